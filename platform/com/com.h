@@ -1,0 +1,4 @@
+// COM: IUnknown, IClassFactory, CoInitializeEx, CoCreateInstance.
+#pragma once
+
+#include "platform/core/types.h"

@@ -1,0 +1,4 @@
+// Image lists.
+#pragma once
+
+#include "platform/core/types.h"

@@ -1,0 +1,98 @@
+#include "platform/device/device.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <system_error>
+
+#include "platform/device/clock.h"
+
+namespace platform {
+
+struct DeviceHolder {
+    std::mutex mutex;
+    std::unique_ptr<Device> device;
+    std::vector<std::unique_ptr<Device>> retired;  // earlier devices stay valid for references taken
+    static DeviceHolder& Get() {
+        static DeviceHolder holder;
+        return holder;
+    }
+    static std::unique_ptr<Device> Make(std::filesystem::path root, bool temporary) {
+        return std::unique_ptr<Device>(new Device(std::move(root), temporary));
+    }
+    ~DeviceHolder() = default;
+};
+
+namespace {
+
+std::string ReadText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+}  // namespace
+
+Device::Device(std::filesystem::path root, bool temporary) : root_(std::move(root)), temporary_(temporary) {}
+
+Device::~Device() {
+    if (temporary_) {
+        std::error_code ec;
+        std::filesystem::remove_all(root_, ec);
+    }
+}
+
+void Device::LayOut(const std::string& readyProfile) {
+    std::error_code ec;
+    for (const auto& dir : {root_, FsRoot(), RegistryDir(), RunDir(), FsRoot() / "Windows", FsRoot() / "Program Files",
+                            FsRoot() / "My Documents", FsRoot() / "Temp"})
+        std::filesystem::create_directories(dir, ec);
+    if (!std::filesystem::exists(ProfilePath())) {
+        Profile p;
+        if (!readyProfile.empty())
+            if (auto ready = ReadyProfile(readyProfile)) p = *ready;
+        std::ofstream(ProfilePath(), std::ios::binary) << FormatProfile(p);
+    }
+    profile_ = ParseProfile(ReadText(ProfilePath()));
+    ResetClock(profile_);
+}
+
+void Device::SetProfile(const Profile& profile) {
+    profile_ = profile;
+    std::ofstream(ProfilePath(), std::ios::binary | std::ios::trunc) << FormatProfile(profile);
+    ResetClock(profile_);
+}
+
+Device& Device::Current() {
+    auto& holder = DeviceHolder::Get();
+    std::lock_guard lock(holder.mutex);
+    if (!holder.device) {
+        const char* env = std::getenv("HANDHELD_DEVICE");
+        if (env && *env) {
+            holder.device = DeviceHolder::Make(std::filesystem::absolute(env), false);
+        } else {
+            auto dir = std::filesystem::temp_directory_path() / ("zkbd-device-" + std::to_string(getpid()));
+            holder.device = DeviceHolder::Make(dir, true);
+        }
+        holder.device->LayOut({});
+    }
+    return *holder.device;
+}
+
+Device& Device::Open(const std::filesystem::path& root, const std::string& readyProfile) {
+    auto& holder = DeviceHolder::Get();
+    std::lock_guard lock(holder.mutex);
+    if (holder.device) holder.retired.push_back(std::move(holder.device));
+    auto absolute = std::filesystem::absolute(root);
+    holder.device = DeviceHolder::Make(absolute, false);
+    holder.device->LayOut(readyProfile);
+    setenv("HANDHELD_DEVICE", absolute.c_str(), 1);
+    return *holder.device;
+}
+
+}  // namespace platform

@@ -1,0 +1,56 @@
+// The simulated device that this process runs on: one host folder that holds
+//   fs/            the device's file system ("\Program Files\X" is fs/Program Files/X)
+//   registry/      the registry store
+//   run/           what running processes share (sockets, named events)
+//   profile.ini    what the device is (see profile.h)
+//   journal.jsonl  everything a user would see, hear or feel, one JSON line each
+//
+// A process finds its device in the environment variable HANDHELD_DEVICE.
+// Without it the process gets a private device in a temporary folder, which
+// is removed when the process ends. An empty or missing folder is a new
+// device and is laid out on first use.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "platform/device/profile.h"
+
+namespace platform {
+
+class Device {
+public:
+    // The device of this process, opened on first use.
+    static Device& Current();
+
+    // Makes the device at root the current one (laying it out when new) and
+    // sets HANDHELD_DEVICE so that child processes run on it too. A ready
+    // profile name, when given, is written to a new device's profile.ini.
+    static Device& Open(const std::filesystem::path& root, const std::string& readyProfile = {});
+
+    const std::filesystem::path& Root() const { return root_; }
+    std::filesystem::path FsRoot() const { return root_ / "fs"; }
+    std::filesystem::path RegistryDir() const { return root_ / "registry"; }
+    std::filesystem::path RunDir() const { return root_ / "run"; }
+    std::filesystem::path ProfilePath() const { return root_ / "profile.ini"; }
+    std::filesystem::path JournalPath() const { return root_ / "journal.jsonl"; }
+
+    const Profile& profile() const { return profile_; }
+    // Replaces the profile and writes it to profile.ini (tests and the handheld).
+    void SetProfile(const Profile& profile);
+
+    ~Device();
+    Device(const Device&) = delete;
+    Device& operator=(const Device&) = delete;
+
+private:
+    explicit Device(std::filesystem::path root, bool temporary);
+    void LayOut(const std::string& readyProfile);
+
+    std::filesystem::path root_;
+    Profile profile_;
+    bool temporary_;
+    friend struct DeviceHolder;
+};
+
+}  // namespace platform

@@ -1,0 +1,173 @@
+#include "platform/device/profile.h"
+
+#include <charconv>
+#include <sstream>
+
+namespace platform {
+
+namespace {
+
+struct ReadyEntry {
+    const char* name;
+    int width, height, smallIcon, icon, taskBar;
+};
+
+// Task bar heights and icon sizes as the shells of these screens use them.
+constexpr ReadyEntry kReady[] = {
+    {"240x320", 240, 320, 16, 32, 26},
+    {"320x240", 320, 240, 16, 32, 26},
+    {"320x320", 320, 320, 16, 32, 26},
+    {"480x640", 480, 640, 32, 64, 52},
+    {"640x480", 640, 480, 32, 64, 52},
+    {"480x640-doubled", 480, 640, 16, 32, 52},
+    {"480x800", 480, 800, 32, 64, 52},
+};
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    return s;
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+bool ParseInt(std::string_view s, int& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+bool ParseBool(std::string_view s, bool& out) {
+    if (s == "1" || EqualsNoCase(s, "yes") || EqualsNoCase(s, "true")) return out = true, true;
+    if (s == "0" || EqualsNoCase(s, "no") || EqualsNoCase(s, "false")) return out = false, true;
+    return false;
+}
+
+struct IntKey {
+    const char* name;
+    int Profile::*field;
+};
+constexpr IntKey kIntKeys[] = {
+    {"ScreenWidth", &Profile::screenWidth},     {"ScreenHeight", &Profile::screenHeight},
+    {"SmallIconWidth", &Profile::smallIconWidth}, {"SmallIconHeight", &Profile::smallIconHeight},
+    {"IconWidth", &Profile::iconWidth},         {"IconHeight", &Profile::iconHeight},
+    {"BorderWidth", &Profile::borderWidth},     {"BorderHeight", &Profile::borderHeight},
+    {"TaskBarHeight", &Profile::taskBarHeight}, {"BitsPerPixel", &Profile::bitsPerPixel},
+    {"LedCount", &Profile::ledCount},           {"PlatformMajor", &Profile::platformMajor},
+    {"PlatformMinor", &Profile::platformMinor}, {"PlatformBuild", &Profile::platformBuild},
+};
+
+struct BoolKey {
+    const char* name;
+    bool Profile::*field;
+};
+constexpr BoolKey kBoolKeys[] = {
+    {"Imaging", &Profile::imaging},
+    {"ImgDecmp", &Profile::imgdecmp},
+};
+
+}  // namespace
+
+std::vector<std::string> ReadyProfileNames() {
+    std::vector<std::string> names;
+    for (const auto& e : kReady) names.emplace_back(e.name);
+    return names;
+}
+
+std::optional<Profile> ReadyProfile(std::string_view name) {
+    for (const auto& e : kReady) {
+        if (!EqualsNoCase(name, e.name)) continue;
+        Profile p;
+        p.screenWidth = e.width;
+        p.screenHeight = e.height;
+        p.smallIconWidth = p.smallIconHeight = e.smallIcon;
+        p.iconWidth = p.iconHeight = e.icon;
+        p.taskBarHeight = e.taskBar;
+        return p;
+    }
+    return std::nullopt;
+}
+
+Profile ParseProfile(std::string_view text, std::vector<std::string>* errors) {
+    auto report = [&](std::string message) {
+        if (errors) errors->push_back(std::move(message));
+    };
+    Profile profile;
+    std::vector<std::pair<std::string_view, std::string_view>> entries;
+    std::size_t lineNo = 0;
+    while (!text.empty()) {
+        std::size_t end = text.find('\n');
+        std::string_view line = Trim(text.substr(0, end));
+        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+        ++lineNo;
+        if (line.empty() || line.front() == ';' || line.front() == '#' || line.front() == '[') continue;
+        std::size_t eq = line.find('=');
+        if (eq == std::string_view::npos) {
+            report("line " + std::to_string(lineNo) + ": expected Key=Value");
+            continue;
+        }
+        entries.emplace_back(Trim(line.substr(0, eq)), Trim(line.substr(eq + 1)));
+    }
+    // The base comes first, wherever it stands, so that other keys override it.
+    for (auto [key, value] : entries) {
+        if (!EqualsNoCase(key, "Base")) continue;
+        if (auto ready = ReadyProfile(value))
+            profile = *ready;
+        else
+            report("unknown ready profile \"" + std::string(value) + "\"");
+    }
+    for (auto [key, value] : entries) {
+        if (EqualsNoCase(key, "Base")) continue;
+        bool known = false, ok = true;
+        for (const auto& k : kIntKeys)
+            if (EqualsNoCase(key, k.name)) known = true, ok = ParseInt(value, profile.*k.field);
+        for (const auto& k : kBoolKeys)
+            if (EqualsNoCase(key, k.name)) known = true, ok = ParseBool(value, profile.*k.field);
+        if (EqualsNoCase(key, "OemInfo")) known = true, profile.oemInfo = std::string(value);
+        if (EqualsNoCase(key, "Date")) known = true, profile.date = std::string(value);
+        if (EqualsNoCase(key, "Time")) known = true, profile.time = std::string(value);
+        if (EqualsNoCase(key, "StartTick")) {
+            known = true;
+            int v = 0;
+            ok = ParseInt(value, v) && v >= 0;
+            if (ok) profile.startTick = static_cast<unsigned>(v);
+        }
+        if (EqualsNoCase(key, "Clock")) {
+            known = true;
+            if (EqualsNoCase(value, "virtual"))
+                profile.virtualClock = true;
+            else if (EqualsNoCase(value, "real"))
+                profile.virtualClock = false;
+            else
+                ok = false;
+        }
+        if (!known)
+            report("unknown key \"" + std::string(key) + "\"");
+        else if (!ok)
+            report("bad value \"" + std::string(value) + "\" for " + std::string(key));
+    }
+    return profile;
+}
+
+std::string FormatProfile(const Profile& profile) {
+    std::ostringstream out;
+    out << "[Device]\n";
+    for (const auto& k : kIntKeys) out << k.name << '=' << profile.*k.field << '\n';
+    for (const auto& k : kBoolKeys) out << k.name << '=' << (profile.*k.field ? 1 : 0) << '\n';
+    out << "OemInfo=" << profile.oemInfo << '\n';
+    out << "Clock=" << (profile.virtualClock ? "virtual" : "real") << '\n';
+    out << "StartTick=" << profile.startTick << '\n';
+    out << "Date=" << profile.date << '\n';
+    out << "Time=" << profile.time << '\n';
+    return out.str();
+}
+
+}  // namespace platform

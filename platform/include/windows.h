@@ -1,0 +1,21 @@
+// The device platform as programs see it: one header for every section.
+#pragma once
+
+#include "platform/core/types.h"
+#include "platform/core/lasterror.h"
+#include "platform/core/tick.h"
+#include "platform/core/handles.h"
+#include "platform/core/wstring.h"
+#include "platform/core/codepage.h"
+#include "platform/core/module.h"
+#include "platform/core/interlocked.h"
+#include "platform/core/event.h"
+#include "platform/core/guid.h"
+#include "platform/core/resource.h"
+#include "platform/fs/file.h"
+#include "platform/registry/registry.h"
+#include "platform/shell/process.h"
+#include "platform/gdi/gdi.h"
+#include "platform/window/window.h"
+#include "platform/com/com.h"
+#include "platform/controls/imagelist.h"

@@ -1,0 +1,4 @@
+// Starting programs: CreateProcessW and ShellExecuteEx.
+#pragma once
+
+#include "platform/core/types.h"
