@@ -11,9 +11,16 @@ BOOL CloseHandle(HANDLE object);
 
 namespace platform {
 
+#define WAIT_OBJECT_0 0x00000000u
+#define WAIT_ABANDONED 0x00000080u
+#define WAIT_FAILED 0xFFFFFFFFu
+
 class KernelObject {
 public:
     virtual ~KernelObject() = default;
+    // What WaitForSingleObject does with this object: WAIT_OBJECT_0,
+    // WAIT_TIMEOUT, or WAIT_FAILED for objects that cannot be waited on.
+    virtual DWORD Wait(DWORD /*timeoutMilliseconds*/) { return WAIT_FAILED; }
 };
 
 // Adds an object and returns its new handle; never null or INVALID_HANDLE_VALUE.
