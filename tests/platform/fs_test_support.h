@@ -8,6 +8,7 @@
 
 #include "platform/core/handles.h"
 #include "platform/core/lasterror.h"
+#include "platform/core/tick.h"
 #include "platform/core/utf.h"
 #include "platform/device/device.h"
 #include "platform/fs/file.h"
