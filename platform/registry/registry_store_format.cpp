@@ -453,7 +453,7 @@ std::string FormatRegistryStore(const RegistryKeyNode& root, std::string_view ro
     out += kHeader;
     out += "\n; ";
     out += rootName;
-    out += " of the device. Rewritten whole on every change; see docs/registry-store.md.\n";
+    out += " of the device, written whole on every change.\n";
     std::string path(rootName);
     if (!root.values.empty()) {
         out += "\n[" + path + "]\n";
