@@ -137,7 +137,7 @@ DWORD GetFileAttributesW(LPCWSTR fileName) {
         return INVALID_FILE_ATTRIBUTES;
     }
     DWORD error = 0;
-    auto r = ResolveDevicePath(WideView(fileName), &error);
+    auto r = LookUpDevicePath(WideView(fileName), &error);
     if (r && !r->exists) error = ERROR_FILE_NOT_FOUND;
     if (!r || !r->exists) {
         SetLastError(error);
@@ -155,7 +155,7 @@ BOOL SetFileAttributesW(LPCWSTR fileName, DWORD fileAttributes) {
     }
     DeviceFsLock lock;
     DWORD error = 0;
-    auto r = ResolveDevicePath(WideView(fileName), &error);
+    auto r = LookUpDevicePath(WideView(fileName), &error);
     if (r && !r->exists) error = ERROR_FILE_NOT_FOUND;
     if (r && r->isRoot) error = ERROR_ACCESS_DENIED;
     if (!r || !r->exists || r->isRoot) {

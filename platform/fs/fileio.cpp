@@ -98,7 +98,7 @@ HANDLE OpenDeviceFile(const OpenRequest& q) {
     }
     DeviceFsLock lock;
     DWORD error = 0;
-    auto r = ResolveDevicePath(q.path, &error);
+    auto r = LookUpDevicePath(q.path, &error);
     if (!r) {
         SetLastError(error);
         return INVALID_HANDLE_VALUE;

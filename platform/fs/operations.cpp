@@ -48,7 +48,7 @@ std::optional<ResolvedDevicePath> ResolveExisting(LPCWSTR path) {
         return std::nullopt;
     }
     DWORD error = 0;
-    auto r = ResolveDevicePath(WideView(path), &error);
+    auto r = LookUpDevicePath(WideView(path), &error);
     if (r && !r->exists) error = ERROR_FILE_NOT_FOUND;
     if (r && r->isRoot) error = ERROR_ACCESS_DENIED;
     if (!r || error) {
@@ -64,7 +64,7 @@ std::optional<ResolvedDevicePath> ResolveTarget(LPCWSTR path) {
         return std::nullopt;
     }
     DWORD error = 0;
-    auto r = ResolveDevicePath(WideView(path), &error);
+    auto r = LookUpDevicePath(WideView(path), &error);
     if (r && r->isRoot) error = ERROR_ACCESS_DENIED;
     if (!r || error) {
         SetLastError(error);
@@ -265,7 +265,7 @@ BOOL CreateDirectoryW(LPCWSTR pathName, LPSECURITY_ATTRIBUTES /*security*/) {
     DeviceFsLock lock;
     if (!pathName) return Fail(ERROR_INVALID_PARAMETER);
     DWORD error = 0;
-    auto r = ResolveDevicePath(WideView(pathName), &error);
+    auto r = LookUpDevicePath(WideView(pathName), &error);
     if (!r) return Fail(error);
     if (r->exists) return Fail(ERROR_ALREADY_EXISTS);
     if (mkdir(r->host.c_str(), 0777) != 0) return errno == EEXIST ? Fail(ERROR_ALREADY_EXISTS) : FailErrno();

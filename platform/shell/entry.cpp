@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/core/module.h"
 #include "platform/core/utf.h"
 #include "platform/shell/process.h"
 
@@ -19,12 +20,6 @@ std::u16string Quoted(std::u16string_view argument) {
     }
     out += u'"';
     return out;
-}
-
-// The instance handle of the program itself.
-HINSTANCE ProgramInstance() {
-    // FIXME: GetModuleHandleW(nullptr) once modules exist.
-    return HandleFromValue<HINSTANCE>(0x10000);
 }
 
 }  // namespace
@@ -45,7 +40,7 @@ int RunProgramEntry(int argc, char** argv, WinMainFunction winMain) {
     // The program may write into its command line, as on the device.
     std::vector<WCHAR> buffer(line.begin(), line.end());
     buffer.push_back(0);
-    return winMain(ProgramInstance(), nullptr, buffer.data(), SW_SHOW);
+    return winMain(GetModuleHandleW(nullptr), nullptr, buffer.data(), SW_SHOW);
 }
 
 }  // namespace platform

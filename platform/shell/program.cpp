@@ -53,7 +53,7 @@ std::optional<DeviceProgram> FindDeviceProgram(std::u16string_view name, DWORD* 
     DWORD firstError = bare ? ERROR_FILE_NOT_FOUND : 0;
     for (const auto& candidate : candidates) {
         DWORD e = 0;
-        auto r = ResolveDevicePath(candidate, &e);
+        auto r = LookUpDevicePath(candidate, &e);
         if (r && !r->exists) e = ERROR_FILE_NOT_FOUND;
         if (!r || e) {
             if (!firstError) firstError = e;

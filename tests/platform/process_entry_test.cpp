@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/core/module.h"
 #include "platform/core/utf.h"
 #include "platform/shell/entry.h"
 #include "platform/shell/process.h"
@@ -52,6 +53,7 @@ TEST(ProcessEntry, WinMainGetsInstanceCommandLineAndShowCommand) {
     char* argv[] = {program.data(), argument.data(), nullptr};
     EXPECT_EQ(platform::RunProgramEntry(2, argv, RecordingMain), 17);
     EXPECT_NE(seen.instance, nullptr);
+    EXPECT_EQ(seen.instance, GetModuleHandleW(nullptr));
     EXPECT_EQ(seen.previous, nullptr);
     EXPECT_EQ(seen.commandLine, u"-intro");
     EXPECT_EQ(seen.show, SW_SHOW);
