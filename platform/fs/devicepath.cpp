@@ -157,7 +157,8 @@ std::optional<std::u16string> DevicePathForHostPath(const std::filesystem::path&
     std::u16string device;
     for (const auto& part : *rest) {
         auto name = FromUtf8(part.string());
-        if (name == u"." || name == u"..") return std::nullopt;
+        // The platform's own files ("::attributes") have no device path.
+        if (!IsValidFileName(name)) return std::nullopt;
         device += u'\\';
         device += name;
     }

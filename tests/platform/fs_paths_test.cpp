@@ -94,6 +94,7 @@ TEST(FsPaths, HostAndDevicePathsConvertBothWays) {
     EXPECT_EQ(platform::DevicePathForHostPath(FsRoot() / "Windows" / ".." / "Temp"), u"\\Temp");
     EXPECT_FALSE(platform::DevicePathForHostPath(device.root() / "profile.ini"));
     EXPECT_FALSE(platform::DevicePathForHostPath(FsRoot() / ".." / "registry"));
+    EXPECT_FALSE(platform::DevicePathForHostPath(FsRoot() / "Temp" / "::attributes"));
     EXPECT_EQ(platform::HostPathForDevicePath(u"\\", true, &error), FsRoot());
 
     struct Case {
