@@ -1,7 +1,9 @@
 // Started by the process tests: writes the command line it got and the
-// device folder it runs on into \Temp\echo.txt, then
+// device folder it runs on (and the descriptors it inherited) into
+// \Temp\echo.txt, then
 //   "exit=N"  ends with status N
 //   "block"   waits until it is killed
+#include <dirent.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -14,12 +16,26 @@
 
 namespace {
 
+// The descriptors this process was started with, as "0,1,2".
+std::string OpenDescriptors() {
+    std::string list;
+    DIR* dir = opendir("/proc/self/fd");
+    if (!dir) return "?";
+    while (auto* entry = readdir(dir)) {
+        if (entry->d_name[0] == '.' || std::atoi(entry->d_name) == dirfd(dir)) continue;
+        list += (list.empty() ? "" : ",") + std::string(entry->d_name);
+    }
+    closedir(dir);
+    return list;
+}
+
 int WINAPI EchoMain(HINSTANCE instance, HINSTANCE previous, LPWSTR commandLine, int showCommand) {
+    std::string descriptors = OpenDescriptors();
     std::u16string line = commandLine;
     const char* device = std::getenv("HANDHELD_DEVICE");
     std::string text = "cmdline=" + platform::ToUtf8(line) + "\ndevice=" + (device ? device : "") +
                        "\ninstance=" + std::to_string(instance != nullptr) + "\nprevious=" +
-                       std::to_string(previous != nullptr) + "\nshow=" + std::to_string(showCommand) + "\n";
+                       std::to_string(previous != nullptr) + "\nshow=" + std::to_string(showCommand) + "\nfds=" + descriptors + "\n";
     HANDLE file = CreateFileW(u"\\Temp\\echo.txt", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                               nullptr);
     if (file == INVALID_HANDLE_VALUE) return 100;

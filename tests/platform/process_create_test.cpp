@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 
 #include <chrono>
+#include <set>
+#include <sstream>
 #include <thread>
 
 #include "platform/device/journal.h"
@@ -46,10 +49,31 @@ protected:
 TEST_F(ProcessCreate, ProgramGetsTheCommandLineAsOneStringAndTheDevice) {
     const char16_t* line = u"-p:1a2b  -h:3c4d \"two words\" \u00FCber";
     EXPECT_EQ(Run(u"\\program files\\ECHO\\zecho.exe", line), 0u);
-    EXPECT_EQ(Echoed(), "cmdline=-p:1a2b  -h:3c4d \"two words\" \xC3\xBC" "ber\ndevice=" + device_.root().string() +
-                            "\ninstance=1\nprevious=0\nshow=5\n");
+    auto echoed = Echoed();
+    EXPECT_EQ(echoed.substr(0, echoed.find("fds=")), "cmdline=-p:1a2b  -h:3c4d \"two words\" \xC3\xBC" "ber\ndevice=" +
+                                                        device_.root().string() + "\ninstance=1\nprevious=0\nshow=5\n");
     EXPECT_EQ(Run(u"\\Program Files\\Echo\\ZEcho.exe", u""), 0u);
     EXPECT_NE(Echoed().find("cmdline=\n"), std::string::npos);
+}
+
+TEST_F(ProcessCreate, ProgramsInheritNoDescriptorOfOurs) {
+    // Only descriptors this test program was itself given without
+    // close-on-exec (from whoever ran it) may reach the child.
+    std::set<std::string> inheritable;
+    for (auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        int fd = std::atoi(entry.path().filename().c_str());
+        int flags = fcntl(fd, F_GETFD);
+        if (flags >= 0 && !(flags & FD_CLOEXEC)) inheritable.insert(entry.path().filename().string());
+    }
+    HANDLE open = CreateFileW(u"\\Temp\\held.txt", GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    ASSERT_NE(open, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(Run(u"\\Program Files\\Echo\\ZEcho.exe", u"x"), 0u);
+    CloseHandle(open);
+    auto echoed = Echoed();
+    auto at = echoed.find("fds=");
+    ASSERT_NE(at, std::string::npos);
+    std::stringstream list(echoed.substr(at + 4, echoed.find('\n', at) - at - 4));
+    for (std::string fd; std::getline(list, fd, ',');) EXPECT_TRUE(inheritable.count(fd)) << "descriptor " << fd;
 }
 
 TEST_F(ProcessCreate, ExitCodeAndJournalLine) {
