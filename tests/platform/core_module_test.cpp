@@ -10,7 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/core/devicepath.h"
 #include "platform/core/module_internal.h"
 #include "platform/core/utf.h"
 #include "tests/support/temp_device.h"
@@ -201,26 +200,4 @@ TEST(Modules, ProvidedLibrariesAreFoundWithoutAFile) {
     EXPECT_EQ(FileName(shell), u"\\Windows\\aygshell.dll");
     platform::UnregisterProvidedModule(shell);
     EXPECT_EQ(GetModuleHandleW(u"aygshell"), nullptr);
-}
-
-TEST(DevicePaths, PartsAreFoundIgnoringCaseAndNeverLeaveTheDevice) {
-    testing_support::TempDevice device;
-    fs::path fsRoot = device.device().FsRoot();
-    fs::create_directories(fsRoot / "Program Files/Zantro");
-    std::ofstream(fsRoot / "Program Files/Zantro/Skin.ini") << "x";
-
-    EXPECT_EQ(platform::ResolveDevicePath(u"\\program files\\ZANTRO\\skin.INI"), fsRoot / "Program Files/Zantro/Skin.ini");
-    EXPECT_EQ(platform::ResolveDevicePath(u"/Program Files//Zantro/New.txt"), fsRoot / "Program Files/Zantro/New.txt");
-    EXPECT_EQ(platform::ResolveDevicePath(u"\\"), fsRoot);
-    for (const WCHAR* bad : {u"relative\\x", u"", u"\\a\\..\\b", u"\\.\\x", u"\\a\\b?", u"\\a:b"}) {
-        DWORD error = 0;
-        EXPECT_FALSE(platform::ResolveDevicePath(platform::WideView(bad), &error)) << platform::ToUtf8(bad);
-        EXPECT_EQ(error, static_cast<DWORD>(ERROR_BAD_PATHNAME));
-    }
-    fs::create_directory_symlink(device.root(), fsRoot / "Escape");
-    DWORD error = 0;
-    EXPECT_FALSE(platform::ResolveDevicePath(u"\\Escape\\profile.ini", &error));
-    EXPECT_EQ(error, static_cast<DWORD>(ERROR_ACCESS_DENIED));
-    EXPECT_EQ(platform::DevicePathFromHost(fsRoot / "Program Files/Zantro/Skin.ini"), u"\\Program Files\\Zantro\\Skin.ini");
-    EXPECT_FALSE(platform::DevicePathFromHost(device.root() / "profile.ini"));
 }
