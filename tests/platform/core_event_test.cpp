@@ -202,6 +202,20 @@ TEST(NamedEvents, TheLastCloseEndsTheEventAndADeadHolderDoesNotKeepIt) {
     EXPECT_FALSE(std::filesystem::exists(stateFile));
 }
 
+TEST(Waits, OnTheRealClockAWaitLastsItsTimeoutOrEndsWhenSet) {
+    testing_support::TempDevice device({}, false);
+    HANDLE event = CreateEventW(nullptr, FALSE, FALSE, u"RealClock");
+    DWORD before = GetTickCount();
+    EXPECT_EQ(WaitForSingleObject(event, 30), static_cast<DWORD>(WAIT_TIMEOUT));
+    EXPECT_GE(GetTickCount() - before, 30u);
+    std::thread setter([&] {
+        if (WaitForWaiters(event, 1)) SetEvent(event);
+    });
+    EXPECT_EQ(WaitForSingleObject(event, 600000), WAIT_OBJECT_0);
+    setter.join();
+    CloseHandle(event);
+}
+
 TEST(Waits, HandlesThatCannotBeWaitedOnFail) {
     testing_support::TempDevice device;
     EXPECT_EQ(WaitForSingleObject(HandleFromValue<HANDLE>(0x7FFF0000), 0), WAIT_FAILED);
