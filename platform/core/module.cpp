@@ -142,7 +142,12 @@ std::optional<Located> LocateIn(const std::u16string& devicePath) {
 // Finds the file a load names, by the search order of the device.
 std::optional<Located> Locate(std::u16string_view fileName) {
     std::u16string name = NormalName(fileName);
-    if (!name.empty() && name[0] == u'\\') return LocateIn(name);
+    if (!name.empty() && name[0] == u'\\') {
+        if (auto found = LocateIn(name)) return found;
+        if (EqualsIgnoreCase(FolderOf(name), u"\\Windows"))
+            if (auto provided = FindProvided(FileNameOf(name))) return Located{{}, {}, provided};
+        return std::nullopt;
+    }
     std::u16string programFolder = FolderOf(ProgramDevicePath());
     for (const std::u16string& folder : {programFolder, std::u16string(u"\\Windows"), std::u16string()}) {
         if (auto found = LocateIn(folder + u"\\" + name)) return found;

@@ -225,6 +225,8 @@ TEST(Modules, ProvidedLibrariesAreFoundWithoutAFile) {
     EXPECT_EQ(GetProcAddressW(shell, u"ExitWindowsEx"), reinterpret_cast<FARPROC>(&FakeExitWindows));
     EXPECT_EQ(GetProcAddressW(shell, u"SHCreateMenuBar"), nullptr);
     EXPECT_EQ(LoadLibraryW(u"AYGSHELL.DLL"), shell);
+    EXPECT_EQ(LoadLibraryW(u"\\windows\\aygshell.dll"), shell);
+    EXPECT_TRUE(FreeLibrary(shell));
     EXPECT_TRUE(FreeLibrary(shell));
     EXPECT_TRUE(FreeLibrary(shell));
     EXPECT_EQ(GetModuleHandleW(u"aygshell.dll"), shell);
