@@ -56,8 +56,16 @@ std::string ProcessStartTime(long pid) {
     return {};
 }
 
-const std::string& OwnStartTime() {
-    static const std::string time = ProcessStartTime(getpid());
+// Looked up again after a fork, whose child is another process.
+std::string OwnStartTime() {
+    static std::mutex mutex;
+    static long pid = 0;
+    static std::string time;
+    std::lock_guard lock(mutex);
+    if (pid != getpid()) {
+        pid = getpid();
+        time = ProcessStartTime(pid);
+    }
     return time;
 }
 
@@ -217,9 +225,14 @@ private:
 // share it; the holder file goes when the last of them closes.
 class NamedEventShare {
 public:
-    NamedEventShare(EventFiles files, std::string holder) : files_(std::move(files)), holder_(std::move(holder)) {}
+    NamedEventShare(EventFiles files, std::string holder)
+        : files_(std::move(files)), holder_(std::move(holder)), owner_(getpid()) {}
+
+    // A child forked from the holder has a copy of the share but holds nothing.
+    bool OwnedHere() const { return owner_ == getpid(); }
 
     ~NamedEventShare() {
+        if (!OwnedHere()) return;
         FolderLock lock(files_.folder());
         std::error_code ec;
         fs::remove(files_.Holders() / holder_, ec);
@@ -231,6 +244,7 @@ public:
 private:
     EventFiles files_;
     std::string holder_;
+    pid_t owner_;
 };
 
 class NamedEventState : public EventState {
@@ -343,7 +357,7 @@ std::shared_ptr<EventState> OpenNamedEventState(const std::u16string& name, bool
     auto& registry = Registry();
     std::lock_guard guard(registry.mutex);
     std::string id = folder.string() + '\n' + ToUtf8(name);
-    if (auto share = registry.shares[id].lock()) {
+    if (auto share = registry.shares[id].lock(); share && share->OwnedHere()) {
         *existed = true;
         return std::make_shared<NamedEventState>(share);
     }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <windows.h>
 
 #include <atomic>
@@ -200,6 +201,28 @@ TEST(NamedEvents, TheLastCloseEndsTheEventAndADeadHolderDoesNotKeepIt) {
     EXPECT_EQ(WaitForSingleObject(event, 0), static_cast<DWORD>(WAIT_TIMEOUT));
     CloseHandle(event);
     EXPECT_FALSE(std::filesystem::exists(stateFile));
+}
+
+TEST(NamedEvents, AForkedChildClosingItsCopyOfAHandleLeavesTheParentsHold) {
+    testing_support::TempDevice device;
+    HANDLE event = CreateEventW(nullptr, TRUE, FALSE, u"Forked");
+    pid_t pid = fork();
+    if (pid == 0) {
+        CloseHandle(event);  // the child's copy
+        HANDLE own = CreateEventW(nullptr, TRUE, FALSE, u"Forked");
+        bool existed = GetLastError() == ERROR_ALREADY_EXISTS;
+        SetEvent(own);
+        CloseHandle(own);
+        _exit(existed ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    HANDLE again = OpenEventW(EVENT_ALL_ACCESS, FALSE, u"Forked");
+    ASSERT_NE(again, nullptr) << "the parent still holds the event";
+    EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_OBJECT_0);
+    CloseHandle(again);
+    CloseHandle(event);
 }
 
 TEST(Waits, OnTheRealClockAWaitLastsItsTimeoutOrEndsWhenSet) {
