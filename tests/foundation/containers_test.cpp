@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "foundation/dyn_array.h"
+#include "foundation/string_list.h"
 #include "foundation/string_pool.h"
 
 namespace {
@@ -147,4 +149,27 @@ TEST(StringPool, RefusesRequestsThatCannotBeRoundedUp) {
     StringPool pool(4096);
     EXPECT_EQ(pool.Alloc(0xFFFFFFFFu), nullptr);
     EXPECT_NE(pool.Alloc(4), nullptr);
+}
+
+TEST(StringList, OwnsCopiesAndSortsIgnoringCase) {
+    StringList list;
+    WCHAR name[] = u"beta";
+    ASSERT_NE(list.AppendCopy(name), nullptr);
+    name[0] = u'X';  // the list holds its own copy
+    ASSERT_NE(list.AppendCopy(u"Alpha"), nullptr);
+    ASSERT_NE(list.AppendCopy(u"gamma"), nullptr);
+    ASSERT_NE(list.AppendCopy(u"\u00c9t\u00e9"), nullptr);
+    list.Sort();
+    ASSERT_EQ(list.count, 4);
+    EXPECT_EQ(std::u16string(list.Item(0)), u"Alpha");
+    EXPECT_EQ(std::u16string(list.Item(1)), u"beta");
+    EXPECT_EQ(std::u16string(list.Item(2)), u"gamma");
+    EXPECT_EQ(std::u16string(list.Item(3)), u"\u00c9t\u00e9");
+    EXPECT_EQ(list.Item(4), nullptr);
+
+    WCHAR** empty = list.AppendCopy(nullptr);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(*empty, nullptr);
+    list.Sort();  // a null entry sorts as an empty name
+    EXPECT_EQ(list.Item(0), nullptr);
 }

@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "foundation/trace_log.h"
+#include "tests/support/temp_device.h"
+
+namespace {
+
+// A program outside the device's file system runs as \Windows\<its file
+// name>; the test program's name has no dot, so ".log" is appended.
+std::filesystem::path TraceFile(const testing_support::TempDevice& device) {
+    return device.device().FsRoot() / "Windows" / "foundation_tests.log";
+}
+
+std::string ReadAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string Stamp() { return std::to_string(static_cast<int>(GetTickCount())) + ":"; }
+
+}  // namespace
+
+TEST(TraceMessage, WritesEachLineBesideTheModule) {
+    testing_support::TempDevice device;
+    auto trace = TraceFile(device);
+    ASSERT_FALSE(std::filesystem::exists(trace));
+    Sleep(1500);
+    std::string expected = Stamp() + "GetInfo\n\n";
+    TraceMessage(u"GetInfo\n");
+    // The first line creates the file, and it is complete once the call returns.
+    EXPECT_EQ(ReadAll(trace), expected);
+
+    Sleep(40);
+    expected += Stamp() + "SetMode 2 Calc -1 ff 100%\n";
+    TraceMessage(u"SetMode %d %s %d %x 100%%", 2, u"Calc", -1, 255u);
+    expected += Stamp() + "\n";
+    TraceMessage(u"");
+    expected += Stamp() + "\n";
+    TraceMessage(nullptr);
+    // Text goes out in the device's 8-bit code page.
+    expected += Stamp() + "Skin \xC9t\xE9 ?\n";
+    TraceMessage(u"Skin %s", u"\u00c9t\u00e9 \u4e2d");
+    EXPECT_EQ(ReadAll(trace), expected);
+}
+
+TEST(TraceMessage, MismatchedArgumentsAndLongMessagesCannotHurt) {
+    testing_support::TempDevice device;
+    // The formatter marks what does not fit its placeholder instead of
+    // reading past the arguments.
+    TraceMessage(u"%s %d %s", 5, u"text");
+    EXPECT_EQ(ReadAll(TraceFile(device)), Stamp() + "<bad %s> <bad %d> <missing %s>\n");
+
+    std::filesystem::remove(TraceFile(device));
+    std::u16string longText(3000, u'x');
+    TraceMessage(u"%s", longText);
+    EXPECT_EQ(ReadAll(TraceFile(device)), Stamp() + std::string(2047, 'x') + "\n");
+}
+
+TEST(TraceMessage, KeepsTheCallersLastError) {
+    testing_support::TempDevice device;
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    TraceMessage(u"Select %d\n", 1);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    // A folder where the trace file should be: the line is dropped quietly.
+    std::filesystem::remove(TraceFile(device));
+    std::filesystem::create_directory(TraceFile(device));
+    SetLastError(ERROR_MORE_DATA);
+    TraceMessage(u"Deselect\n");
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MORE_DATA));
+    SetLastError(0);
+    TraceMessage(u"Deselect\n");
+    EXPECT_EQ(GetLastError(), 0u);
+}
+
+TEST(TraceLog, AnOpenLogTakesManyLinesAndAnUnusablePathDropsThem) {
+    testing_support::TempDevice device;
+    {
+        TraceLog log(u"\\Windows\\Other.log");
+        log.Open();
+        ASSERT_NE(log.file, nullptr);
+        log.Write(u"a %d");  // written as it is
+        log.Write(u"b %d", 7);
+        log.Close();
+        EXPECT_EQ(log.file, nullptr);
+    }
+    EXPECT_EQ(ReadAll(device.device().FsRoot() / "Windows" / "Other.log"), Stamp() + "a %d\n" + Stamp() + "b 7\n");
+    TraceLog nowhere(u"\\No Such Folder\\x.log");
+    nowhere.Write(u"lost");
+    EXPECT_EQ(nowhere.file, nullptr);
+    TraceLog empty(nullptr);
+    empty.Open();
+    EXPECT_EQ(empty.file, nullptr);
+}
