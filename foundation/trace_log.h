@@ -32,11 +32,11 @@ public:
     // fault, and any failure only drops or cuts the line.
     template <typename... Args>
     void WriteFormatted(const WCHAR* format, const Args&... args) noexcept {
-        if (!format || !format[0]) {
-            Write(format);
-            return;
-        }
         try {
+            if (!format || !format[0]) {
+                Write(format);
+                return;
+            }
             std::u16string message = platform::FormatWide(format, args...);
             if (message.size() > kLongestMessage) message.resize(kLongestMessage);
             Write(message.c_str());
@@ -58,9 +58,10 @@ public:
 template <typename... Args>
 void TraceMessage(const WCHAR* format, const Args&... args) noexcept {
     DWORD lastError = GetLastError();
-    {
+    try {
         TraceLog log;
         log.WriteFormatted(format, args...);
+    } catch (...) {
     }
     SetLastError(lastError);
 }

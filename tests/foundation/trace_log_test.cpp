@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <windows.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <regex>
 #include <string>
+#include <vector>
 
 #include "foundation/trace_log.h"
 #include "tests/support/temp_device.h"
+
+extern char** environ;
 
 namespace {
 
@@ -22,6 +28,23 @@ std::string ReadAll(const std::filesystem::path& path) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// Runs a copy of the trace_writer helper placed at a path of the device.
+int RunWriterAt(const testing_support::TempDevice& device, const std::string& devicePath,
+                std::vector<std::string> lines) {
+    std::filesystem::path copy = device.device().FsRoot() / devicePath;
+    std::filesystem::create_directories(copy.parent_path());
+    std::filesystem::copy_file(ZKBD_TEST_BIN_DIR "/trace_writer", copy);
+    std::string program = copy.string();
+    std::vector<char*> argv{program.data()};
+    for (auto& line : lines) argv.push_back(line.data());
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    if (posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 std::string Stamp() { return std::to_string(static_cast<int>(GetTickCount())) + ":"; }
@@ -98,4 +121,20 @@ TEST(TraceLog, AnOpenLogTakesManyLinesAndAnUnusablePathDropsThem) {
     TraceLog empty(nullptr);
     empty.Open();
     EXPECT_EQ(empty.file, nullptr);
+}
+
+TEST(TraceMessage, TraceFileTakesTheModulesNameWithLogForItsExtension) {
+    struct Case {
+        const char* module;
+        const char* trace;
+    };
+    for (Case c : {Case{"Program Files/Zantro/ZKbdOpt.exe", "Program Files/Zantro/ZKbdOpt.log"},
+                   Case{"Program Files/Zantro.Pro/ZKbd.Opt.exe", "Program Files/Zantro.Pro/ZKbd.Opt.log"},
+                   Case{"Program Files/Zantro.Pro/ZKbdOpt", "Program Files/Zantro.Pro/ZKbdOpt.log"}})
+    {
+        testing_support::TempDevice device;
+        ASSERT_EQ(RunWriterAt(device, c.module, {"Select", "Deselect"}), 0) << c.module;
+        std::string trace = ReadAll(device.device().FsRoot() / c.trace);
+        EXPECT_TRUE(std::regex_match(trace, std::regex("[0-9]+:Select\n\n[0-9]+:Deselect\n\n"))) << c.module << ": " << trace;
+    }
 }
