@@ -10,12 +10,6 @@ namespace {
 
 constexpr DWORD kAllAttributes = 0xFFFFFFFFu;
 
-size_t Length(const WCHAR* text) {
-    size_t length = 0;
-    if (text)
-        while (text[length]) ++length;
-    return length;
-}
 
 bool IsDotEntry(const WCHAR* name) { return name[0] == u'.' && (!name[1] || (name[1] == u'.' && !name[2])); }
 
@@ -25,9 +19,9 @@ bool IsFolder(DWORD attributes) {
 
 // True when path lies inside folder (folder, a backslash, then more).
 bool IsInside(const WCHAR* path, const WCHAR* folder) {
-    size_t length = Length(folder);
+    size_t length = wcslen(folder);
     while (length > 0 && folder[length - 1] == u'\\') --length;
-    if (Length(path) <= length + 1 || path[length] != u'\\') return false;
+    if (wcslen(path) <= length + 1 || path[length] != u'\\') return false;
     return _wcsnicmp(path, folder, length) == 0;
 }
 
@@ -50,8 +44,8 @@ WCHAR* JoinPath(WCHAR* destination, const WCHAR* folder, const WCHAR* name) {
     if (!folder) folder = u"";
     if (!name) name = u"";
     WCHAR separator = StartsWithIgnoringAsciiCase(folder, "http://") ? u'/' : u'\\';
-    size_t folderLength = Length(folder);
-    size_t nameLength = Length(name);
+    size_t folderLength = wcslen(folder);
+    size_t nameLength = wcslen(name);
     bool nameStandsAlone = name[0] == separator;
     bool addSeparator = !nameStandsAlone && (folderLength == 0 || folder[folderLength - 1] != separator);
     size_t total = nameStandsAlone ? nameLength : folderLength + (addSeparator ? 1 : 0) + nameLength;

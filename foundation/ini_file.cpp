@@ -72,11 +72,6 @@ bool ProgramFolder(WCHAR* folder, DWORD capacity) {
     return true;
 }
 
-size_t WideLength(const WCHAR* text) {
-    size_t length = 0;
-    while (text[length]) ++length;
-    return length;
-}
 
 }  // namespace
 
@@ -92,9 +87,9 @@ int IniFile::Load(const WCHAR* newPath) {
         size_t used = 0;
         if (newPath[0] != u'\\' && newPath[1] != u':') {
             if (!ProgramFolder(full, MAX_PATH)) return 0;
-            used = WideLength(full);
+            used = wcslen(full);
         }
-        size_t length = WideLength(newPath);
+        size_t length = wcslen(newPath);
         // A path that does not fit is refused rather than cut, so that a
         // shortened name can never read another file.
         if (used + length >= MAX_PATH) return 0;

@@ -4,13 +4,6 @@
 
 namespace {
 
-size_t Length(const WCHAR* text) {
-    size_t length = 0;
-    if (text)
-        while (text[length]) ++length;
-    return length;
-}
-
 // Largest byte count a string read asks for, so that (capacity - 1) * 2
 // cannot wrap around.
 constexpr DWORD kLargestStringBytes = 0x7FFFFFFEu;
@@ -18,7 +11,7 @@ constexpr DWORD kLargestStringBytes = 0x7FFFFFFEu;
 }  // namespace
 
 RegistryKey::RegistryKey(const WCHAR* basePath, HKEY root) : path{}, root(root), key(nullptr), valueType(0) {
-    size_t length = Length(basePath);
+    size_t length = basePath ? wcslen(basePath) : 0;
     while (length > 0 && basePath[length - 1] == u'\\') --length;
     // A base path that does not fit names no key: rather than a shortened
     // path (another key), there is no root, and every open fails.
@@ -36,8 +29,8 @@ bool RegistryKey::Open(const WCHAR* subPath, bool write) {
     if (!Close()) return false;
     if (!root) return false;
     WCHAR full[MAX_PATH];
-    size_t baseLength = Length(path);
-    size_t subLength = Length(subPath);
+    size_t baseLength = wcslen(path);
+    size_t subLength = subPath ? wcslen(subPath) : 0;
     bool separator = subLength > 0 && baseLength > 0;
     if (baseLength + (separator ? 1 : 0) + subLength >= MAX_PATH) return false;
     std::memcpy(full, path, baseLength * sizeof(WCHAR));
@@ -77,7 +70,7 @@ bool RegistryKey::ReadString(const WCHAR* name, WCHAR* buffer, DWORD capacity) {
 
 bool RegistryKey::WriteString(const WCHAR* name, const WCHAR* text) {
     if (!key || !text) return false;
-    size_t length = Length(text);
+    size_t length = wcslen(text);
     if (length >= kLargestStringBytes / 2) return false;
     DWORD bytes = static_cast<DWORD>((length + 1) * sizeof(WCHAR));
     return RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), bytes) == ERROR_SUCCESS;
