@@ -10,19 +10,43 @@ namespace {
 
 constexpr DWORD kAllAttributes = 0xFFFFFFFFu;
 
-
 bool IsDotEntry(const WCHAR* name) { return name[0] == u'.' && (!name[1] || (name[1] == u'.' && !name[2])); }
 
 bool IsFolder(DWORD attributes) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-// True when path lies inside folder (folder, a backslash, then more).
+// The path with "/" as "\", runs of separators as one and no trailing
+// separator, as the file system reads it.
+void NormalizeSeparators(WCHAR* normal, const WCHAR* path) {
+    size_t at = 0;
+    for (; *path && at < MAX_PATH - 1; ++path) {
+        WCHAR c = *path == u'/' ? u'\\' : *path;
+        if (c == u'\\' && at > 0 && normal[at - 1] == u'\\') continue;
+        normal[at++] = c;
+    }
+    while (at > 0 && normal[at - 1] == u'\\') --at;
+    normal[at] = 0;
+}
+
+// True when both paths name the same entry.
+bool IsSamePath(const WCHAR* a, const WCHAR* b) {
+    WCHAR normalA[MAX_PATH];
+    WCHAR normalB[MAX_PATH];
+    NormalizeSeparators(normalA, a);
+    NormalizeSeparators(normalB, b);
+    return _wcsicmp(normalA, normalB) == 0;
+}
+
+// True when path lies inside folder.
 bool IsInside(const WCHAR* path, const WCHAR* folder) {
-    size_t length = wcslen(folder);
-    while (length > 0 && folder[length - 1] == u'\\') --length;
-    if (wcslen(path) <= length + 1 || path[length] != u'\\') return false;
-    return _wcsnicmp(path, folder, length) == 0;
+    WCHAR normalPath[MAX_PATH];
+    WCHAR normalFolder[MAX_PATH];
+    NormalizeSeparators(normalPath, path);
+    NormalizeSeparators(normalFolder, folder);
+    size_t length = wcslen(normalFolder);
+    if (wcslen(normalPath) <= length || normalPath[length] != u'\\') return false;
+    return _wcsnicmp(normalPath, normalFolder, length) == 0;
 }
 
 // Moves every entry of a folder into another; 0 when any stayed behind.
@@ -71,7 +95,7 @@ WCHAR* JoinPath(WCHAR* destination, const WCHAR* folder, const WCHAR* name) {
 int MoveItem(const WCHAR* source, const WCHAR* target) {
     if (!source || !target) return 0;
     DWORD targetAttributes = GetFileAttributesW(target);
-    if (targetAttributes != INVALID_FILE_ATTRIBUTES && !IsFolder(targetAttributes) && _wcsicmp(source, target) != 0)
+    if (targetAttributes != INVALID_FILE_ATTRIBUTES && !IsFolder(targetAttributes) && !IsSamePath(source, target))
         DeleteFileW(target);
     if (MoveFileW(source, target)) return 1;
 

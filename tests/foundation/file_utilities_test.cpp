@@ -53,6 +53,8 @@ TEST_F(FileUtilities, MoveItemReplacesAFileOfAnotherName) {
     // Moving onto itself (another spelling) keeps the file.
     EXPECT_EQ(MoveItem(u"\\Skins\\old.png", u"\\SKINS\\OLD.PNG"), 1);
     EXPECT_NE(GetFileAttributesW(u"\\Skins\\old.png"), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(MoveItem(u"\\Skins\\old.png", u"/skins//old.png"), 1);
+    EXPECT_NE(GetFileAttributesW(u"\\Skins\\old.png"), INVALID_FILE_ATTRIBUTES);
 }
 
 TEST_F(FileUtilities, MoveItemMovesAFolderButNotOntoAnExistingOne) {
@@ -75,6 +77,8 @@ TEST_F(FileUtilities, MoveItemOfAFolderIntoItselfFailsAndLeavesItWhole) {
     MakeFile("Skins/iSkin/Skin.ini", "[General]");
     EXPECT_EQ(MoveItem(u"\\Skins\\iSkin", u"\\Skins\\iSkin\\Inner"), 0);
     EXPECT_EQ(Read("Skins/iSkin/Skin.ini"), "[General]");
+    EXPECT_FALSE(Exists("Skins/iSkin/Inner"));
+    EXPECT_EQ(MoveItem(u"\\Skins\\iSkin", u"/skins//ISKIN/Inner"), 0);
     EXPECT_FALSE(Exists("Skins/iSkin/Inner"));
     MakeFolder("Skins/Empty");
     EXPECT_EQ(MoveItem(u"\\Skins\\Empty", u"\\skins\\empty\\x"), 0);
