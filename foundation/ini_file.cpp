@@ -75,8 +75,8 @@ bool ProgramFolder(WCHAR* folder, DWORD capacity) {
 
 }  // namespace
 
-IniFile::IniFile(const WCHAR* path) : sections(sizeof(char*)), entries(sizeof(IniEntry)), path{}, strings(4096) {
-    if (path) Load(path);
+IniFile::IniFile(const WCHAR* iniPath) : sections(sizeof(char*)), entries(sizeof(IniEntry)), path{}, strings(4096) {
+    if (iniPath) Load(iniPath);
 }
 
 IniFile::~IniFile() = default;

@@ -18,7 +18,7 @@ struct IniEntry {
 
 class IniFile {
 public:
-    explicit IniFile(const WCHAR* path = nullptr);
+    explicit IniFile(const WCHAR* iniPath = nullptr);
     virtual ~IniFile();
 
     // Reads the file and adds its content: 1, or 0 when it cannot be read.
