@@ -102,7 +102,7 @@ struct Converter {
     std::uint32_t monoZero, monoOne;
 
     Converter(const BlitSource& s, const PixelBuffer& t, const BlitOptions& o)
-        : source(s), target(t), options(o), identical(SameFormat(s.pixels.Format(), t.Format())) {
+        : source(s), target(t), options(o), identical(!s.pixels.Empty() && SameFormat(s.pixels.Format(), t.Format())) {
         monoZero = t.Encode(o.textColour);
         monoOne = t.Encode(o.backgroundColour);
         if (s.monochrome && o.destinationMonochrome) identical = true;
