@@ -117,6 +117,39 @@ struct Converter {
     }
 };
 
+// 24-bit and standard 32-bit pixels hold the colour itself.
+bool Direct(const PixelFormat& f) {
+    return f.bitsPerPixel == 24 ||
+           (f.bitsPerPixel == 32 && f.red.mask == 0xFF0000u && f.green.mask == 0xFF00u && f.blue.mask == 0xFFu);
+}
+
+// The common copy of the keyboard's panels, without per-pixel conversions.
+template <int SourceBits, int TargetBits>
+void CopyRow(const std::uint8_t* from, std::uint8_t* to, const int* columns, LONG count, int sourceWidth,
+             bool keyed, std::uint32_t key) {
+    constexpr int sb = SourceBits / 8, tb = TargetBits / 8;
+    for (LONG i = 0; i < count; ++i) {
+        int sx = columns[i];
+        if (sx < 0 || sx >= sourceWidth) continue;
+        const std::uint8_t* p = from + sx * sb;
+        std::uint32_t c = p[0] | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16);
+        if (keyed && c == key) continue;
+        std::uint8_t* q = to + i * tb;
+        q[0] = static_cast<std::uint8_t>(c);
+        q[1] = static_cast<std::uint8_t>(c >> 8);
+        q[2] = static_cast<std::uint8_t>(c >> 16);
+        if constexpr (tb == 4) q[3] = 0;
+    }
+}
+
+using RowCopier = void (*)(const std::uint8_t*, std::uint8_t*, const int*, LONG, int, bool, std::uint32_t);
+
+RowCopier FastCopier(const PixelFormat& source, const PixelFormat& target) {
+    if (!Direct(source) || !Direct(target)) return nullptr;
+    if (source.bitsPerPixel == 24) return target.bitsPerPixel == 24 ? CopyRow<24, 24> : CopyRow<24, 32>;
+    return target.bitsPerPixel == 24 ? CopyRow<32, 24> : CopyRow<32, 32>;
+}
+
 }  // namespace
 
 void Painter::Blit(const BlitSource& source, int x, int y, int w, int h, int xs, int ys, int ws, int hs,
@@ -149,6 +182,9 @@ void Painter::Blit(const BlitSource& source, int x, int y, int w, int h, int xs,
     std::uint32_t pattern = target_.Encode(options.pattern), mask = target_.Format().RawMask();
     bool readsSource = RopUsesSource(options.rop);
     const LONG originX = x + translation_.x, originY = y + translation_.y;
+    RowCopier fast = nullptr;
+    if (options.rop == 0xCC && !source.monochrome && !options.destinationMonochrome && !src.Empty())
+        fast = FastCopier(src.Format(), target_.Format());
 
     for (const RECT& r : pieces) {
         std::vector<int> columns(static_cast<std::size_t>(r.right - r.left));
@@ -162,6 +198,12 @@ void Painter::Blit(const BlitSource& source, int x, int y, int w, int h, int xs,
             if (flipY) j = h - 1 - j;
             int sy = ys + static_cast<int>(j * hs / h);
             if (readsSource && (sy < 0 || sy >= src.Height())) continue;
+            if (fast) {
+                fast(src.Row(sy), target_.Row(dy) + r.left * (target_.Format().bitsPerPixel / 8), columns.data(),
+                     r.right - r.left, src.Width(), options.transparent.has_value(),
+                     options.transparent.value_or(0));
+                continue;
+            }
             for (LONG dx = r.left; dx < r.right; ++dx) {
                 std::uint32_t s = 0;
                 if (readsSource) {
