@@ -61,6 +61,10 @@ COLORREF GetPixel(HDC dc, int x, int y);
 BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, DWORD rop);
 BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, int widthSrc,
                 int heightSrc, DWORD rop);
+// Copies pixels laid out as info says. As the platform defines it, the
+// source rectangle of a bottom-up DIB is measured from its bottom row.
+int StretchDIBits(HDC dst, int x, int y, int width, int height, int xSrc, int ySrc, int widthSrc, int heightSrc,
+                  const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop);
 BOOL PatBlt(HDC dst, int x, int y, int width, int height, DWORD rop);
 // Stretches the source rectangle of src (a bitmap or a device context) onto
 // the destination rectangle, leaving the pixels of colour transparent out.

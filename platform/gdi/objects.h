@@ -109,6 +109,10 @@ struct DcObject : GdiObject {
 // the contexts it is copied between.
 bool IsMonochromeDevice(const BitmapObject& bitmap);
 
+// The pixel format that a BITMAPINFO describes (colour table or masks after
+// the header); false for what the platform does not support.
+bool FormatFromInfo(const BITMAPINFO* info, PixelFormat& format, DWORD masks[3]);
+
 // Selection counting for the objects a state holds.
 void HoldState(DcState& state, DWORD dc);
 void ReleaseState(DcState& state);

@@ -61,16 +61,20 @@ std::vector<RECT> Painter::Visible(const RECT& rect) const {
 }
 
 void Painter::FillRect(const RECT& rect, std::uint32_t colour) {
+    std::vector<RECT> pieces = Visible(rect);
+    if (pieces.empty()) return;
     std::uint32_t raw = target_.Encode(colour);
-    for (const RECT& r : Visible(rect))
+    for (const RECT& r : pieces)
         for (LONG y = r.top; y < r.bottom; ++y)
             for (LONG x = r.left; x < r.right; ++x) target_.WriteRaw(x, y, raw);
 }
 
 void Painter::FillRectRop(const RECT& rect, std::uint8_t rop, std::uint32_t pattern) {
     if (rop == 0xF0) return FillRect(rect, pattern);
+    std::vector<RECT> pieces = Visible(rect);
+    if (pieces.empty()) return;
     std::uint32_t p = target_.Encode(pattern), mask = target_.Format().RawMask();
-    for (const RECT& r : Visible(rect))
+    for (const RECT& r : pieces)
         for (LONG y = r.top; y < r.bottom; ++y)
             for (LONG x = r.left; x < r.right; ++x)
                 target_.WriteRaw(x, y, ApplyRop(rop, p, 0, target_.ReadRaw(x, y)) & mask);
@@ -222,11 +226,13 @@ void Painter::Blit(const BlitSource& source, int x, int y, int w, int h, int xs,
 
 void Painter::DrawCoverage(int x, int y, int w, int h, const std::uint8_t* coverage, int pitch,
                            std::uint32_t colour) {
+    std::vector<RECT> pieces = Visible(RECT{x, y, x + w, y + h});
+    if (pieces.empty()) return;
     const bool indexed = target_.Format().Indexed();
     const std::uint32_t full = target_.Encode(colour);
     const std::uint32_t cr = colour >> 16, cg = (colour >> 8) & 0xFF, cb = colour & 0xFF;
     const LONG ox = x + translation_.x, oy = y + translation_.y;
-    for (const RECT& r : Visible(RECT{x, y, x + w, y + h})) {
+    for (const RECT& r : pieces) {
         for (LONG dy = r.top; dy < r.bottom; ++dy) {
             const std::uint8_t* line = coverage + static_cast<std::ptrdiff_t>(dy - oy) * pitch;
             for (LONG dx = r.left; dx < r.right; ++dx) {

@@ -146,3 +146,18 @@ TEST(GdiBlit, MonochromeMasksFollowTheContextColours) {
     DeleteObject(mask);
     DeleteDC(maskDc);
 }
+
+TEST(GdiBlit, StretchDibitsReadsBottomUpRowsFromTheCallersMemory) {
+    gdi_testing::DibInfo info(2, 2, 24);
+    // Bottom row first: blue, blue; then the top row: red, green.
+    const BYTE bits[16] = {255, 0, 0, 255, 0, 0, 0, 0, 0, 0, 255, 0, 255, 0, 0, 0};
+    DibCanvas target(4, 4);
+    ASSERT_EQ(StretchDIBits(target.dc, 0, 0, 4, 4, 0, 0, 2, 2, bits, info.Info(), DIB_RGB_COLORS, SRCCOPY), 4);
+    EXPECT_EQ(GetPixel(target.dc, 1, 1), RGB(255, 0, 0));
+    EXPECT_EQ(GetPixel(target.dc, 3, 0), RGB(0, 255, 0));
+    EXPECT_EQ(GetPixel(target.dc, 2, 3), RGB(0, 0, 255));
+    // The source rectangle of a bottom-up DIB counts from the bottom row.
+    target.Fill(kWhite);
+    StretchDIBits(target.dc, 0, 0, 1, 1, 1, 1, 1, 1, bits, info.Info(), DIB_RGB_COLORS, SRCCOPY);
+    EXPECT_EQ(GetPixel(target.dc, 0, 0), RGB(0, 255, 0));
+}
