@@ -124,7 +124,6 @@ int DrawTextW(HDC handle, LPCWSTR text, int count, LPRECT rect, UINT format) {
         line.width = RunWidth(*font, line.text, style);
         widest = std::max(widest, line.width);
     }
-    if (all.text.empty()) lines.clear();
     const int lineHeight = font->Height();
     const int total = lineHeight * static_cast<int>(lines.size());
 

@@ -1,5 +1,8 @@
 // Rectangles, lines and single pixels.
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <vector>
 #include <utility>
 
 #include "platform/core/lasterror.h"
@@ -31,6 +34,35 @@ void DrawLine(Painter& painter, const PenObject& pen, int x0, int y0, int x1, in
         int e2 = 2 * error;
         if (e2 >= dy) error += dy, x0 += sx;
         if (e2 <= dx) error += dx, y0 += sy;
+    }
+}
+
+// Whether the pixel centre lies in the ellipse inscribed in the box.
+bool InEllipse(double x, double y, double cx, double cy, double rx, double ry) {
+    double dx = (x - cx) / rx, dy = (y - cy) / ry;
+    return dx * dx + dy * dy <= 1.0;
+}
+
+// Even-odd fill of a polygon, sampling each pixel at its centre.
+void FillPolygon(Painter& painter, const POINT* points, int count, std::uint32_t colour) {
+    LONG top = points[0].y, bottom = points[0].y;
+    for (int i = 1; i < count; ++i) top = std::min(top, points[i].y), bottom = std::max(bottom, points[i].y);
+    std::vector<double> crossings;
+    for (LONG y = top; y < bottom; ++y) {
+        double sy = y + 0.5;
+        crossings.clear();
+        for (int i = 0; i < count; ++i) {
+            const POINT& a = points[i];
+            const POINT& b = points[(i + 1) % count];
+            if ((a.y <= sy) == (b.y <= sy)) continue;
+            crossings.push_back(a.x + (sy - a.y) * (b.x - a.x) / static_cast<double>(b.y - a.y));
+        }
+        std::sort(crossings.begin(), crossings.end());
+        for (std::size_t k = 0; k + 1 < crossings.size(); k += 2) {
+            LONG from = static_cast<LONG>(std::ceil(crossings[k] - 0.5));
+            LONG to = static_cast<LONG>(std::ceil(crossings[k + 1] - 0.5));
+            painter.FillRect(RECT{from, y, to, y + 1}, colour);
+        }
     }
 }
 
@@ -155,4 +187,48 @@ COLORREF GetPixel(HDC handle, int x, int y) {
     if (!dc) return CLR_INVALID;
     auto colour = Painter(*dc).ReadColour(x, y);
     return colour ? ColorRefFromColour(*colour) : CLR_INVALID;
+}
+
+BOOL Ellipse(HDC handle, int left, int top, int right, int bottom) {
+    GdiGuard guard(GdiLock());
+    auto dc = FindDc(handle);
+    if (!dc) return FALSE;
+    if (right < left) std::swap(left, right);
+    if (bottom < top) std::swap(top, bottom);
+    if (right - left < 1 || bottom - top < 1) return TRUE;
+    Painter painter(*dc);
+    const PenObject* pen = dc->state.pen.get();
+    const BrushObject* brush = dc->state.brush.get();
+    double cx = (left + right) / 2.0, cy = (top + bottom) / 2.0, rx = (right - left) / 2.0, ry = (bottom - top) / 2.0;
+    auto inside = [&](int x, int y) { return InEllipse(x + 0.5, y + 0.5, cx, cy, rx, ry); };
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) {
+            if (!inside(x, y)) continue;
+            bool edge = !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);
+            if (edge && PenPaints(pen))
+                painter.Plot(x, y, ColourFromColorRef(pen->colour));
+            else if (BrushPaints(brush))
+                painter.Plot(x, y, ColourFromColorRef(brush->colour));
+        }
+    return TRUE;
+}
+
+BOOL Polygon(HDC handle, const POINT* points, int count) {
+    GdiGuard guard(GdiLock());
+    auto dc = FindDc(handle);
+    if (!dc) return FALSE;
+    if (!points || count < 2) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    Painter painter(*dc);
+    if (BrushPaints(dc->state.brush.get()))
+        FillPolygon(painter, points, count, ColourFromColorRef(dc->state.brush->colour));
+    if (PenPaints(dc->state.pen.get()))
+        for (int i = 0; i < count; ++i) {
+            const POINT& a = points[i];
+            const POINT& b = points[(i + 1) % count];
+            DrawLine(painter, *dc->state.pen, a.x, a.y, b.x, b.y);
+        }
+    return TRUE;
 }

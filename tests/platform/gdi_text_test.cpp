@@ -122,6 +122,10 @@ TEST(GdiText, CalcRectMeasuresWithoutDrawing) {
     // Line breaks without DT_SINGLELINE.
     RECT lines{0, 0, 500, 0};
     EXPECT_EQ(DrawTextW(t.canvas.dc, u"a\r\nb\nc", -1, &lines, DT_CALCRECT), 3 * tm.tmHeight);
+    // An empty label still takes one line.
+    RECT empty{3, 3, 50, 3};
+    EXPECT_EQ(DrawTextW(t.canvas.dc, u"", -1, &empty, DT_CALCRECT | DT_SINGLELINE), tm.tmHeight);
+    EXPECT_EQ(empty.right, 3);
 }
 
 TEST(GdiText, PrefixesUnderlineUnlessNoPrefix) {
