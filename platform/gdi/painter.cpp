@@ -51,6 +51,10 @@ void Painter::PushClip(const RECT& rect) {
     clip_.push_back(IntersectAll(clip_.back(), device));
 }
 
+RECT Painter::ClipBounds() const {
+    return Offset(Bounds(clip_.back()), -translation_.x, -translation_.y);
+}
+
 void Painter::PopClip() {
     if (clip_.size() > 1) clip_.pop_back();
 }

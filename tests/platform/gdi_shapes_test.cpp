@@ -73,6 +73,13 @@ TEST(GdiShapes, LineToLeavesOutItsLastPointAndMovesThePen) {
     MoveToEx(t.c.dc, 0, 0, nullptr);
     LineTo(t.c.dc, 6, 3);
     EXPECT_EQ(Count(t.c, 12, 12, kRed), 6);
+    // A line between far-away points paints only what shows, and all of it.
+    t.c.Fill(kWhite);
+    MoveToEx(t.c.dc, -1000000000, 7, nullptr);
+    LineTo(t.c.dc, 1000000000, 7);
+    EXPECT_EQ(Count(t.c, 12, 12, kRed), 12);
+    EXPECT_EQ(GetPixel(t.c.dc, 0, 7), kRed);
+    EXPECT_EQ(GetPixel(t.c.dc, 11, 7), kRed);
 }
 
 TEST(GdiShapes, PolygonAndEllipseFillInsideTheirOutline) {
