@@ -88,6 +88,19 @@ TEST(GdiWindowDc, BackBufferCopiesReachTheSurface) {
     platform::DestroyWindowDC(window);
 }
 
+TEST(GdiWindowDc, WithoutASurfaceMeasuresButPaintsNothing) {
+    HDC dc = platform::CreateWindowDC(FakeWindow(), nullptr, POINT{0, 0}, {RECT{0, 0, 10, 10}});
+    ASSERT_NE(dc, nullptr);
+    FillAll(dc, RGB(1, 1, 1));
+    EXPECT_EQ(GetPixel(dc, 0, 0), CLR_INVALID);
+    TEXTMETRICW tm{};
+    EXPECT_TRUE(GetTextMetricsW(dc, &tm));
+    EXPECT_GT(tm.tmHeight, 0);
+    DibCanvas c(2, 2);
+    EXPECT_FALSE(BitBlt(c.dc, 0, 0, 2, 2, dc, 0, 0, SRCCOPY));
+    platform::DestroyWindowDC(dc);
+}
+
 TEST(GdiObjects, DeletedAndWrongKindHandlesFailCleanly) {
     DibCanvas c(2, 2);
     HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
