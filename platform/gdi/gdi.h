@@ -92,6 +92,11 @@ int GetTextFaceW(HDC dc, int count, LPWSTR faceName);
 BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, LPSIZE size);
 BOOL GetTextExtentExPointW(HDC dc, LPCWSTR text, int count, int maxExtent, INT* fit, INT* dx, LPSIZE size);
 BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count, const INT* dx);
+BOOL TextOutW(HDC dc, int x, int y, LPCWSTR text, int count);
+// TA_LEFT, TA_RIGHT, TA_CENTER with TA_TOP, TA_BOTTOM, TA_BASELINE and
+// TA_UPDATECP, for ExtTextOutW and TextOutW.
+UINT SetTextAlign(HDC dc, UINT align);
+UINT GetTextAlign(HDC dc);
 int DrawTextW(HDC dc, LPCWSTR text, int count, LPRECT rect, UINT format);
 int EnumFontsW(HDC dc, LPCWSTR faceName, FONTENUMPROCW proc, LPARAM lParam);
 int EnumFontFamiliesW(HDC dc, LPCWSTR family, FONTENUMPROCW proc, LPARAM lParam);
@@ -104,6 +109,7 @@ inline BOOL GetTextExtentPoint32(HDC dc, LPCWSTR text, int count, LPSIZE size) {
 inline BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count, const INT* dx) {
     return ExtTextOutW(dc, x, y, options, rect, text, count, dx);
 }
+inline BOOL TextOut(HDC dc, int x, int y, LPCWSTR text, int count) { return TextOutW(dc, x, y, text, count); }
 inline int DrawText(HDC dc, LPCWSTR text, int count, LPRECT rect, UINT format) {
     return DrawTextW(dc, text, count, rect, format);
 }

@@ -82,6 +82,7 @@ struct DcState {
     COLORREF textColour = 0x000000;
     COLORREF bkColour = 0xFFFFFF;
     int bkMode = OPAQUE;
+    UINT textAlign = 0;  // TA_LEFT | TA_TOP
     POINT position{0, 0};
     bool hasClip = false;
     std::vector<RECT> clip;  // in the context's coordinates, when hasClip

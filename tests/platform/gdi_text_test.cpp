@@ -232,3 +232,23 @@ TEST(GdiText, EndEllipsisShortensTheLineToFit) {
     EXPECT_LE(r.right, 40);
     EXPECT_GT(r.right, 0);
 }
+
+TEST(GdiText, TextAlignSetsTheReferencePointOfTextOut) {
+    TextCanvas t(100, 50, MakeFont(u"DejaVu Sans", -16));
+    EXPECT_EQ(SetTextAlign(t.canvas.dc, TA_RIGHT | TA_BASELINE), static_cast<UINT>(TA_LEFT | TA_TOP));
+    ASSERT_TRUE(TextOutW(t.canvas.dc, 60, 30, u"HH", 2));
+    RECT ink = t.Ink();
+    EXPECT_LE(ink.right, 60);
+    EXPECT_GE(ink.right, 57);
+    EXPECT_EQ(ink.bottom, 30);  // capitals sit on the baseline
+
+    // With the current position, text follows text.
+    t.canvas.Fill(kWhite);
+    SetTextAlign(t.canvas.dc, TA_LEFT | TA_TOP | TA_UPDATECP);
+    MoveToEx(t.canvas.dc, 5, 5, nullptr);
+    TextOutW(t.canvas.dc, 0, 0, u"HH", 2);
+    POINT at{};
+    MoveToEx(t.canvas.dc, 0, 0, &at);
+    EXPECT_EQ(at.x, 5 + Extent(t.canvas.dc, u"HH").cx);
+    EXPECT_GE(t.Ink().left, 5);
+}
