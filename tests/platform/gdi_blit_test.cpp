@@ -161,3 +161,39 @@ TEST(GdiBlit, StretchDibitsReadsBottomUpRowsFromTheCallersMemory) {
     StretchDIBits(target.dc, 0, 0, 1, 1, 1, 1, 1, 1, bits, info.Info(), DIB_RGB_COLORS, SRCCOPY);
     EXPECT_EQ(GetPixel(target.dc, 0, 0), RGB(0, 255, 0));
 }
+
+// The keyboard's pressed look for a key of irregular shape: two layers, each
+// the map panel with the key's own pixels replaced by a panel, XORed onto
+// the target. Outside the key they cancel; on it normal turns into pressed.
+TEST(GdiBlit, XorLayersGiveAnIrregularKeyItsPressedLook) {
+    const int w = 4, h = 3, scale = 2;
+    const COLORREF key = RGB(0xF0, 0, 5), other = RGB(0xF0, 0, 6);
+    const COLORREF normal = RGB(10, 20, 30), pressed = RGB(200, 100, 50);
+    // Panels side by side: map, normal, pressed. The key is an L; the rest
+    // of the rectangle belongs to another key.
+    DibCanvas image(3 * w, h);
+    image.Fill(normal);
+    RECT pressedPanel{2 * w, 0, 3 * w, h};
+    HBRUSH pressedBrush = CreateSolidBrush(pressed);
+    FillRect(image.dc, &pressedPanel, pressedBrush);
+    DeleteObject(pressedBrush);
+    auto isKey = [](int x, int y) { return x == 0 || y == 2; };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) SetPixel(image.dc, x, y, isKey(x, y) ? key : other);
+
+    // The target shows the normal panel at scale 2.
+    DibCanvas target(w * scale, h * scale);
+    ASSERT_TRUE(StretchBlt(target.dc, 0, 0, w * scale, h * scale, image.dc, w, 0, w, h, SRCCOPY));
+
+    DibCanvas layer(w, h);
+    for (int panel : {1, 2}) {
+        ASSERT_TRUE(TransparentImage(layer.dc, 0, 0, w, h, image.bitmap, panel * w, 0, w, h, RGB(255, 0, 255)));
+        ASSERT_TRUE(TransparentImage(layer.dc, 0, 0, w, h, image.bitmap, 0, 0, w, h, key));
+        ASSERT_TRUE(StretchBlt(target.dc, 0, 0, w * scale, h * scale, layer.dc, 0, 0, w, h, SRCINVERT));
+    }
+    for (int y = 0; y < h * scale; ++y)
+        for (int x = 0; x < w * scale; ++x) {
+            bool onKey = isKey(x / scale, y / scale);
+            EXPECT_EQ(GetPixel(target.dc, x, y), onKey ? pressed : normal) << x << "," << y;
+        }
+}
