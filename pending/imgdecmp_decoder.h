@@ -1,0 +1,11 @@
+// The work of imgdecmp.dll's DecompressImageIndirect; the library on the
+// device only forwards to this.
+#pragma once
+
+#include "imgdecmp.h"
+
+namespace platform {
+
+HRESULT DecompressImage(DecompressImageInfo* info);
+
+}  // namespace platform

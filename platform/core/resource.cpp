@@ -1,0 +1,185 @@
+#include "platform/core/resource.h"
+
+#include <dlfcn.h>
+#include <link.h>
+
+#include <algorithm>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/lasterror.h"
+#include "platform/core/resource_table.h"
+#include "platform/core/utf.h"
+#if __has_include("platform/core/module_internal.h")
+#include "platform/core/module_internal.h"
+#define ZKBD_HAVE_MODULES 1
+#endif
+
+namespace platform {
+
+namespace {
+
+// Resource handles are small numbers naming entries of loaded tables.
+// Entries stay valid while their module is loaded, as the bytes do.
+class ResourceHandles {
+public:
+    static ResourceHandles& Get() {
+        static ResourceHandles handles;
+        return handles;
+    }
+    DWORD Number(const ZkbdResourceEntry* entry) {
+        std::lock_guard lock(mutex_);
+        auto [it, added] = numbers_.try_emplace(entry, static_cast<DWORD>(entries_.size() + 1));
+        if (added) entries_.push_back(entry);
+        return it->second;
+    }
+    const ZkbdResourceEntry* Entry(DWORD number) {
+        std::lock_guard lock(mutex_);
+        return number >= 1 && number <= entries_.size() ? entries_[number - 1] : nullptr;
+    }
+
+private:
+    std::mutex mutex_;
+    std::unordered_map<const ZkbdResourceEntry*, DWORD> numbers_;
+    std::vector<const ZkbdResourceEntry*> entries_;
+};
+
+// Loaded resource data handles carry this bit, so that a handle from
+// FindResourceW passed to LockResource by mistake is refused.
+constexpr DWORD kDataHandleBit = 0x40000000;
+
+bool NameMatches(const ZkbdResourceEntry& entry, LPCWSTR name) {
+    if (IS_INTRESOURCE(name)) return entry.name == nullptr && entry.id == LOWORD(reinterpret_cast<ULONG_PTR>(name));
+    if (!entry.name) return false;
+    std::u16string_view wanted = WideView(name);
+    if (!wanted.empty() && wanted[0] == u'#') {  // "#123" names number 123
+        unsigned value = 0;
+        for (char16_t c : wanted.substr(1)) {
+            if (c < u'0' || c > u'9') return false;
+            value = value * 10 + (c - u'0');
+            if (value > 0xFFFF) return false;
+        }
+        return entry.name == nullptr && entry.id == value;
+    }
+    std::u16string have = FromUtf8(entry.name);
+    if (have.size() != wanted.size()) return false;
+    for (std::size_t i = 0; i < have.size(); ++i) {
+        auto fold = [](char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c; };
+        if (fold(have[i]) != fold(wanted[i])) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+const ZkbdResourceTable* ModuleResourceTable(HMODULE module) {
+#ifdef ZKBD_HAVE_MODULES
+    void* native = ModuleNativeHandle(module);
+    if (!native) return nullptr;
+    void* symbol = dlsym(native, ZKBD_RESOURCE_TABLE_SYMBOL);
+    if (!symbol) return nullptr;
+    // dlsym also searches what the module depends on (for the program: every
+    // library loaded globally); only a table inside the module itself counts.
+    struct link_map* moduleMap = nullptr;
+    struct link_map* symbolMap = nullptr;
+    Dl_info info;
+    if (dlinfo(native, RTLD_DI_LINKMAP, &moduleMap) != 0 ||
+        !dladdr1(symbol, &info, reinterpret_cast<void**>(&symbolMap), RTLD_DL_LINKMAP) || moduleMap != symbolMap)
+        return nullptr;
+    auto* table = static_cast<const ZkbdResourceTable*>(symbol);
+    if (table->magic != kZkbdResourceMagic || table->version != kZkbdResourceVersion) return nullptr;
+    return table;
+#else
+    (void)module;
+    return nullptr;
+#endif
+}
+
+}  // namespace platform
+
+using platform::ResourceHandles;
+
+HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type) {
+    if (!name || !type || !IS_INTRESOURCE(type)) {
+        SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
+        return nullptr;
+    }
+    const ZkbdResourceTable* table = platform::ModuleResourceTable(module);
+    if (!table) {
+        SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
+        return nullptr;
+    }
+    const WORD wantedType = LOWORD(reinterpret_cast<ULONG_PTR>(type));
+    bool typeSeen = false;
+    for (unsigned i = 0; i < table->count; ++i) {
+        const ZkbdResourceEntry& entry = table->entries[i];
+        if (entry.type != wantedType) continue;
+        typeSeen = true;
+        if (platform::NameMatches(entry, name))
+            return HandleFromValue<HRSRC>(ResourceHandles::Get().Number(&entry));
+    }
+    SetLastError(typeSeen ? ERROR_RESOURCE_NAME_NOT_FOUND : ERROR_RESOURCE_TYPE_NOT_FOUND);
+    return nullptr;
+}
+
+HGLOBAL LoadResource(HMODULE, HRSRC resource) {
+    const DWORD number = HandleValue(resource);
+    if (!ResourceHandles::Get().Entry(number)) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    return HandleFromValue<HGLOBAL>(number | platform::kDataHandleBit);
+}
+
+LPVOID LockResource(HGLOBAL resource) {
+    const DWORD value = HandleValue(resource);
+    if (!(value & platform::kDataHandleBit)) return nullptr;
+    const ZkbdResourceEntry* entry = ResourceHandles::Get().Entry(value & ~platform::kDataHandleBit);
+    return entry ? const_cast<unsigned char*>(entry->data) : nullptr;
+}
+
+DWORD SizeofResource(HMODULE, HRSRC resource) {
+    const ZkbdResourceEntry* entry = ResourceHandles::Get().Entry(HandleValue(resource));
+    if (!entry) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return 0;
+    }
+    return entry->size;
+}
+
+int LoadStringW(HINSTANCE instance, UINT id, LPWSTR buffer, int bufferMax) {
+    if (!buffer || bufferMax < 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    if (bufferMax > 0) buffer[0] = 0;
+    HRSRC block = FindResourceW(instance, MAKEINTRESOURCE(id / 16 + 1), RT_STRING);
+    const auto* data = block ? static_cast<const BYTE*>(LockResource(LoadResource(instance, block))) : nullptr;
+    if (!data) return 0;
+    const DWORD size = SizeofResource(instance, block);
+    // Sixteen counted strings; walk to ours without leaving the block.
+    std::size_t at = 0;
+    std::size_t length = 0;
+    for (UINT i = 0;; ++i) {
+        if (at + 2 > size) return 0;
+        length = static_cast<std::size_t>(data[at] | (data[at + 1] << 8));
+        at += 2;
+        if (length * 2 > size - at) return 0;
+        if (i == id % 16) break;
+        at += length * 2;
+    }
+    if (length == 0) {
+        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+        return 0;
+    }
+    const auto* text = reinterpret_cast<const WCHAR*>(data + at);
+    if (bufferMax == 0) {
+        *reinterpret_cast<LPCWSTR*>(buffer) = text;
+        return static_cast<int>(length);
+    }
+    const std::size_t copied = std::min(length, static_cast<std::size_t>(bufferMax - 1));
+    for (std::size_t i = 0; i < copied; ++i) buffer[i] = text[i];
+    buffer[copied] = 0;
+    return static_cast<int>(copied);
+}
