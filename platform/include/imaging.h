@@ -15,7 +15,8 @@ extern const IID IID_IImage;
 // Raw data format of PNG images: {B96B3CAF-0728-11D3-9D7B-0000F81EF32E}
 extern const GUID ImageFormatPNG;
 
-using PixelFormat = INT;
+using PixelFormatID = INT;
+using PixelFormat = PixelFormatID;
 #define PixelFormatIndexed 0x00010000
 #define PixelFormatGDI 0x00020000
 #define PixelFormatAlpha 0x00040000
@@ -54,7 +55,7 @@ using DecoderInitFlag = INT;
 
 struct ImageInfo {
     GUID RawDataFormat;
-    PixelFormat PixelFormat;
+    PixelFormatID PixelFormat;
     UINT Width;
     UINT Height;
     UINT TileWidth;

@@ -10,8 +10,9 @@ namespace platform {
 // DllGetClassObject of the imaging component.
 HRESULT ImagingGetClassObject(REFCLSID clsid, REFIID iid, void** object);
 
-// Objects of the component still alive in this process (for tests of
-// reference counting).
+// Objects of the component alive in this process, and factories ever
+// created (for tests that check which decoder ran).
 long ImagingObjectCount();
+long ImagingFactoriesCreated();
 
 }  // namespace platform

@@ -18,6 +18,7 @@ namespace platform {
 namespace {
 
 std::atomic<long> liveObjects{0};
+std::atomic<long> factoriesCreated{0};
 
 // Reference counting shared by the component's objects.
 template <typename Interface>
@@ -164,6 +165,7 @@ public:
         if (outer) return CLASS_E_NOAGGREGATION;
         auto* factory = new (std::nothrow) CImagingFactory;
         if (!factory) return E_OUTOFMEMORY;
+        ++factoriesCreated;
         const HRESULT hr = factory->QueryInterface(iid, object);
         factory->Release();
         return hr;
@@ -185,5 +187,6 @@ HRESULT ImagingGetClassObject(REFCLSID clsid, REFIID iid, void** object) {
 }
 
 long ImagingObjectCount() { return liveObjects.load(); }
+long ImagingFactoriesCreated() { return factoriesCreated.load(); }
 
 }  // namespace platform

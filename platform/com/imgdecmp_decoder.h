@@ -8,4 +8,7 @@ namespace platform {
 
 HRESULT DecompressImage(DecompressImageInfo* info);
 
+// Requests made in this process (for tests that check which decoder ran).
+long ImgdecmpRequests();
+
 }  // namespace platform

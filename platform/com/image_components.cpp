@@ -38,20 +38,6 @@ bool Place(const char* fileName, bool wanted) {
     return !ec;
 }
 
-void DeleteTree(HKEY root, const std::u16string& path) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(root, reinterpret_cast<LPCWSTR>(path.c_str()), 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS) {
-        WCHAR name[256];
-        for (;;) {
-            DWORD length = 256;
-            if (RegEnumKeyExW(key, 0, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
-            DeleteTree(key, std::u16string(name, length));
-        }
-        RegCloseKey(key);
-    }
-    RegDeleteKeyW(root, reinterpret_cast<LPCWSTR>(path.c_str()));
-}
-
 }  // namespace
 
 bool InstallImagingComponent() {
@@ -59,7 +45,7 @@ bool InstallImagingComponent() {
     if (!Place("imaging.dll", wanted)) return false;
     const std::u16string classKey = kImagingClassKey;
     if (!wanted) {
-        DeleteTree(HKEY_CLASSES_ROOT, classKey);
+        RegDeleteKeyW(HKEY_CLASSES_ROOT, reinterpret_cast<LPCWSTR>(classKey.c_str()));
         return true;
     }
     const std::u16string serverKey = classKey + u"\\InProcServer32";

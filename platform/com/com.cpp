@@ -1,11 +1,11 @@
 #include "platform/com/com.h"
 
-#include <cstdio>
 #include <cstdlib>
-#include <map>
-#include <mutex>
 #include <string>
 
+#include "platform/com/imaging_factory.h"
+#include "platform/com/imgdecmp_decoder.h"
+#include "platform/core/guid.h"
 #include "platform/core/lasterror.h"
 #include "platform/core/module.h"
 #include "platform/core/utf.h"
@@ -19,11 +19,17 @@ namespace {
 thread_local int initCount = 0;
 
 std::u16string GuidText(const GUID& g) {
-    char text[40];
-    std::snprintf(text, sizeof text, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", g.Data1, g.Data2, g.Data3,
-                  g.Data4[0], g.Data4[1], g.Data4[2], g.Data4[3], g.Data4[4], g.Data4[5], g.Data4[6], g.Data4[7]);
-    return platform::FromUtf8(text);
+    WCHAR text[40];
+    const int n = StringFromGUID2(g, text, 40);
+    return n > 0 ? std::u16string(text, static_cast<std::size_t>(n - 1)) : std::u16string();
 }
+
+// The device's image libraries bind to the code of the process that loads
+// them; these references keep that code in every program that uses COM.
+[[maybe_unused]] __attribute__((used)) const void* const imageLibraryCode[] = {
+    reinterpret_cast<const void*>(&platform::ImagingGetClassObject),
+    reinterpret_cast<const void*>(&platform::DecompressImage),
+};
 
 // The device path of the class's in-process server, or empty.
 std::u16string ServerPath(REFCLSID clsid) {
@@ -41,17 +47,9 @@ std::u16string ServerPath(REFCLSID clsid) {
     return std::u16string(platform::WideView(path));
 }
 
-// Servers stay loaded for the life of the process: objects they made may
-// still be in use anywhere.
-HMODULE LoadServer(const std::u16string& path) {
-    static std::mutex mutex;
-    static std::map<std::u16string, HMODULE> servers;
-    std::lock_guard lock(mutex);
-    if (auto it = servers.find(path); it != servers.end()) return it->second;
-    HMODULE module = LoadLibraryW(reinterpret_cast<LPCWSTR>(path.c_str()));
-    if (module) servers[path] = module;
-    return module;
-}
+// Servers stay loaded for the life of the process (objects they made may
+// be in use anywhere): the reference taken here is never given back.
+HMODULE LoadServer(const std::u16string& path) { return LoadLibraryW(reinterpret_cast<LPCWSTR>(path.c_str())); }
 
 }  // namespace
 

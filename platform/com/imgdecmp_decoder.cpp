@@ -1,6 +1,7 @@
 #include "platform/com/imgdecmp_decoder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 #include "platform/com/bitmap_pixels.h"
@@ -11,6 +12,7 @@ namespace platform {
 namespace {
 
 constexpr std::size_t kMaxInput = 64u * 1024u * 1024u;
+std::atomic<long> requests{0};
 
 // The bytes at hand plus whatever the data callback still supplies.
 bool CollectBytes(const DecompressImageInfo& info, std::vector<std::uint8_t>& bytes) {
@@ -47,7 +49,10 @@ void TargetSize(const DecompressImageInfo& info, int w, int h, int& tw, int& th)
 
 }  // namespace
 
+long ImgdecmpRequests() { return requests.load(); }
+
 HRESULT DecompressImage(DecompressImageInfo* info) {
+    ++requests;
     if (!info || info->dwSize != sizeof(DecompressImageInfo) || !info->phBM) return E_INVALIDARG;
     *info->phBM = nullptr;
     if (info->ppImageRender) *info->ppImageRender = nullptr;
