@@ -11,10 +11,10 @@
 #include "platform/core/lasterror.h"
 #include "platform/core/resource_table.h"
 #include "platform/core/utf.h"
-#if __has_include("platform/core/module_internal.h")
+#include "platform/com/bitmap_pixels.h"
+#include "platform/com/shell_dib.h"
 #include "platform/core/module_internal.h"
-#define ZKBD_HAVE_MODULES 1
-#endif
+#include "platform/gdi/gdi.h"
 
 namespace platform {
 
@@ -74,7 +74,6 @@ bool NameMatches(const ZkbdResourceEntry& entry, LPCWSTR name) {
 }  // namespace
 
 const ZkbdResourceTable* ModuleResourceTable(HMODULE module) {
-#ifdef ZKBD_HAVE_MODULES
     void* native = ModuleNativeHandle(module);
     if (!native) return nullptr;
     void* symbol = dlsym(native, ZKBD_RESOURCE_TABLE_SYMBOL);
@@ -90,10 +89,6 @@ const ZkbdResourceTable* ModuleResourceTable(HMODULE module) {
     auto* table = static_cast<const ZkbdResourceTable*>(symbol);
     if (table->magic != kZkbdResourceMagic || table->version != kZkbdResourceVersion) return nullptr;
     return table;
-#else
-    (void)module;
-    return nullptr;
-#endif
 }
 
 }  // namespace platform
@@ -182,4 +177,36 @@ int LoadStringW(HINSTANCE instance, UINT id, LPWSTR buffer, int bufferMax) {
     for (std::size_t i = 0; i < copied; ++i) buffer[i] = text[i];
     buffer[copied] = 0;
     return static_cast<int>(copied);
+}
+
+HBITMAP LoadBitmapW(HINSTANCE instance, LPCWSTR name) {
+    HRSRC resource = FindResourceW(instance, name, RT_BITMAP);
+    if (!resource) return nullptr;
+    const auto* data = static_cast<const std::uint8_t*>(LockResource(LoadResource(instance, resource)));
+    if (!data) return nullptr;
+    HBITMAP bitmap = platform::CreateBitmapFromPackedDib(std::span(data, SizeofResource(instance, resource)));
+    if (!bitmap) SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
+    return bitmap;
+}
+
+HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, UINT flags) {
+    if (type != IMAGE_BITMAP || cx < 0 || cy < 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    HBITMAP bitmap = (flags & LR_LOADFROMFILE) ? SHLoadDIBitmap(name) : LoadBitmapW(instance, name);
+    if (!bitmap || (cx == 0 && cy == 0)) return bitmap;
+    // Another size asked for: a 24-bit copy stretched to it.
+    const platform::Surface pixels = platform::SnapshotBitmap(bitmap);
+    platform::RgbaImage image;
+    image.width = pixels.width;
+    image.height = pixels.height;
+    image.pixels.reserve(pixels.pixels.size() * 4);
+    for (std::uint32_t c : pixels.pixels)
+        image.pixels.insert(image.pixels.end(), {static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8),
+                                                 static_cast<std::uint8_t>(c), 255});
+    const int width = cx ? cx : image.width, height = cy ? cy : image.height;
+    if (width == image.width && height == image.height) return bitmap;
+    DeleteObject(bitmap);
+    return platform::CreateDibFromImage(platform::ScaleImage(image, width, height), 24);
 }
