@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <mutex>
-#include <unordered_map>
+#include <compare>
+#include <map>
+#include <optional>
 #include <vector>
 
 #include "platform/core/lasterror.h"
@@ -20,8 +22,15 @@ namespace platform {
 
 namespace {
 
-// Resource handles are small numbers naming entries of loaded tables.
-// Entries stay valid while their module is loaded, as the bytes do.
+// Resource handles are small numbers naming the data and size of entries
+// found in loaded tables; the copy keeps SizeofResource safe even after the
+// module was freed (its bytes then are gone, as on the device).
+struct FoundResource {
+    const unsigned char* data;
+    unsigned int size;
+    auto operator<=>(const FoundResource&) const = default;
+};
+
 class ResourceHandles {
 public:
     static ResourceHandles& Get() {
@@ -30,19 +39,21 @@ public:
     }
     DWORD Number(const ZkbdResourceEntry* entry) {
         std::lock_guard lock(mutex_);
-        auto [it, added] = numbers_.try_emplace(entry, static_cast<DWORD>(entries_.size() + 1));
-        if (added) entries_.push_back(entry);
+        const FoundResource found{entry->data, entry->size};
+        auto [it, added] = numbers_.try_emplace(found, static_cast<DWORD>(entries_.size() + 1));
+        if (added) entries_.push_back(found);
         return it->second;
     }
-    const ZkbdResourceEntry* Entry(DWORD number) {
+    std::optional<FoundResource> Entry(DWORD number) {
         std::lock_guard lock(mutex_);
-        return number >= 1 && number <= entries_.size() ? entries_[number - 1] : nullptr;
+        if (number < 1 || number > entries_.size()) return std::nullopt;
+        return entries_[number - 1];
     }
 
 private:
     std::mutex mutex_;
-    std::unordered_map<const ZkbdResourceEntry*, DWORD> numbers_;
-    std::vector<const ZkbdResourceEntry*> entries_;
+    std::map<FoundResource, DWORD> numbers_;
+    std::vector<FoundResource> entries_;
 };
 
 // Loaded resource data handles carry this bit, so that a handle from
@@ -130,12 +141,12 @@ HGLOBAL LoadResource(HMODULE, HRSRC resource) {
 LPVOID LockResource(HGLOBAL resource) {
     const DWORD value = HandleValue(resource);
     if (!(value & platform::kDataHandleBit)) return nullptr;
-    const ZkbdResourceEntry* entry = ResourceHandles::Get().Entry(value & ~platform::kDataHandleBit);
+    auto entry = ResourceHandles::Get().Entry(value & ~platform::kDataHandleBit);
     return entry ? const_cast<unsigned char*>(entry->data) : nullptr;
 }
 
 DWORD SizeofResource(HMODULE, HRSRC resource) {
-    const ZkbdResourceEntry* entry = ResourceHandles::Get().Entry(HandleValue(resource));
+    auto entry = ResourceHandles::Get().Entry(HandleValue(resource));
     if (!entry) {
         SetLastError(ERROR_INVALID_HANDLE);
         return 0;
