@@ -97,8 +97,8 @@ const ZkbdResourceTable* ModuleResourceTable(HMODULE module) {
     if (dlinfo(native, RTLD_DI_LINKMAP, &moduleMap) != 0 ||
         !dladdr1(symbol, &info, reinterpret_cast<void**>(&symbolMap), RTLD_DL_LINKMAP) || moduleMap != symbolMap)
         return nullptr;
-    auto* table = static_cast<const ZkbdResourceTable*>(symbol);
-    if (table->magic != kZkbdResourceMagic || table->version != kZkbdResourceVersion) return nullptr;
+    const ZkbdResourceTable* table = reinterpret_cast<ZkbdResourceTableFunction>(symbol)();
+    if (!table || table->magic != kZkbdResourceMagic || table->version != kZkbdResourceVersion) return nullptr;
     return table;
 }
 

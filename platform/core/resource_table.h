@@ -1,7 +1,8 @@
 // The resource table that every module carries, as the resource compiler
 // writes it (see docs/resources.md). Plain C layout so that a resource-only
-// library needs nothing but this header; the platform finds the table by
-// its symbol name in the module.
+// library needs nothing but this header. The module exports a function of
+// this name that returns its table: every module has one, and a function of
+// the same name in many modules is ordinary where a variable would not be.
 #pragma once
 
 extern "C" {
@@ -26,3 +27,4 @@ struct ZkbdResourceTable {
 inline constexpr unsigned int kZkbdResourceMagic = 0x53524B5Au;  // "ZKRS"
 inline constexpr unsigned int kZkbdResourceVersion = 1;
 #define ZKBD_RESOURCE_TABLE_SYMBOL "zkbdResources"
+using ZkbdResourceTableFunction = const ZkbdResourceTable* (*)();

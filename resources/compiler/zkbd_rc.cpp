@@ -524,9 +524,11 @@ std::string Emit(const std::vector<Resource>& list, const fs::path& description)
             s << "    {" << list[i].type << ", " << list[i].id << ", nullptr, r" << i << ", " << list[i].data.size() << "},\n";
         s << "};\n";
     }
-    s << "}  // namespace\n\nextern \"C\" __attribute__((visibility(\"default\"), used)) const ZkbdResourceTable zkbdResources = {\n"
-      << "    kZkbdResourceMagic, kZkbdResourceVersion, " << list.size() << ", " << (list.empty() ? "nullptr" : "entries")
-      << "};\n";
+    s << "const ZkbdResourceTable table = {kZkbdResourceMagic, kZkbdResourceVersion, " << list.size() << ", "
+      << (list.empty() ? "nullptr" : "entries") << "};\n"
+      << "}  // namespace\n\n"
+      << "extern \"C\" __attribute__((visibility(\"default\"), used)) const ZkbdResourceTable* zkbdResources() {\n"
+      << "    return &table;\n}\n";
     return s.str();
 }
 
