@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/core/virtual_memory.h"
-#include "windows.h"
+#include <windows.h>
 
 // Told of a failed DIB creation: attempt number (1 to 4), image size in
 // bytes and the user value given with it.

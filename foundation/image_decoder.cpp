@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "imaging.h"
-#include "imgdecmp.h"
+#include <imaging.h>
+#include <imgdecmp.h>
 
 namespace {
 

@@ -3,7 +3,7 @@
 // older imgdecmp.dll.
 #pragma once
 
-#include "windows.h"
+#include <windows.h>
 
 // bitsPerPixel 24 gives a 24-bit bottom-up DIB section whose pixels the
 // caller may read; 0 gives a bitmap compatible with dc. Null on any failure.

@@ -5,7 +5,7 @@
 
 #include "foundation/dib_allocator.h"
 #include "platform/com/shell_dib.h"
-#include "windows.h"
+#include <windows.h>
 
 struct ScaledBitmap {
     HBITMAP shown;     // the bitmap to show, or null
