@@ -62,4 +62,9 @@ bool InstallImagingComponent() {
 
 bool InstallImgdecmp() { return Place("imgdecmp.dll", Device::Current().profile().imgdecmp); }
 
+bool InstallImageLibraries() {
+    const bool imaging = InstallImagingComponent();
+    return InstallImgdecmp() && imaging;
+}
+
 }  // namespace platform

@@ -10,5 +10,7 @@ namespace platform {
 // installed (the built library is missing or the device cannot be written).
 bool InstallImagingComponent();
 bool InstallImgdecmp();
+// Both, as a device's set-up does.
+bool InstallImageLibraries();
 
 }  // namespace platform

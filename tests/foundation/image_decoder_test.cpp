@@ -25,8 +25,7 @@ protected:
         profile.imaging = imaging;
         profile.imgdecmp = imgdecmp;
         device_.device().SetProfile(profile);
-        ASSERT_TRUE(platform::InstallImagingComponent());
-        ASSERT_TRUE(platform::InstallImgdecmp());
+        ASSERT_TRUE(platform::InstallImageLibraries());
         ResetImageDecoderForTesting();
         // The keyboard decodes with its window's device context.
         if (!screen_) screen_ = platform::CreateWindowDC(nullptr, surface_, {0, 0}, {{0, 0, 240, 320}});
