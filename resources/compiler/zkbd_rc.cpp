@@ -459,7 +459,13 @@ std::vector<Resource> Compile(const fs::path& description, std::set<fs::path>& i
             std::int64_t id = p.Number();
             fs::path file = base / p.Peek().text;
             inputs.insert(file);
-            add(kBitmap, id, CompileBitmap(p, base), line);
+            std::vector<std::uint8_t> data;
+            try {
+                data = CompileBitmap(p, base);
+            } catch (const Error& e) {
+                throw p.Fail(e.what(), line);
+            }
+            add(kBitmap, id, std::move(data), line);
         } else if (kind == "string") {
             std::int64_t id = p.Number();
             if (id < 0 || id > 0xFFFF) throw p.Fail("string number out of range", line);
@@ -480,7 +486,11 @@ std::vector<Resource> Compile(const fs::path& description, std::set<fs::path>& i
             } else {
                 fs::path file = base / p.Quoted();
                 inputs.insert(file);
-                b.data = ReadFile(file);
+                try {
+                    b.data = ReadFile(file);
+                } catch (const Error& e) {
+                    throw p.Fail(e.what(), line);
+                }
             }
             add(kRcData, id, b.data, line);
         } else {
