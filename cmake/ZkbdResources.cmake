@@ -4,7 +4,8 @@
 #
 #   zkbd_add_resources(target description_file)
 if(NOT TARGET zkbd-rc)
-  add_executable(zkbd-rc ${CMAKE_CURRENT_LIST_DIR}/../resources/compiler/zkbd_rc.cpp)
+  file(GLOB _zkbd_rc_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/../resources/compiler/*.cpp)
+  add_executable(zkbd-rc ${_zkbd_rc_sources})
   target_link_libraries(zkbd-rc PRIVATE platform)
   target_include_directories(zkbd-rc PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..)
 endif()

@@ -3,8 +3,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/com/imaging_factory.h"
-#include "platform/com/imgdecmp_decoder.h"
 #include "platform/core/guid.h"
 #include "platform/core/lasterror.h"
 #include "platform/core/module.h"
@@ -23,13 +21,6 @@ std::u16string GuidText(const GUID& g) {
     const int n = StringFromGUID2(g, text, 40);
     return n > 0 ? std::u16string(text, static_cast<std::size_t>(n - 1)) : std::u16string();
 }
-
-// The device's image libraries bind to the code of the process that loads
-// them; these references keep that code in every program that uses COM.
-[[maybe_unused]] __attribute__((used)) const void* const imageLibraryCode[] = {
-    reinterpret_cast<const void*>(&platform::ImagingGetClassObject),
-    reinterpret_cast<const void*>(&platform::DecompressImage),
-};
 
 // The device path of the class's in-process server, or empty.
 std::u16string ServerPath(REFCLSID clsid) {
