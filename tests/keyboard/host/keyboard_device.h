@@ -42,6 +42,7 @@ public:
     }
     ~KeyboardDevice() { platform::DestroyThreadWindows(); }
 
+    int TaskBarHeight() const { return device_.device().profile().taskBarHeight; }
     const std::u16string& LibraryPath() const { return install_.libraryPath; }
 
     // The trace lines without the blank lines that messages ending in a
