@@ -3,6 +3,7 @@
 // the size of no picture (0 x 0) and shows nothing.
 #include "keyboard/render/key_preview.h"
 
+#include "keyboard/host/com_server.h"
 #include "keyboard/host/keyboard_window.h"
 
 namespace {
@@ -32,7 +33,7 @@ BOOL CreatePreview(KeyboardWindow* kw) {
     if (!previewClassRegistered) {
         WNDCLASSW wc = {};
         wc.lpfnWndProc = PreviewWndProc;
-        wc.hInstance = kw->instance;
+        wc.hInstance = moduleInstance;
         wc.lpszClassName = kPreviewClass;
         if (RegisterClassW(&wc)) previewClassRegistered = true;
     }
@@ -45,7 +46,7 @@ BOOL CreatePreview(KeyboardWindow* kw) {
         y = parent.bottom - kw->modeImageInfo->bmHeight * kw->scale - kw->zoomHeight;
     const int x = (GetSystemMetrics(SM_CXSCREEN) - kw->zoomWidth) / 2;
     kw->previewWindow = CreateWindowExW(WS_EX_NOACTIVATE | WS_EX_TOPMOST, kPreviewClass, u"", WS_POPUP, x, y,
-                                        kw->zoomWidth, kw->zoomHeight, nullptr, nullptr, kw->instance, nullptr);
+                                        kw->zoomWidth, kw->zoomHeight, nullptr, nullptr, moduleInstance, nullptr);
     if (!kw->previewWindow) return FALSE;
     SetWindowLongW(kw->previewWindow, GWL_USERDATA, reinterpret_cast<LONG_PTR>(kw));
     return TRUE;
@@ -55,7 +56,7 @@ void DestroyPreview(KeyboardWindow* kw, BOOL unregisterClass) {
     if (kw->previewWindow) DestroyWindow(kw->previewWindow);
     kw->previewWindow = nullptr;
     if (unregisterClass && previewClassRegistered) {
-        UnregisterClassW(kPreviewClass, kw->instance);
+        UnregisterClassW(kPreviewClass, moduleInstance);
         previewClassRegistered = false;
     }
     if (kw->zoomImage) DeleteObject(kw->zoomImage);

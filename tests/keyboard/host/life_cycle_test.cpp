@@ -111,6 +111,22 @@ TEST(LifeCycle, LoadShowHideRefreshAndUnloadInAFreshDevice) {
     EXPECT_EQ(GetModuleHandleW(u"ZKBDSVR.dll"), nullptr);
 }
 
+TEST(LifeCycle, ALibraryUnloadedLoadsAgainWithItsWindowClassesFree) {
+    KeyboardDevice device;
+    platform::SipManager manager;
+    ASSERT_EQ(manager.Load(kKeyboardClass), S_OK);
+    manager.Show();
+    manager.Unload();
+    platform::RunMessagesUntilIdle();
+    WNDCLASSW info{};
+    EXPECT_FALSE(GetClassInfoW(nullptr, u"ZKbdHint", &info));
+    EXPECT_EQ(FindWindowW(u"ZKbdHint", nullptr), nullptr);
+    ASSERT_EQ(manager.Load(kKeyboardClass), S_OK);
+    EXPECT_TRUE(manager.Show());
+    EXPECT_NE(GetWindow(manager.Window(), GW_CHILD), nullptr);
+    EXPECT_NE(FindWindowW(u"ZKbdHint", nullptr), nullptr);
+}
+
 TEST(LifeCycle, TheChosenInputMethodIsKeptInTheRegistry) {
     KeyboardDevice device;
     CLSID chosen = kKeyboardClass;
