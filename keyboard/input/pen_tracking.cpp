@@ -10,6 +10,28 @@
 
 namespace {
 
+// A long press on these keys selects the alternative of the same row.
+struct AdvGesture {
+    INT code;
+    INT alternative;
+    INT alternativeKey;
+};
+constexpr AdvGesture kAdvGestureTable[] = {
+    {0x10010, 0x10014, 28},  // Shift: Caps
+    {0x10104, 0x10102, 62},  // variant key: language switch
+    {0x10100, 0x10101, 53},  // "123": "Fx"
+};
+
+// The alternative code of a key code, 0 when it has none.
+INT LookupAdvGesture(INT code, INT* alternativeKey) {
+    for (const AdvGesture& g : kAdvGestureTable) {
+        if (g.code != code) continue;
+        if (alternativeKey) *alternativeKey = g.alternativeKey;
+        return g.alternative;
+    }
+    return 0;
+}
+
 void StopTimers(KeyboardWindow* kw) {
     KillTimer(kw->window, REPEAT_DELAY_TIMER);
     KillTimer(kw->window, REPEAT_RATE_TIMER);
@@ -55,6 +77,10 @@ void OnPenDown(KeyboardWindow* kw, int x, int y) {
     kw->pressedKey = HitTestKey(kw, x, y);
     if (kw->pressedKey == 0) return;
     RefreshKey(kw, kw->pressedKey);
+    const INT code = kw->keyMap.keys[kw->pressedKey].code;
+    if (kw->currentMode != kModeCalc &&
+        (kw->autorepeat || (kw->skin.advGestures && LookupAdvGesture(code, nullptr) != 0)))
+        SetTimer(kw->window, REPEAT_DELAY_TIMER, static_cast<UINT>(kw->repeatDelay), nullptr);
 }
 
 void OnPenMove(KeyboardWindow* kw, int x, int y) {
