@@ -110,9 +110,10 @@ void ForgetInputOf(HWND window, bool destroying) {
 using namespace platform::wm;
 
 HWND SetFocus(HWND window) {
-    HWND top = nullptr;
+    HWND top = nullptr, before;
     {
         auto lock = Locked();
+        before = Find(S().focus) ? S().focus : nullptr;
         if (window) {
             Window* w = Find(window);
             if (!w || (w->style & WS_DISABLED)) {
@@ -130,7 +131,7 @@ HWND SetFocus(HWND window) {
         auto lock = Locked();
         if (window && !Find(window)) return nullptr;
         old = S().focus;
-        if (old == window) return old;
+        if (old == window) return before;
         S().focus = window;
     }
     if (old && IsWindow(old)) SendMessageW(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(window), 0);
@@ -140,7 +141,7 @@ HWND SetFocus(HWND window) {
         still = window && S().focus == window && Find(window);
     }
     if (still) SendMessageW(window, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
-    return old;
+    return before;
 }
 
 HWND GetFocus() {

@@ -76,7 +76,7 @@ Got Retrieve(MSG* out, HWND filter, UINT low, UINT high, UINT flags, bool wait) 
             }
             Record(*queue, m);
             if (out) *out = m;
-            return Got::Message;
+            return m.message == WM_QUIT ? Got::Quit : Got::Message;
         }
         if (queue->quit && InRange(WM_QUIT, low, high)) {
             if (remove) queue->quit = false;

@@ -12,6 +12,7 @@
 
 #include "platform/gdi/surface.h"
 #include "platform/window/drive.h"
+#include "platform/window/screen.h"
 #include "tests/support/temp_device.h"
 
 namespace window_test {

@@ -1,0 +1,105 @@
+#include "tests/platform/window_test_support.h"
+
+using namespace window_test;
+
+namespace {
+
+class Paint : public WindowTest {};
+
+struct PaintSeen {
+    RECT rcPaint;
+    BOOL fErase;
+    bool hadDC;
+    std::vector<RECT> clip;
+};
+std::vector<PaintSeen> paints;
+LRESULT eraseAnswer = 0;
+
+LRESULT Painter(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if (m == WM_ERASEBKGND) {
+        Log().push_back({h, m, w, l});
+        return eraseAnswer;
+    }
+    if (m == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(h, &ps);
+        auto d = FindStandInDC(dc);
+        paints.push_back({ps.rcPaint, ps.fErase, d.has_value(), d ? d->clip : std::vector<RECT>{}});
+        EndPaint(h, &ps);
+        return 0;
+    }
+    return RecordingProc(h, m, w, l);
+}
+
+TEST_F(Paint, InvalidateAndUpdateGiveOnePaintOfTheUpdateRectangle) {
+    HWND w = Make(WS_VISIBLE | WS_BORDER, {20, 30, 120, 90});
+    SetWindowLongW(w, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(Painter));
+    ValidateRect(w, nullptr);
+    struct Case {
+        bool erase;
+        LRESULT answer;
+        BOOL fErase;
+        int erases;
+    } cases[] = {{false, 0, FALSE, 0}, {true, 0, TRUE, 1}, {true, 1, FALSE, 1}};
+    for (const auto& c : cases) {
+        paints.clear();
+        Log().clear();
+        eraseAnswer = c.answer;
+        RECT a{5, 5, 15, 10}, b{40, 8, 50, 20};
+        InvalidateRect(w, &a, FALSE);
+        InvalidateRect(w, &b, c.erase);
+        RECT u;
+        EXPECT_TRUE(GetUpdateRect(w, &u, FALSE));
+        UpdateWindow(w);
+        UpdateWindow(w);  // nothing left to paint
+        ASSERT_EQ(paints.size(), 1u);
+        RECT expected{5, 5, 50, 20};
+        EXPECT_TRUE(EqualRect(&paints[0].rcPaint, &expected));
+        EXPECT_EQ(paints[0].fErase, c.fErase);
+        EXPECT_EQ(Count(w, WM_ERASEBKGND), c.erases);
+        EXPECT_FALSE(GetUpdateRect(w, &u, FALSE));
+        ASSERT_TRUE(paints[0].hadDC);
+        ASSERT_EQ(paints[0].clip.size(), 1u);  // on the surface: one border pixel further
+        RECT onSurface{6, 6, 51, 21};
+        EXPECT_TRUE(EqualRect(&paints[0].clip[0], &onSurface));
+    }
+    EXPECT_EQ(OpenStandInDCs(), 0);
+}
+
+TEST_F(Paint, TheLoopPaintsAfterPostedMessagesAndTheDefaultValidates) {
+    HWND w = Make(WS_VISIBLE, {0, 0, 40, 40});
+    platform::RunMessagesUntilIdle();
+    Log().clear();
+    InvalidateRect(w, nullptr, TRUE);
+    PostMessageW(w, WM_USER, 0, 0);
+    EXPECT_EQ(platform::RunMessagesUntilIdle(), 2);
+    EXPECT_EQ(MessagesOf(w), (std::vector<UINT>{WM_USER, WM_PAINT, WM_ERASEBKGND}));
+    EXPECT_EQ(platform::RunMessagesUntilIdle(), 0);
+}
+
+TEST_F(Paint, ClassBrushErasesAndChildrenAreClippedOut) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<UINT_PTR>(0x00123456));  // the stand-in's colour
+    wc.lpszClassName = u"Brushed";
+    RegisterClassW(&wc);
+    HWND parent = CreateWindowExW(0, u"Brushed", u"", WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 20, 10, nullptr, nullptr,
+                                  nullptr, nullptr);
+    HWND child = Make(WS_CHILD | WS_VISIBLE, {0, 0, 5, 10}, parent);
+    ValidateRect(child, nullptr);
+    UpdateWindow(parent);
+    auto surface = platform::WindowSurface(parent);
+    EXPECT_EQ(surface->Row(5)[10], 0x00123456u);
+    EXPECT_EQ(surface->Row(5)[2], 0x00FFFFFFu);  // under the child
+    // Moving the child uncovers part of the parent, which is painted again.
+    MoveWindow(child, 15, 0, 5, 10, TRUE);
+    RECT u;
+    EXPECT_TRUE(GetUpdateRect(parent, &u, FALSE));
+    EXPECT_EQ(u.left, 0);
+    EXPECT_EQ(u.right, 5);
+    EXPECT_TRUE(GetUpdateRect(child, &u, FALSE));
+    DestroyWindow(parent);
+    UnregisterClassW(u"Brushed", nullptr);
+}
+
+}  // namespace
