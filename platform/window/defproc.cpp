@@ -2,10 +2,8 @@
 #include <algorithm>
 
 #include "platform/core/utf.h"
+#include "platform/gdi/gdi.h"
 #include "platform/window/window_state.h"
-
-// The painter's call; the window manager only hands it the class brush.
-int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 
 using namespace platform::wm;
 

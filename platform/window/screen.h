@@ -26,9 +26,6 @@ Surface CaptureWindow(HWND window);
 // top-level window's for a child; null for a bad window.
 std::shared_ptr<Surface> WindowSurface(HWND window);
 
-// Writes a surface as an 8-bit RGB PNG file; false when it cannot.
-bool WriteSurfacePng(const Surface& surface, const std::filesystem::path& path);
-
 // Writes the screen, or one window, as a PNG file at the host path and
 // notes it in the journal. False when the window is bad or the file cannot
 // be written.

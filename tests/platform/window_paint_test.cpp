@@ -9,8 +9,8 @@ class Paint : public WindowTest {};
 struct PaintSeen {
     RECT rcPaint;
     BOOL fErase;
-    bool hadDC;
-    std::vector<RECT> clip;
+    RECT clipBox;
+    HDC dc;
 };
 std::vector<PaintSeen> paints;
 LRESULT eraseAnswer = 0;
@@ -23,8 +23,13 @@ LRESULT Painter(HWND h, UINT m, WPARAM w, LPARAM l) {
     if (m == WM_PAINT) {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(h, &ps);
-        auto d = FindStandInDC(dc);
-        paints.push_back({ps.rcPaint, ps.fErase, d.has_value(), d ? d->clip : std::vector<RECT>{}});
+        RECT box{};
+        GetClipBox(dc, &box);
+        HBRUSH brush = CreateSolidBrush(RGB(0, 0, 255));
+        RECT all{-100, -100, 1000, 1000};
+        FillRect(dc, &all, brush);  // only the update rectangle takes it
+        DeleteObject(brush);
+        paints.push_back({ps.rcPaint, ps.fErase, box, dc});
         EndPaint(h, &ps);
         return 0;
     }
@@ -58,12 +63,16 @@ TEST_F(Paint, InvalidateAndUpdateGiveOnePaintOfTheUpdateRectangle) {
         EXPECT_EQ(paints[0].fErase, c.fErase);
         EXPECT_EQ(Count(w, WM_ERASEBKGND), c.erases);
         EXPECT_FALSE(GetUpdateRect(w, &u, FALSE));
-        ASSERT_TRUE(paints[0].hadDC);
-        ASSERT_EQ(paints[0].clip.size(), 1u);  // on the surface: one border pixel further
-        RECT onSurface{6, 6, 51, 21};
-        EXPECT_TRUE(EqualRect(&paints[0].clip[0], &onSurface));
+        EXPECT_TRUE(EqualRect(&paints[0].clipBox, &expected));
+        EXPECT_EQ(GetObjectType(paints[0].dc), 0u);  // EndPaint released it
+        // On the surface the client area starts one border pixel in.
+        auto surface = platform::WindowSurface(w);
+        EXPECT_EQ(surface->Row(6)[6], 0x000000FFu);
+        EXPECT_EQ(surface->Row(20)[50], 0x000000FFu);
+        EXPECT_NE(surface->Row(21)[51], 0x000000FFu);
+        EXPECT_NE(surface->Row(5)[5], 0x000000FFu);
+        std::fill(surface->pixels.begin(), surface->pixels.end(), 0u);
     }
-    EXPECT_EQ(OpenStandInDCs(), 0);
 }
 
 TEST_F(Paint, TheLoopPaintsAfterPostedMessagesAndTheDefaultValidates) {
@@ -80,7 +89,7 @@ TEST_F(Paint, TheLoopPaintsAfterPostedMessagesAndTheDefaultValidates) {
 TEST_F(Paint, ClassBrushErasesAndChildrenAreClippedOut) {
     WNDCLASSW wc{};
     wc.lpfnWndProc = DefWindowProcW;
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<UINT_PTR>(0x00123456));  // the stand-in's colour
+    wc.hbrBackground = CreateSolidBrush(RGB(0x12, 0x34, 0x56));
     wc.lpszClassName = u"Brushed";
     RegisterClassW(&wc);
     HWND parent = CreateWindowExW(0, u"Brushed", u"", WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 20, 10, nullptr, nullptr,
@@ -100,6 +109,7 @@ TEST_F(Paint, ClassBrushErasesAndChildrenAreClippedOut) {
     EXPECT_TRUE(GetUpdateRect(child, &u, FALSE));
     DestroyWindow(parent);
     UnregisterClassW(u"Brushed", nullptr);
+    DeleteObject(wc.hbrBackground);
 }
 
 }  // namespace

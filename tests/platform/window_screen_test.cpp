@@ -1,6 +1,5 @@
-#include <png.h>
-
 #include "platform/device/journal.h"
+#include "platform/gdi/png_io.h"
 #include "platform/window/screen.h"
 #include "tests/platform/window_test_support.h"
 
@@ -10,33 +9,38 @@ namespace {
 
 class Screen : public WindowTest {};
 
-platform::Surface ReadPng(const std::filesystem::path& path) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-    image.format = PNG_FORMAT_RGB;
-    std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
-    platform::Surface s(static_cast<int>(image.width), static_cast<int>(image.height));
-    for (std::size_t i = 0; i < s.pixels.size(); ++i)
-        s.pixels[i] = (std::uint32_t{rgb[3 * i]} << 16) | (std::uint32_t{rgb[3 * i + 1]} << 8) | rgb[3 * i + 2];
-    return s;
+// Windows of this class paint themselves in the colour kept in their user data.
+LRESULT Solid(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if (m != WM_PAINT) return DefWindowProcW(h, m, w, l);
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(h, &ps);
+    HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(GetWindowLongW(h, GWL_USERDATA)));
+    RECT r;
+    GetClientRect(h, &r);
+    FillRect(dc, &r, brush);
+    DeleteObject(brush);
+    EndPaint(h, &ps);
+    return 0;
 }
 
-void Paint(HWND w, std::uint32_t colour) {
-    auto s = platform::WindowSurface(w);
-    std::fill(s->pixels.begin(), s->pixels.end(), colour);
+void Paint(HWND w, COLORREF colour) {
+    SetWindowLongW(w, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(Solid));
+    SetWindowLongW(w, GWL_USERDATA, static_cast<LONG_PTR>(colour));
+    InvalidateRect(w, nullptr, FALSE);
 }
+
+platform::Surface ReadPng(const std::filesystem::path& path) { return platform::ReadPng(path).value_or(platform::Surface{}); }
 
 TEST_F(Screen, ScreenshotCompositesTopLevelWindowsInZOrder) {
     HWND below = Make(WS_VISIBLE, {10, 10, 60, 60});
     HWND above = Make(WS_VISIBLE, {40, 40, 100, 100});
     HWND hidden = Make(0, {0, 0, 240, 320});
     HWND topmost = Make(WS_VISIBLE | WS_POPUP, {0, 300, 20, 320}, nullptr, WS_EX_TOPMOST);
-    Paint(below, 0x00FF0000);
-    Paint(above, 0x0000FF00);
-    Paint(hidden, 0x00000000);
-    Paint(topmost, 0x000000FF);
+    Paint(below, RGB(255, 0, 0));
+    Paint(above, RGB(0, 255, 0));
+    Paint(hidden, RGB(0, 0, 0));
+    Paint(topmost, RGB(0, 0, 255));
+    platform::RunMessagesUntilIdle();
     SetWindowPos(above, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);  // brings it up, under the topmost one
     auto path = device_.root() / "shot.png";
     ASSERT_TRUE(platform::TakeScreenshot(path));

@@ -17,15 +17,6 @@
 
 namespace window_test {
 
-struct StandInDC {
-    HWND window;
-    std::shared_ptr<platform::Surface> surface;
-    POINT origin;
-    std::vector<RECT> clip;
-};
-std::optional<StandInDC> FindStandInDC(HDC dc);
-int OpenStandInDCs();
-
 struct Received {
     HWND window;
     UINT message;
