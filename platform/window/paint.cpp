@@ -7,6 +7,7 @@
 
 #include "platform/core/lasterror.h"
 #include "platform/device/device.h"
+#include "platform/gdi/gdi.h"
 #include "platform/window/screen.h"
 #include "platform/window/window_state.h"
 
@@ -113,12 +114,12 @@ Window* FindPaintLocked(const ThreadQueue& queue, HWND filter) {
     return nullptr;
 }
 
-void DrawFrameLocked(Window& w) {
+CaptionText DrawFrameLocked(Window& w) {
     w.frameDirty = false;
     RECT in = Insets(w);
-    if (in.left == 0 && in.top == 0 && in.right == 0 && in.bottom == 0) return;
+    if (in.left == 0 && in.top == 0 && in.right == 0 && in.bottom == 0) return {};
     Window* top = TopLevelOf(&w);
-    if (!top->surface) return;
+    if (!top->surface) return {};
     Surface& s = *top->surface;
     RECT outer = WindowRectOnSurface(w);
     POINT origin = ClientOriginOnSurface(w);
@@ -132,9 +133,13 @@ void DrawFrameLocked(Window& w) {
         by = GetSystemMetrics(dlg ? SM_CYDLGFRAME : SM_CYBORDER);
         FillRing(s, outer, std::min(bx, 1), std::min(by, 1), kFrameLine, clips);
     }
-    if ((w.style & WS_CAPTION) == WS_CAPTION)
-        Fill(s, {outer.left + bx, outer.top + by, outer.right - bx, outer.top + by + GetSystemMetrics(SM_CYCAPTION)},
-             kCaption, clips);
+    CaptionText caption;
+    if ((w.style & WS_CAPTION) == WS_CAPTION) {
+        RECT band{outer.left + bx, outer.top + by, outer.right - bx, outer.top + by + GetSystemMetrics(SM_CYCAPTION)};
+        Fill(s, band, kCaption, clips);
+        if (!w.text.empty())
+            caption = {w.hwnd(), top->surface, {outer.left, outer.top}, clips, Offset(band, -outer.left, -outer.top), w.text};
+    }
     if (w.exStyle & WS_EX_CLIENTEDGE) {
         int ex = GetSystemMetrics(SM_CXEDGE), ey = GetSystemMetrics(SM_CYEDGE);
         RECT edge{client.left - ex, client.top - ey, client.right + ex, client.bottom + ey};
@@ -142,11 +147,30 @@ void DrawFrameLocked(Window& w) {
         if (w.style & WS_HSCROLL) edge.bottom += GetSystemMetrics(SM_CYHSCROLL);
         FillRing(s, edge, ex, ey, kEdge, clips);
     }
+    return caption;
+}
+
+void DrawCaptionText(const CaptionText& caption) {
+    if (caption.text.empty() || !caption.surface) return;
+    HDC dc = CreateWindowDC(caption.window, caption.surface, caption.origin, caption.clip);
+    if (!dc) return;
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(255, 255, 255));
+    SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    RECT r = caption.rect;
+    r.left += 4 * GetSystemMetrics(SM_CXBORDER);
+    DrawTextW(dc, caption.text.c_str(), static_cast<int>(caption.text.size()), &r,
+              DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+    DestroyWindowDC(dc);
 }
 
 void PaintFrameIfDirty(const std::shared_ptr<Window>& w) {
-    auto lock = Locked();
-    if (w->frameDirty && w->life != Life::Dead) DrawFrameLocked(*w);
+    CaptionText caption;
+    {
+        auto lock = Locked();
+        if (w->frameDirty && w->life != Life::Dead) caption = DrawFrameLocked(*w);
+    }
+    DrawCaptionText(caption);
 }
 
 void ResizeSurfaceLocked(Window& w) {
@@ -252,6 +276,7 @@ HDC BeginPaint(HWND window, LPPAINTSTRUCT paint) {
     POINT origin{};
     std::vector<RECT> clips;
     bool erase = false;
+    CaptionText caption;
     {
         auto lock = Locked();
         Window* w = Find(window);
@@ -259,7 +284,7 @@ HDC BeginPaint(HWND window, LPPAINTSTRUCT paint) {
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
             return nullptr;
         }
-        if (w->frameDirty) DrawFrameLocked(*w);
+        if (w->frameDirty) caption = DrawFrameLocked(*w);
         paint->rcPaint = Clip(w->update, ClientRect(*w));
         erase = w->updateErase;
         w->update = {};
@@ -270,6 +295,7 @@ HDC BeginPaint(HWND window, LPPAINTSTRUCT paint) {
             clips = Intersect(VisibleOnSurface(*w, true, (w->style & WS_CLIPCHILDREN) != 0),
                               Offset(paint->rcPaint, origin.x, origin.y));
     }
+    DrawCaptionText(caption);
     HDC dc = platform::CreateWindowDC(window, surface, origin, clips);
     paint->hdc = dc;
     // fErase tells the window that its background is still to be erased.

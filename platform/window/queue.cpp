@@ -118,6 +118,14 @@ bool MatchesFilterLocked(HWND window, HWND filter) {
     return f && w && IsInside(f, w);
 }
 
+std::vector<HWND> TopLevelHandles() {
+    auto lock = Locked();
+    std::vector<HWND> out;
+    for (Window* top : S().topLevels)
+        if (top->life != Life::Dead) out.push_back(top->hwnd());
+    return out;
+}
+
 RemoteWindows& Remote() {
     static RemoteWindows remote;
     return remote;
@@ -128,6 +136,10 @@ RemoteWindows& Remote() {
 using namespace platform::wm;
 
 LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (window == HWND_BROADCAST) {
+        for (HWND h : TopLevelHandles()) SendMessageW(h, message, wParam, lParam);
+        return 0;
+    }
     auto current = CurrentQueue();
     std::shared_ptr<Window> w;
     std::future<LRESULT> answer;
@@ -153,6 +165,10 @@ LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (window == HWND_BROADCAST) {
+        for (HWND h : TopLevelHandles()) PostMessageW(h, message, wParam, lParam);
+        return TRUE;
+    }
     auto current = CurrentQueue();
     {
         auto lock = Locked();

@@ -166,6 +166,8 @@ inline LONG_PTR SetWindowLong(HWND window, int index, LONG_PTR value) { return S
 // ---- messages -----------------------------------------------------------------------
 // SendMessageW runs the window procedure before it returns; for a window of
 // another thread it waits until that thread's message loop has run it.
+// HWND_BROADCAST reaches every top-level window of this process.
+#define HWND_BROADCAST (reinterpret_cast<HWND>(static_cast<LONG_PTR>(0xFFFF)))
 LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // threadId as GetWindowThreadProcessId gives it (the host's thread id).

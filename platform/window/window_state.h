@@ -145,7 +145,17 @@ void InvalidateLocked(Window& w, const RECT* clientRect, bool erase, bool childr
 // The window's area of its parent (or nothing for top-level windows) needs
 // painting again, e.g. after it moved or was hidden.
 void InvalidateUnder(Window& w, const RECT& rectInParent);
-void DrawFrameLocked(Window& w);
+// The title of a caption is drawn by the painter, after the lock is let go.
+struct CaptionText {
+    HWND window = nullptr;
+    std::shared_ptr<Surface> surface;
+    POINT origin{};  // the window's top-left corner on the surface
+    std::vector<RECT> clip;
+    RECT rect{};  // the caption, in window coordinates
+    std::u16string text;
+};
+CaptionText DrawFrameLocked(Window& w);
+void DrawCaptionText(const CaptionText& caption);  // call without the lock
 // The first window of the queue's thread that waits for WM_PAINT, parents
 // before their children; filter as for GetMessageW.
 Window* FindPaintLocked(const ThreadQueue& queue, HWND filter);
@@ -186,5 +196,6 @@ struct RemoteWindows {
     bool (*exists)(HWND window) = nullptr;
 };
 RemoteWindows& Remote();
+std::vector<HWND> TopLevelHandles();  // takes the lock
 
 }  // namespace platform::wm

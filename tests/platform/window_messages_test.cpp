@@ -103,4 +103,15 @@ TEST_F(Messages, SendToAWindowOfAnotherThreadRunsOnThatThread) {
     UnregisterClassW(u"OtherThread", nullptr);
 }
 
+TEST_F(Messages, BroadcastReachesEveryTopLevelWindow) {
+    HWND a = Make(0, {0, 0, 5, 5});
+    HWND b = Make(WS_VISIBLE, {0, 0, 5, 5});
+    HWND child = Make(WS_CHILD, {0, 0, 2, 2}, b);
+    Log().clear();
+    SendMessageW(HWND_BROADCAST, WM_SETTINGCHANGE, SETTINGCHANGE_RESET, 0);
+    EXPECT_EQ(Count(a, WM_SETTINGCHANGE), 1);
+    EXPECT_EQ(Count(b, WM_SETTINGCHANGE), 1);
+    EXPECT_EQ(Count(child, WM_SETTINGCHANGE), 0);
+}
+
 }  // namespace

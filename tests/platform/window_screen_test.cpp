@@ -84,3 +84,24 @@ TEST_F(Screen, ChildrenShowInsideTheirTopLevelWindowsSurface) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Screen, ACaptionShowsItsTitleOnTheCaptionBand) {
+    HWND w = CreateWindowExW(0, u"Recorder", u"Notes", WS_VISIBLE | WS_CAPTION, 0, 0, 120, 80, nullptr, nullptr,
+                             nullptr, nullptr);
+    platform::RunMessagesUntilIdle();
+    auto shot = platform::CaptureWindow(w);
+    int band = 0, text = 0;
+    for (int y = 1; y < GetSystemMetrics(SM_CYCAPTION); ++y)
+        for (int x = 1; x < 119; ++x) {
+            band += shot.Row(y)[x] == shot.Row(1)[100];
+            text += shot.Row(y)[x] == 0x00FFFFFFu;
+        }
+    EXPECT_GT(band, 1000);
+    EXPECT_GT(text, 10);
+    EXPECT_EQ(shot.Row(0)[0], 0x00000000u);
+    EXPECT_EQ(shot.Row(79)[119], 0x00000000u);
+}
+
+}  // namespace
