@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cstdio>
+
 #include "platform/core/utf.h"
 #include "tests/platform/window_test_support.h"
 
@@ -166,6 +169,29 @@ TEST_F(Tree, HandlesAreSmallDistinctAndNeverReusedSoon) {
         seen.push_back(v);
         DestroyWindow(h);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Tree, HandlesAreUniqueAcrossTheProcessesOfADevice) {
+    std::string command = std::string(ZKBD_TEST_BIN_DIR) + "/window_handles 300";
+    FILE* first = popen(command.c_str(), "r");
+    FILE* second = popen(command.c_str(), "r");
+    ASSERT_TRUE(first && second);
+    std::vector<DWORD> values;
+    for (int i = 0; i < 300; ++i) values.push_back(HandleValue(Make(0, {0, 0, 1, 1})));
+    for (FILE* f : {first, second}) {
+        unsigned v;
+        int n = 0;
+        while (std::fscanf(f, "%u", &v) == 1) values.push_back(v), ++n;
+        EXPECT_EQ(pclose(f), 0);
+        EXPECT_EQ(n, 300);
+    }
+    std::sort(values.begin(), values.end());
+    EXPECT_EQ(std::adjacent_find(values.begin(), values.end()), values.end());
+    EXPECT_EQ(values.size(), 900u);
 }
 
 }  // namespace
