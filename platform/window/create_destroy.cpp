@@ -62,8 +62,8 @@ void SendNcDestroyAndFree(const std::shared_ptr<Window>& w) {
     if (w->life == Life::Dead) return;
     DropTimersLocked(w->hwnd());
     Detach(s, w.get());
-    for (Window* child : w->children) child->parent = nullptr;  // already freed above, unless made during WM_DESTROY
-    w->children.clear();
+    // Children made during WM_DESTROY go with it.
+    for (Window* child : std::vector<Window*>(w->children)) RemoveQuietlyLocked(child);
     for (auto& [handle, other] : s.windows)
         if (other->owner == w.get()) other->owner = nullptr;
     HWND h = w->hwnd();

@@ -12,10 +12,9 @@ void Blit(Surface& dst, const Surface& src, RECT from, int x, int y) {
     int left = std::max(0, x), top = std::max(0, y);
     int right = std::min(dst.width, x + static_cast<int>(from.right - from.left));
     int bottom = std::min(dst.height, y + static_cast<int>(from.bottom - from.top));
-    for (int row = top; row < bottom; ++row) {
-        const std::uint32_t* s = src.Row(from.top + row - y) + from.left + (left - x);
-        if (right > left) std::copy_n(s, right - left, dst.Row(row) + left);
-    }
+    if (right <= left || bottom <= top) return;
+    for (int row = top; row < bottom; ++row)
+        std::copy_n(src.Row(from.top + row - y) + from.left + (left - x), right - left, dst.Row(row) + left);
 }
 
 }  // namespace

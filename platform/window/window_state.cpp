@@ -7,10 +7,9 @@
 
 namespace platform::wm {
 
-namespace {
-
-void DetachQuietly(State& s, Window* w) {
-    for (Window* child : std::vector<Window*>(w->children)) DetachQuietly(s, child);
+void RemoveQuietlyLocked(Window* w) {
+    auto& s = S();
+    for (Window* child : std::vector<Window*>(w->children)) RemoveQuietlyLocked(child);
     w->life = Life::Dead;
     if (w->parent) {
         auto& list = w->parent->children;
@@ -28,6 +27,8 @@ void DetachQuietly(State& s, Window* w) {
     s.windows.erase(w->handle);
 }
 
+namespace {
+
 // When a thread ends, its windows go without messages (there is nobody left
 // to run them) and callers waiting on it are released.
 struct QueueHolder {
@@ -43,7 +44,7 @@ struct QueueHolder {
         for (auto& [handle, w] : s.windows)
             if (w->queue == queue && (!w->parent || w->parent->queue != queue)) mine.push_back(w.get());
         for (Window* w : mine)
-            if (s.windows.count(w->handle)) DetachQuietly(s, w);
+            if (s.windows.count(w->handle)) RemoveQuietlyLocked(w);
         s.queues.erase(queue->threadId);
     }
 };

@@ -120,6 +120,10 @@ std::shared_ptr<Window> FindShared(HWND window);
 std::shared_ptr<WindowClass> FindClassLocked(LPCWSTR nameOrAtom);
 bool EqualsNoCase(std::u16string_view a, std::u16string_view b);
 
+// Takes a window and everything inside it out of the tables without any
+// message (its thread is gone, or it was made too late to be destroyed).
+void RemoveQuietlyLocked(Window* w);
+
 // A new device-wide window handle value. Under the lock.
 DWORD AllocateWindowHandle();
 

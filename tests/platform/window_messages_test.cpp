@@ -1,4 +1,5 @@
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "tests/platform/window_test_support.h"
@@ -112,6 +113,20 @@ TEST_F(Messages, BroadcastReachesEveryTopLevelWindow) {
     EXPECT_EQ(Count(a, WM_SETTINGCHANGE), 1);
     EXPECT_EQ(Count(b, WM_SETTINGCHANGE), 1);
     EXPECT_EQ(Count(child, WM_SETTINGCHANGE), 0);
+}
+
+TEST_F(Messages, AnIdleLoopOnTheVirtualClockWaitsForAnotherThreadsPost) {
+    HWND w = Make(0, {0, 0, 5, 5});
+    DWORD before = GetTickCount();
+    std::thread poster([w] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        PostMessageW(w, WM_APP, 1, 2);
+    });
+    MSG m;
+    ASSERT_TRUE(GetMessageW(&m, nullptr, 0, 0));
+    poster.join();
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_APP));
+    EXPECT_EQ(GetTickCount(), before);  // no timer, so the clock stays
 }
 
 }  // namespace

@@ -185,7 +185,11 @@ TEST_F(Tree, HandlesAreUniqueAcrossTheProcessesOfADevice) {
     for (FILE* f : {first, second}) {
         unsigned v;
         int n = 0;
-        while (std::fscanf(f, "%u", &v) == 1) values.push_back(v), ++n;
+        while (std::fscanf(f, "%u", &v) == 1) {
+            values.push_back(v);
+            ++n;
+            EXPECT_FALSE(IsWindow(HandleFromValue<HWND>(v)));  // another process's window
+        }
         EXPECT_EQ(pclose(f), 0);
         EXPECT_EQ(n, 300);
     }
