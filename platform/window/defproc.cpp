@@ -89,6 +89,25 @@ void ReportPosition(HWND window, const WINDOWPOS* wp) {
     if (!(wp->flags & SWP_NOSIZE)) SendMessageW(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
 }
 
+// The colours a control takes when its parent leaves WM_CTLCOLOR* alone.
+LRESULT ControlColours(UINT message, HDC dc) {
+    int text = COLOR_WINDOWTEXT, back = COLOR_WINDOW;
+    switch (message) {
+    case WM_CTLCOLORSTATIC:
+        text = COLOR_STATICTEXT;
+        back = COLOR_STATIC;
+        break;
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLORBTN: back = COLOR_BTNFACE; break;
+    case WM_CTLCOLORSCROLLBAR: back = COLOR_SCROLLBAR; break;
+    default: break;  // edit and list boxes: window colours
+    }
+    SetTextColor(dc, GetSysColor(text));
+    SetBkColor(dc, GetSysColor(back));
+    return reinterpret_cast<LRESULT>(GetSysColorBrush(back));
+}
+
 bool FocusWithin(HWND window) {
     HWND focus = GetFocus();
     return focus && (focus == window || IsChild(window, focus));
@@ -130,6 +149,13 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
         if (GetCapture() == window) ReleaseCapture();
         return 0;
     case WM_MOUSEACTIVATE: return 1;  // activate
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC: return ControlColours(message, reinterpret_cast<HDC>(wParam));
     case WM_QUERYENDSESSION: return TRUE;
     default: return 0;
     }

@@ -53,9 +53,15 @@ void FillRing(Surface& s, const RECT& outer, int x, int y, std::uint32_t colour,
 
 void Wake(Window& w) { w.queue->wake.notify_all(); }
 
+bool FrameToDraw(const Window& w) {
+    if (!w.frameDirty) return false;
+    RECT in = Insets(w);
+    return in.left || in.top || in.right || in.bottom;
+}
+
 Window* FindPaintIn(Window* w, const ThreadQueue& queue, HWND filter) {
     if (!(w->style & WS_VISIBLE) || w->life == Life::Dead) return nullptr;
-    if (w->queue.get() == &queue && (!Empty(w->update) || w->frameDirty) && MatchesFilterLocked(w->hwnd(), filter))
+    if (w->queue.get() == &queue && (!Empty(w->update) || FrameToDraw(*w)) && MatchesFilterLocked(w->hwnd(), filter))
         return w;
     for (Window* child : w->children)
         if (Window* found = FindPaintIn(child, queue, filter)) return found;
@@ -65,7 +71,7 @@ Window* FindPaintIn(Window* w, const ThreadQueue& queue, HWND filter) {
 std::vector<Window*> NeedingPaint(Window* w) {
     std::vector<Window*> out;
     if (!(w->style & WS_VISIBLE)) return out;
-    if (!Empty(w->update) || w->frameDirty) out.push_back(w);
+    if (!Empty(w->update) || FrameToDraw(*w)) out.push_back(w);
     for (Window* child : w->children)
         for (Window* c : NeedingPaint(child)) out.push_back(c);
     return out;
@@ -265,6 +271,54 @@ BOOL UpdateWindow(HWND window) {
             needed = p->life != Life::Dead && !Empty(p->update);
         }
         if (needed) SendMessageW(p->hwnd(), WM_PAINT, 0, 0);
+    }
+    return TRUE;
+}
+
+BOOL RedrawWindow(HWND window, const RECT* rect, HRGN region, UINT flags) {
+    RECT box{};
+    if (region && !rect) {
+        if (GetRgnBox(region, &box) == 0) return FALSE;
+        rect = &box;
+    }
+    {
+        auto lock = Locked();
+        Window* w = window ? Find(window) : nullptr;
+        if (window && !w) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return FALSE;
+        }
+        std::vector<Window*> targets;
+        if (w) {
+            targets.push_back(w);
+        } else {
+            targets = S().topLevels;
+        }
+        for (Window* t : targets) {
+            if (flags & RDW_INVALIDATE) {
+                bool children = (flags & RDW_ALLCHILDREN) || !(flags & RDW_NOCHILDREN);
+                if ((flags & RDW_ALLCHILDREN) && !rect) {
+                    InvalidateTreeLocked(*t);
+                } else {
+                    InvalidateLocked(*t, rect, (flags & RDW_ERASE) != 0, children);
+                }
+                if (flags & RDW_FRAME) t->frameDirty = true;
+            }
+        }
+    }
+    if ((flags & RDW_VALIDATE) && !(flags & RDW_INVALIDATE)) {
+        if (window) {
+            ValidateRect(window, rect);
+        } else {
+            for (HWND h : TopLevelHandles()) ValidateRect(h, rect);
+        }
+    }
+    if (flags & (RDW_UPDATENOW | RDW_ERASENOW)) {
+        if (window) {
+            UpdateWindow(window);
+        } else {
+            for (HWND h : TopLevelHandles()) UpdateWindow(h);
+        }
     }
     return TRUE;
 }

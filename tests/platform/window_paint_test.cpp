@@ -113,3 +113,37 @@ TEST_F(Paint, ClassBrushErasesAndChildrenAreClippedOut) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Paint, ControlsGetTheSystemColoursByDefault) {
+    HWND parent = Make(WS_VISIBLE, {0, 0, 40, 40});
+    HDC dc = GetDC(parent);
+    struct Case {
+        UINT message;
+        int back, text;
+    } cases[] = {{WM_CTLCOLORSTATIC, COLOR_STATIC, COLOR_STATICTEXT},
+                 {WM_CTLCOLOREDIT, COLOR_WINDOW, COLOR_WINDOWTEXT},
+                 {WM_CTLCOLORBTN, COLOR_BTNFACE, COLOR_WINDOWTEXT}};
+    for (const auto& c : cases) {
+        LRESULT brush = DefWindowProcW(parent, c.message, reinterpret_cast<WPARAM>(dc), 0);
+        EXPECT_EQ(brush, reinterpret_cast<LRESULT>(GetSysColorBrush(c.back))) << c.message;
+        EXPECT_EQ(GetTextColor(dc), GetSysColor(c.text));
+        EXPECT_EQ(GetBkColor(dc), GetSysColor(c.back));
+    }
+    ReleaseDC(parent, dc);
+}
+
+TEST_F(Paint, RedrawWindowInvalidatesAndPaintsAtOnce) {
+    HWND w = Make(WS_VISIBLE, {0, 0, 40, 40});
+    platform::RunMessagesUntilIdle();
+    Log().clear();
+    RECT r{1, 2, 3, 4};
+    RedrawWindow(w, &r, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    EXPECT_EQ(MessagesOf(w), (std::vector<UINT>{WM_PAINT, WM_ERASEBKGND}));
+    RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE);
+    RedrawWindow(w, nullptr, nullptr, RDW_VALIDATE);
+    EXPECT_EQ(platform::RunMessagesUntilIdle(), 0);
+}
+
+}  // namespace
