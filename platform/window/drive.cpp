@@ -73,6 +73,7 @@ void DestroyThreadWindows() {
     if (!wm::Find(s.focus)) s.focus = nullptr;
     if (!wm::Find(s.active)) s.active = nullptr;
     s.penDown = false;
+    s.pen.clear();
     s.keys = {};
 }
 

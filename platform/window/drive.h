@@ -10,13 +10,15 @@ namespace platform {
 
 enum class PenKind { Down, Move, Up };
 
-// Posts the pen message to the window that gets it: the capture window if
-// there is one, else the topmost visible, enabled window under the point,
-// children included. Coordinates are the window's client coordinates,
-// packed as MAKELPARAM of 16-bit signed values. A pen-down activates the
-// top-level window it lands in, unless that window never activates.
-// Returns the window that got the message, or null.
-HWND InjectPen(PenKind kind, POINT screenPoint);
+// Queues pen input. When a message loop takes it, it goes to the window that
+// gets it then: the capture window if there is one, else the topmost
+// visible, enabled window under the point, children included (a disabled
+// child leaves the point to its parent). It arrives as WM_LBUTTONDOWN,
+// WM_MOUSEMOVE or WM_LBUTTONUP in that window's client coordinates, packed
+// as MAKELPARAM of 16-bit signed values. A pen-down activates the top-level
+// window it lands in, unless that window never activates. A move while the
+// pen is up goes nowhere.
+void InjectPen(PenKind kind, POINT screenPoint);
 
 // Posts WM_KEYDOWN or WM_KEYUP for a virtual key to the focus window.
 HWND InjectKey(int virtualKey, bool down);

@@ -2,6 +2,7 @@
 // character translation, and injected pen and key input. The active window,
 // the focus and the capture are kept once per process.
 #include "platform/core/lasterror.h"
+#include "platform/core/tick.h"
 #include "platform/window/drive.h"
 #include "platform/window/window_state.h"
 
@@ -46,6 +47,46 @@ WCHAR CharacterOf(int vk, bool shift, bool caps, bool ctrl) {
 }
 
 }  // namespace
+
+bool RoutePenLocked(ThreadQueue& queue, HWND filter, UINT low, UINT high, bool remove, PenRouting* out) {
+    auto& s = S();
+    while (!s.pen.empty()) {
+        auto e = s.pen.front();
+        auto kind = static_cast<platform::PenKind>(e.kind);
+        Window* w = Find(s.capture);
+        if (!w) {
+            w = HitLocked(e.point);
+            if (w && (TopLevelOf(w)->style & WS_DISABLED)) w = nullptr;
+            if (kind == platform::PenKind::Move && !s.penDown) w = nullptr;  // a pen does not hover
+        }
+        POINT o = w ? ClientOriginOnScreen(*w) : POINT{};
+        UINT message = kind == platform::PenKind::Down   ? WM_LBUTTONDOWN
+                       : kind == platform::PenKind::Move ? WM_MOUSEMOVE
+                                                         : WM_LBUTTONUP;
+        WPARAM keys = kind == platform::PenKind::Up ? 0 : MK_LBUTTON;
+        MSG m{w ? w->hwnd() : nullptr, message, keys, MAKELPARAM(e.point.x - o.x, e.point.y - o.y), e.time, e.point};
+        bool mine = w && w->queue.get() == &queue;
+        if (mine && !((low == 0 && high == 0) || (message >= low && message <= high))) return false;
+        if (mine && !MatchesFilterLocked(m.hwnd, filter)) return false;
+        if (mine && !remove) {
+            out->message = m;
+            return true;
+        }
+        s.pen.pop_front();
+        s.penDown = kind != platform::PenKind::Up;
+        s.cursor = e.point;
+        if (!w) continue;
+        if (!mine) {
+            w->queue->posted.push_back(m);
+            w->queue->wake.notify_all();
+            continue;
+        }
+        out->message = m;
+        if (kind == platform::PenKind::Down) out->activate = TopLevelOf(w)->hwnd();
+        return true;
+    }
+    return false;
+}
 
 void ActivateTopLevel(HWND window, bool bringToTop, int how) {
     HWND old;
@@ -266,31 +307,12 @@ BOOL TranslateMessage(const MSG* msg) {
 
 namespace platform {
 
-HWND InjectPen(PenKind kind, POINT screenPoint) {
-    HWND target, top;
-    POINT client;
-    {
-        auto lock = wm::Locked();
-        auto& s = wm::S();
-        s.cursor = screenPoint;
-        bool wasDown = s.penDown;
-        s.penDown = kind != PenKind::Up;
-        wm::Window* w = wm::Find(s.capture);
-        if (!w) {
-            w = wm::HitLocked(screenPoint);
-            if (w && (wm::TopLevelOf(w)->style & WS_DISABLED)) w = nullptr;
-            if (kind == PenKind::Move && !wasDown) w = nullptr;  // a pen does not hover
-        }
-        if (!w) return nullptr;
-        POINT o = wm::ClientOriginOnScreen(*w);
-        client = {screenPoint.x - o.x, screenPoint.y - o.y};
-        target = w->hwnd();
-        top = wm::TopLevelOf(w)->hwnd();
-    }
-    if (kind == PenKind::Down) wm::ActivateTopLevel(top, true, WA_CLICKACTIVE);
-    UINT message = kind == PenKind::Down ? WM_LBUTTONDOWN : kind == PenKind::Move ? WM_MOUSEMOVE : WM_LBUTTONUP;
-    WPARAM keys = kind == PenKind::Up ? 0 : MK_LBUTTON;
-    return PostMessageW(target, message, keys, MAKELPARAM(client.x, client.y)) ? target : nullptr;
+void InjectPen(PenKind kind, POINT screenPoint) {
+    auto lock = wm::Locked();
+    auto& s = wm::S();
+    s.pen.push_back({static_cast<int>(kind), screenPoint, GetTickCount()});
+    for (auto& [id, weak] : s.queues)
+        if (auto queue = weak.lock()) queue->wake.notify_all();
 }
 
 HWND InjectKey(int virtualKey, bool down) {

@@ -78,6 +78,16 @@ Got Retrieve(MSG* out, HWND filter, UINT low, UINT high, UINT flags, bool wait) 
             if (out) *out = m;
             return m.message == WM_QUIT ? Got::Quit : Got::Message;
         }
+        PenRouting pen;
+        if (RoutePenLocked(*queue, filter, low, high, remove, &pen)) {
+            Record(*queue, pen.message);
+            if (out) *out = pen.message;
+            if (pen.activate) {
+                lock.unlock();
+                ActivateTopLevel(pen.activate, true, WA_CLICKACTIVE);
+            }
+            return Got::Message;
+        }
         if (queue->quit && InRange(WM_QUIT, low, high)) {
             if (remove) queue->quit = false;
             if (out) *out = {nullptr, WM_QUIT, static_cast<WPARAM>(queue->quitCode), 0, GetTickCount(), {}};

@@ -98,8 +98,16 @@ struct State {
     HWND capture = nullptr;
     HWND focus = nullptr;
     HWND active = nullptr;
-    bool penDown = false;
-    POINT cursor{};  // where the pen was last
+    // Pen input waits here until a message loop takes it; only then is its
+    // window chosen, so a capture taken on pen-down holds for what follows.
+    struct PenEvent {
+        int kind;  // platform::PenKind
+        POINT point;
+        DWORD time;
+    };
+    std::deque<PenEvent> pen;
+    bool penDown = false;  // as the loops have seen the pen so far
+    POINT cursor{};        // where the pen was last
     std::array<BYTE, 256> keys{};  // 0x80 down, 0x01 toggled
     ATOM nextAtom = 0xC000;
     UINT_PTR nextThreadTimer = 0x7F00;
@@ -182,6 +190,14 @@ Window* HitLocked(POINT screenPoint);
 // Call without the lock.
 void ActivateTopLevel(HWND window, bool bringToTop, int how);
 bool ReorderLocked(Window& w, HWND after);
+
+// Routes the pen input waiting at the head: to another thread's queue, or
+// as a message for this one (out; true). Under the lock.
+struct PenRouting {
+    MSG message{};
+    HWND activate = nullptr;  // top-level window a taken pen-down activates
+};
+bool RoutePenLocked(ThreadQueue& queue, HWND filter, UINT low, UINT high, bool remove, PenRouting* out);
 
 // Activation and focus bookkeeping when a window is hidden or destroyed.
 // Call without the lock.

@@ -16,17 +16,17 @@ LRESULT Capturing(HWND h, UINT m, WPARAM w, LPARAM l) {
 TEST_F(Input, ACapturedPenOutsideTheWindowGivesNegativeCoordinates) {
     HWND w = Make(WS_VISIBLE | WS_BORDER, {50, 60, 150, 120});
     SetWindowLongW(w, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(Capturing));
-    EXPECT_EQ(platform::InjectPen(platform::PenKind::Down, {61, 71}), w);
-    platform::RunMessagesUntilIdle();
-    EXPECT_EQ(GetCapture(), w);
     Log().clear();
-    EXPECT_EQ(platform::InjectPen(platform::PenKind::Move, {20, 40}), w);
-    EXPECT_EQ(platform::InjectPen(platform::PenKind::Up, {20, 40}), w);
+    // The capture taken on pen-down holds for the input queued behind it.
+    platform::InjectPen(platform::PenKind::Down, {61, 71});
+    platform::InjectPen(platform::PenKind::Move, {20, 40});
+    platform::InjectPen(platform::PenKind::Up, {20, 40});
     platform::RunMessagesUntilIdle();
     std::vector<Received> pen;
     for (const auto& r : Log())
         if (r.message == WM_MOUSEMOVE || r.message == WM_LBUTTONUP) pen.push_back(r);
     ASSERT_EQ(pen.size(), 2u);
+    EXPECT_EQ(Count(w, WM_LBUTTONDOWN), 1);
     // The client area starts one border pixel inside (51, 61).
     EXPECT_EQ(GET_X_LPARAM(pen[0].lParam), -31);
     EXPECT_EQ(GET_Y_LPARAM(pen[0].lParam), -21);
@@ -41,15 +41,19 @@ TEST_F(Input, WithoutCaptureThePenGoesToTheWindowUnderIt) {
     HWND child = Make(WS_CHILD | WS_VISIBLE, {10, 10, 30, 30}, w);
     HWND disabled = Make(WS_CHILD | WS_VISIBLE | WS_DISABLED, {40, 10, 60, 30}, w);
     Log().clear();
-    EXPECT_EQ(platform::InjectPen(platform::PenKind::Down, {55, 65}), w);
-    EXPECT_EQ(platform::InjectPen(platform::PenKind::Move, {20, 40}), nullptr);
-    EXPECT_EQ(platform::InjectPen(platform::PenKind::Up, {20, 40}), nullptr);
-    EXPECT_EQ(platform::InjectPen(platform::PenKind::Down, {65, 75}), child);
-    EXPECT_EQ(platform::InjectPen(platform::PenKind::Up, {95, 75}), w);  // the disabled child is passed over
+    using platform::PenKind;
+    for (auto [kind, point] : {std::pair{PenKind::Down, POINT{55, 65}}, {PenKind::Move, {20, 40}},
+                               {PenKind::Up, {20, 40}}, {PenKind::Move, {55, 65}}, {PenKind::Down, {65, 75}},
+                               {PenKind::Up, {95, 75}}})
+        platform::InjectPen(kind, point);
     platform::RunMessagesUntilIdle();
-    EXPECT_EQ(Count(w, WM_MOUSEMOVE), 0);
-    EXPECT_EQ(Count(w, WM_LBUTTONDOWN), 1);
-    EXPECT_EQ(Count(child, WM_LBUTTONDOWN), 1);
+    std::vector<std::pair<HWND, UINT>> pen;
+    for (const auto& r : Log())
+        if (r.message >= WM_MOUSEFIRST && r.message <= WM_MOUSELAST) pen.push_back({r.window, r.message});
+    // Nothing for the moves off the window and while the pen is up; the
+    // disabled child leaves its pen-up to the parent.
+    std::vector<std::pair<HWND, UINT>> expected{{w, WM_LBUTTONDOWN}, {child, WM_LBUTTONDOWN}, {w, WM_LBUTTONUP}};
+    EXPECT_EQ(pen, expected);
     EXPECT_EQ(Count(disabled, WM_LBUTTONUP), 0);
 }
 
