@@ -1,7 +1,7 @@
 // Message queues: sending, posting and the message loop. Each thread has
 // one queue. GetMessageW and PeekMessageW deliver, in this order: messages
-// sent from other threads (run at once), posted and input messages, WM_QUIT,
-// WM_PAINT for windows with something to paint, and due timers.
+// sent from other threads (run at once), posted messages, pen input,
+// WM_QUIT, WM_PAINT for windows with something to paint, and due timers.
 //
 // When there is nothing to deliver, GetMessageW waits: on the virtual clock
 // it moves the clock to the next timer at once; with no timer at all it
