@@ -95,7 +95,7 @@ TEST_F(Tree, AWindowDestroyedWhileHandlingItsOwnMessageStaysSafe) {
     PostMessageW(w, WM_USER + 2, 0, 0);
     EXPECT_EQ(SendMessageW(w, WM_USER, 0, 0), 5);
     EXPECT_FALSE(IsWindow(w));
-    EXPECT_EQ(platform::RunMessagesUntilIdle(), 1);  // the late post goes nowhere, harmlessly
+    EXPECT_EQ(platform::RunMessagesUntilIdle(), 0);  // what was posted to it went with it
     UnregisterClassW(u"SelfDestroy", nullptr);
 }
 
