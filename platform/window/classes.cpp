@@ -1,5 +1,7 @@
 // Window classes of this process, found by name in any case or by atom.
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 
 #include "platform/core/lasterror.h"
 #include "platform/core/utf.h"
@@ -59,6 +61,7 @@ ATOM RegisterClassW(const WNDCLASSW* windowClass) {
     } else {
         c->menuIsNumber = windowClass->lpszMenuName != nullptr;
     }
+    c->extra.assign(static_cast<std::size_t>(windowClass->cbClsExtra), 0);
     c->info.lpszClassName = c->name.c_str();
     if (!c->menuIsNumber && windowClass->lpszMenuName) c->info.lpszMenuName = c->menuName.c_str();
     S().classes.push_back(c);
@@ -106,3 +109,71 @@ int GetClassNameW(HWND window, LPWSTR name, int capacity) {
     name[n] = 0;
     return n;
 }
+
+namespace {
+
+template <typename T>
+LONG_PTR AsLong(T value) {
+    if constexpr (std::is_pointer_v<T>) {
+        return reinterpret_cast<LONG_PTR>(value);
+    } else {
+        return static_cast<LONG_PTR>(value);
+    }
+}
+
+// Reads (and, with value, replaces) a class value; false for a bad index.
+bool ClassValue(WindowClass& c, int index, LONG_PTR* old, const LONG_PTR* value) {
+    auto swap = [&](auto& field) {
+        *old = AsLong(field);
+        if (value) field = reinterpret_cast<std::remove_reference_t<decltype(field)>>(*value);
+        return true;
+    };
+    switch (index) {
+    case GCL_HBRBACKGROUND: return swap(c.info.hbrBackground);
+    case GCL_HCURSOR: return swap(c.info.hCursor);
+    case GCL_HICON: return swap(c.info.hIcon);
+    case GCL_HMODULE: return swap(c.info.hInstance);
+    case GCL_WNDPROC: return swap(c.info.lpfnWndProc);
+    default: break;
+    }
+    if (value) return false;  // sizes, style and menu stay as registered
+    switch (index) {
+    case GCL_CBWNDEXTRA: *old = c.info.cbWndExtra; return true;
+    case GCL_CBCLSEXTRA: *old = c.info.cbClsExtra; return true;
+    case GCL_STYLE: *old = c.info.style; return true;
+    case GCL_MENUNAME: *old = reinterpret_cast<LONG_PTR>(c.info.lpszMenuName); return true;
+    default: return false;
+    }
+}
+
+LONG_PTR ClassLong(HWND window, int index, const LONG_PTR* value) {
+    auto lock = Locked();
+    Window* w = Find(window);
+    if (!w) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    SetLastError(0);
+    auto& c = *w->windowClass;
+    LONG_PTR old = 0;
+    if (index >= 0) {
+        if (static_cast<std::size_t>(index) + sizeof(LONG_PTR) > c.extra.size()) {
+            SetLastError(ERROR_INVALID_INDEX);
+            return 0;
+        }
+        std::memcpy(&old, c.extra.data() + index, sizeof old);
+        if (value) std::memcpy(c.extra.data() + index, value, sizeof *value);
+        return old;
+    }
+    if (!ClassValue(c, index, &old, value)) {
+        SetLastError(ERROR_INVALID_INDEX);
+        return 0;
+    }
+    return old;
+}
+
+}  // namespace
+
+LONG_PTR GetClassLongW(HWND window, int index) { return ClassLong(window, index, nullptr); }
+
+LONG_PTR SetClassLongW(HWND window, int index, LONG_PTR value) { return ClassLong(window, index, &value); }

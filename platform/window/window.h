@@ -48,6 +48,20 @@ BOOL GetClassInfoW(HINSTANCE instance, LPCWSTR className, LPWNDCLASSW windowClas
 int GetClassNameW(HWND window, LPWSTR name, int capacity);
 inline ATOM RegisterClass(const WNDCLASSW* windowClass) { return RegisterClassW(windowClass); }
 
+#define GCL_MENUNAME (-8)
+#define GCL_HBRBACKGROUND (-10)
+#define GCL_HCURSOR (-12)
+#define GCL_HICON (-14)
+#define GCL_HMODULE (-16)
+#define GCL_CBWNDEXTRA (-18)
+#define GCL_CBCLSEXTRA (-20)
+#define GCL_WNDPROC (-24)
+#define GCL_STYLE (-26)
+// Values of the window's class, as pointer-sized values; a non-negative
+// index is a byte offset into the class's cbClsExtra bytes.
+LONG_PTR GetClassLongW(HWND window, int index);
+LONG_PTR SetClassLongW(HWND window, int index, LONG_PTR value);
+
 // ---- styles ---------------------------------------------------------------------
 #define WS_OVERLAPPED 0x00000000L
 #define WS_POPUP 0x80000000L

@@ -27,6 +27,7 @@ struct WindowClass {
     WNDCLASSW info{};  // lpszClassName and lpszMenuName point into the strings here
     std::u16string menuName;
     bool menuIsNumber = false;
+    std::vector<unsigned char> extra;  // cbClsExtra bytes
     int liveWindows = 0;
 };
 

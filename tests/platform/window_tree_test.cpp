@@ -128,6 +128,7 @@ TEST_F(Tree, ExtraBytesHoldPointersAndRefuseOutOfRangeSlots) {
     WNDCLASSW wc{};
     wc.lpfnWndProc = DefWindowProcW;
     wc.cbWndExtra = DLGWINDOWEXTRA;
+    wc.cbClsExtra = sizeof(LONG_PTR);
     wc.lpszClassName = u"DialogLike";
     RegisterClassW(&wc);
     HWND d = CreateWindowExW(0, u"DialogLike", u"", WS_POPUP, 0, 0, 5, 5, nullptr, nullptr, nullptr, nullptr);
@@ -140,6 +141,14 @@ TEST_F(Tree, ExtraBytesHoldPointersAndRefuseOutOfRangeSlots) {
     EXPECT_EQ(GetWindowLongW(d, DLGWINDOWEXTRA - 1), 0);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_INDEX));
     EXPECT_EQ(GetWindowLongW(d, GWL_STYLE) & WS_POPUP, WS_POPUP);
+    // The class keeps its own values and extra bytes.
+    EXPECT_EQ(GetClassLongW(d, GCL_CBWNDEXTRA), DLGWINDOWEXTRA);
+    EXPECT_EQ(SetClassLongW(d, 0, pointer), 0);
+    EXPECT_EQ(GetClassLongW(d, 0), pointer);
+    EXPECT_EQ(SetClassLongW(d, GCL_WNDPROC, 0), reinterpret_cast<LONG_PTR>(DefWindowProcW));
+    EXPECT_EQ(SetClassLongW(d, GCL_CBWNDEXTRA, 0), 0);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_INDEX));
+    EXPECT_EQ(GetWindowLongW(d, GWL_WNDPROC), reinterpret_cast<LONG_PTR>(DefWindowProcW));  // the window keeps its own
     DestroyWindow(d);
     UnregisterClassW(u"DialogLike", nullptr);
 }
