@@ -50,7 +50,9 @@ inline int Count(HWND window, UINT message) {
 
 class WindowTest : public ::testing::Test {
 protected:
-    explicit WindowTest(const std::string& profile = {}) : device_(profile) { Log().clear(); }
+    explicit WindowTest(const std::string& profile = {}, bool virtualClock = true) : device_(profile, virtualClock) {
+        Log().clear();
+    }
     ~WindowTest() override {
         platform::DestroyThreadWindows();
         UnregisterClassW(u"Recorder", nullptr);

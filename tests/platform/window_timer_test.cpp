@@ -75,3 +75,23 @@ TEST_F(Timers, DestroyingTheWindowStopsItsTimers) {
 }
 
 }  // namespace
+
+namespace {
+
+class RealClockTimers : public WindowTest {
+protected:
+    RealClockTimers() : WindowTest("", false) {}
+};
+
+TEST_F(RealClockTimers, GetMessageSleepsUntilTheTimerIsDue) {
+    ASSERT_FALSE(platform::IsVirtualClock());
+    HWND w = Make(0, {0, 0, 5, 5});
+    DWORD start = GetTickCount();
+    SetTimer(w, 1, 15, nullptr);
+    MSG m;
+    ASSERT_TRUE(GetMessageW(&m, nullptr, 0, 0));
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_TIMER));
+    EXPECT_GE(GetTickCount() - start, 15u);
+}
+
+}  // namespace
