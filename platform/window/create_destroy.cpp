@@ -61,6 +61,7 @@ void SendNcDestroyAndFree(const std::shared_ptr<Window>& w) {
     auto& s = S();
     if (w->life == Life::Dead) return;
     DropTimersLocked(w->hwnd());
+    ForgetCaretOfLocked(w->hwnd());
     auto& posted = w->queue->posted;
     posted.erase(std::remove_if(posted.begin(), posted.end(), [&](const MSG& m) { return m.hwnd == w->hwnd(); }),
                  posted.end());

@@ -339,6 +339,7 @@ HDC BeginPaint(HWND window, LPPAINTSTRUCT paint) {
             return nullptr;
         }
         if (w->frameDirty) caption = DrawFrameLocked(*w);
+        if (S().caret.owner == window) SetCaretDrawnLocked(false);  // back after EndPaint
         paint->rcPaint = Clip(w->update, ClientRect(*w));
         erase = w->updateErase;
         w->update = {};
@@ -357,9 +358,11 @@ HDC BeginPaint(HWND window, LPPAINTSTRUCT paint) {
     return dc;
 }
 
-BOOL EndPaint(HWND /*window*/, const PAINTSTRUCT* paint) {
+BOOL EndPaint(HWND window, const PAINTSTRUCT* paint) {
     if (!paint || !paint->hdc) return FALSE;
     platform::DestroyWindowDC(paint->hdc);
+    auto lock = Locked();
+    if (S().caret.owner == window) SetCaretDrawnLocked(true);
     return TRUE;
 }
 

@@ -362,6 +362,19 @@ HDC GetDC(HWND window);
 HDC GetWindowDC(HWND window);
 int ReleaseDC(HWND window, HDC dc);
 
+// ---- the caret ----------------------------------------------------------------------
+// One caret per process, shown steadily (it does not blink) by inverting its
+// rectangle of the owner's client area; BeginPaint hides it until EndPaint.
+// A width or height of 0 takes the border size. The bitmap is not used.
+BOOL CreateCaret(HWND window, HBITMAP bitmap, int width, int height);
+BOOL DestroyCaret();
+BOOL ShowCaret(HWND window);
+BOOL HideCaret(HWND window);
+BOOL SetCaretPos(int x, int y);
+BOOL GetCaretPos(LPPOINT point);
+UINT GetCaretBlinkTime();
+BOOL SetCaretBlinkTime(UINT milliseconds);
+
 // ---- system metrics ---------------------------------------------------------------------
 #define SM_CXSCREEN 0
 #define SM_CYSCREEN 1

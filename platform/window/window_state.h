@@ -112,6 +112,14 @@ struct State {
     std::array<BYTE, 256> keys{};  // 0x80 down, 0x01 toggled
     ATOM nextAtom = 0xC000;
     UINT_PTR nextThreadTimer = 0x7F00;
+    struct Caret {
+        HWND owner = nullptr;
+        SIZE size{};
+        POINT position{};
+        int hidden = 0;      // ShowCaret calls still missing; shown at 0
+        bool drawn = false;  // inverted on the surface now
+        UINT blinkTime = 500;
+    } caret;
 };
 
 State& S();
@@ -199,6 +207,11 @@ struct PenRouting {
     HWND activate = nullptr;  // top-level window a taken pen-down activates
 };
 bool RoutePenLocked(ThreadQueue& queue, HWND filter, UINT low, UINT high, bool remove, PenRouting* out);
+
+// The caret comes off the surface (false) or goes back on (true) when it
+// should show; painting calls these around BeginPaint and EndPaint.
+void SetCaretDrawnLocked(bool drawn);
+void ForgetCaretOfLocked(HWND window);
 
 // Activation and focus bookkeeping when a window is hidden or destroyed.
 // Call without the lock.

@@ -147,3 +147,32 @@ TEST_F(Paint, RedrawWindowInvalidatesAndPaintsAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Paint, TheCaretShowsInvertedAndSurvivesPainting) {
+    HWND w = Make(WS_VISIBLE, {0, 0, 40, 40});
+    platform::RunMessagesUntilIdle();  // painted white by nobody: the surface starts white
+    auto surface = platform::WindowSurface(w);
+    ASSERT_TRUE(CreateCaret(w, nullptr, 2, 10));
+    SetCaretPos(5, 6);
+    EXPECT_EQ(surface->Row(6)[5], 0x00FFFFFFu);  // hidden until shown
+    ShowCaret(w);
+    EXPECT_EQ(surface->Row(6)[5], 0x00000000u);
+    EXPECT_EQ(surface->Row(15)[6], 0x00000000u);
+    EXPECT_EQ(surface->Row(16)[6], 0x00FFFFFFu);
+    SetCaretPos(20, 6);
+    EXPECT_EQ(surface->Row(6)[5], 0x00FFFFFFu);
+    EXPECT_EQ(surface->Row(6)[20], 0x00000000u);
+    InvalidateRect(w, nullptr, FALSE);
+    UpdateWindow(w);  // the default paint leaves the pixels; the caret stays inverted once
+    EXPECT_EQ(surface->Row(6)[20], 0x00000000u);
+    HideCaret(w);
+    EXPECT_EQ(surface->Row(6)[20], 0x00FFFFFFu);
+    ShowCaret(w);
+    DestroyCaret();
+    EXPECT_EQ(surface->Row(6)[20], 0x00FFFFFFu);
+    EXPECT_FALSE(ShowCaret(w));
+}
+
+}  // namespace
