@@ -12,21 +12,22 @@ namespace {
 LRESULT HitTest(HWND window, POINT p) {
     auto lock = Locked();
     Window* w = Find(window);
-    if (!w) return HTNOWHERE;
-    POINT o = ClientOriginOnScreen(*w);
-    RECT client = ClientRect(*w);
-    POINT local{p.x - o.x, p.y - o.y};
-    if (PtInRect(&client, local)) return HTCLIENT;
-    RECT in = Insets(*w);
-    RECT outer{-in.left, -in.top, client.right + in.right, client.bottom + in.bottom};
-    if (!PtInRect(&outer, local)) return HTNOWHERE;
-    if ((w->style & WS_CAPTION) == WS_CAPTION && local.y < 0 && local.y >= -in.top + GetSystemMetrics(SM_CYBORDER))
-        return HTCAPTION;
-    if ((w->style & WS_VSCROLL) && local.x >= client.right && local.x < client.right + GetSystemMetrics(SM_CXVSCROLL))
-        return HTVSCROLL;
-    if ((w->style & WS_HSCROLL) && local.y >= client.bottom && local.y < client.bottom + GetSystemMetrics(SM_CYHSCROLL))
-        return HTHSCROLL;
-    return HTBORDER;
+    return w ? HitCodeLocked(*w, p) : HTNOWHERE;
+}
+
+// A tap on a scroll bar scrolls once; the window moves its position.
+void TapScrollBar(HWND window, int hit, POINT p) {
+    int bar = hit == HTVSCROLL ? SB_VERT : SB_HORZ;
+    int part;
+    {
+        auto lock = Locked();
+        Window* w = Find(window);
+        part = w ? ScrollPartLocked(*w, bar, p) : -1;
+    }
+    if (part < 0) return;
+    UINT message = bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL;
+    SendMessageW(window, message, MAKEWPARAM(part, 0), 0);
+    SendMessageW(window, message, MAKEWPARAM(SB_ENDSCROLL, 0), 0);
 }
 
 LRESULT EraseBackground(HWND window, HDC dc) {
@@ -149,6 +150,10 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
         if (GetCapture() == window) ReleaseCapture();
         return 0;
     case WM_MOUSEACTIVATE: return 1;  // activate
+    case WM_NCLBUTTONDOWN:
+        if (wParam == HTVSCROLL || wParam == HTHSCROLL)
+            TapScrollBar(window, static_cast<int>(wParam), {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        return 0;
     case WM_CTLCOLORMSGBOX:
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:

@@ -65,8 +65,16 @@ bool RoutePenLocked(ThreadQueue& queue, HWND filter, UINT low, UINT high, bool r
                                                          : WM_LBUTTONUP;
         WPARAM keys = kind == platform::PenKind::Up ? 0 : MK_LBUTTON;
         MSG m{w ? w->hwnd() : nullptr, message, keys, MAKELPARAM(e.point.x - o.x, e.point.y - o.y), e.time, e.point};
+        // Without capture, the frame (border, caption, scroll bars) gets
+        // non-client messages in screen coordinates.
+        int hit = w && !Find(s.capture) ? HitCodeLocked(*w, e.point) : HTCLIENT;
+        if (hit != HTCLIENT && hit != HTNOWHERE) {
+            m.message = message - WM_MOUSEMOVE + WM_NCMOUSEMOVE;
+            m.wParam = static_cast<WPARAM>(hit);
+            m.lParam = MAKELPARAM(e.point.x, e.point.y);
+        }
         bool mine = w && w->queue.get() == &queue;
-        if (mine && !((low == 0 && high == 0) || (message >= low && message <= high))) return false;
+        if (mine && !((low == 0 && high == 0) || (m.message >= low && m.message <= high))) return false;
         if (mine && !MatchesFilterLocked(m.hwnd, filter)) return false;
         if (mine && !remove) {
             out->message = m;

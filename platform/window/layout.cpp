@@ -137,3 +137,24 @@ std::vector<RECT> VisibleOnSurface(Window& w, bool clientOnly, bool clipChildren
 }
 
 }  // namespace platform::wm
+
+namespace platform::wm {
+
+int HitCodeLocked(const Window& w, POINT p) {
+    POINT o = ClientOriginOnScreen(w);
+    RECT client = ClientRect(w);
+    POINT local{p.x - o.x, p.y - o.y};
+    auto inside = [](const RECT& r, POINT q) { return q.x >= r.left && q.x < r.right && q.y >= r.top && q.y < r.bottom; };
+    if (inside(client, local)) return HTCLIENT;
+    RECT in = Insets(w);
+    if (!inside({-in.left, -in.top, client.right + in.right, client.bottom + in.bottom}, local)) return HTNOWHERE;
+    if ((w.style & WS_CAPTION) == WS_CAPTION && local.y < 0 && local.y >= -in.top + GetSystemMetrics(SM_CYBORDER))
+        return HTCAPTION;
+    if ((w.style & WS_VSCROLL) && inside({client.right, 0, client.right + GetSystemMetrics(SM_CXVSCROLL), client.bottom}, local))
+        return HTVSCROLL;
+    if ((w.style & WS_HSCROLL) && inside({0, client.bottom, client.right, client.bottom + GetSystemMetrics(SM_CYHSCROLL)}, local))
+        return HTHSCROLL;
+    return HTBORDER;
+}
+
+}  // namespace platform::wm

@@ -146,6 +146,7 @@ CaptionText DrawFrameLocked(Window& w) {
         if (!w.text.empty())
             caption = {w.hwnd(), top->surface, {outer.left, outer.top}, clips, Offset(band, -outer.left, -outer.top), w.text};
     }
+    DrawScrollBarsLocked(w, s, clips);
     if (w.exStyle & WS_EX_CLIENTEDGE) {
         int ex = GetSystemMetrics(SM_CXEDGE), ey = GetSystemMetrics(SM_CYEDGE);
         RECT edge{client.left - ex, client.top - ey, client.right + ex, client.bottom + ey};

@@ -63,6 +63,13 @@ struct ThreadQueue {
 
 enum class Life { Creating, Alive, Destroying, Dead };
 
+struct ScrollState {
+    int min = 0;
+    int max = 100;
+    UINT page = 0;
+    int pos = 0;
+};
+
 struct Window {
     DWORD handle = 0;
     std::shared_ptr<WindowClass> windowClass;
@@ -83,6 +90,7 @@ struct Window {
     RECT update{};  // client coordinates; empty = nothing to paint
     bool updateErase = false;
     bool frameDirty = false;
+    ScrollState scroll[2];  // SB_HORZ, SB_VERT
     Life life = Life::Creating;
 
     HWND hwnd() const { return HandleFromValue<HWND>(handle); }
@@ -158,6 +166,15 @@ bool IsInside(const Window* ancestor, const Window* w);  // w is ancestor or bel
 std::vector<RECT> VisibleOnSurface(Window& w, bool clientOnly, bool clipChildren);
 std::vector<RECT> Subtract(const std::vector<RECT>& rects, const RECT& cut);
 std::vector<RECT> Intersect(const std::vector<RECT>& rects, const RECT& with);
+
+// The hit-test code (HT*) of a screen point for the window. Under the lock.
+int HitCodeLocked(const Window& w, POINT screenPoint);
+
+// ---- scroll bars, under the lock ----
+void DrawScrollBarsLocked(Window& w, Surface& surface, const std::vector<RECT>& clip);
+// SB_LINEUP, SB_PAGEUP, SB_PAGEDOWN, SB_LINEDOWN for a screen point on a
+// bar, or -1 (on the thumb, or a bar that cannot scroll).
+int ScrollPartLocked(const Window& w, int bar, POINT screenPoint);
 
 // ---- painting, under the lock ----
 // Adds a client rectangle (null = all) to the window's update region, and to

@@ -86,3 +86,37 @@ TEST_F(Input, FocusAndActivationMessages) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Input, TapsOnAScrollBarScrollTheWindow) {
+    HWND w = Make(WS_VISIBLE | WS_VSCROLL, {0, 0, 100, 100});
+    int bar = GetSystemMetrics(SM_CXVSCROLL);
+    SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 0, 0};
+    EXPECT_EQ(SetScrollInfo(w, SB_VERT, &info, TRUE), 0);
+    EXPECT_EQ(SetScrollPos(w, SB_VERT, 200, TRUE), 0);
+    EXPECT_EQ(GetScrollPos(w, SB_VERT), 90);  // the last page starts at 90
+    SetScrollPos(w, SB_VERT, 0, TRUE);
+    platform::RunMessagesUntilIdle();
+    Log().clear();
+    int x = 100 - bar / 2;
+    for (int y : {95, 60, bar + 2, 3}) {  // down arrow, track below the thumb, the thumb, up arrow
+        platform::InjectPen(platform::PenKind::Down, {x, y});
+        platform::InjectPen(platform::PenKind::Up, {x, y});
+    }
+    platform::RunMessagesUntilIdle();
+    std::vector<WPARAM> scrolls;
+    for (const auto& r : Log())
+        if (r.message == WM_VSCROLL) scrolls.push_back(LOWORD(r.wParam));
+    EXPECT_EQ(scrolls, (std::vector<WPARAM>{SB_LINEDOWN, SB_ENDSCROLL, SB_PAGEDOWN, SB_ENDSCROLL, SB_LINEUP, SB_ENDSCROLL}));
+    EXPECT_EQ(Count(w, WM_LBUTTONDOWN), 0);
+    EXPECT_EQ(Count(w, WM_NCLBUTTONDOWN), 4);
+    auto shot = platform::CaptureWindow(w);
+    EXPECT_EQ(shot.Row(0)[100 - bar], 0x00000000u);  // the up arrow's box
+    EXPECT_TRUE(ShowScrollBar(w, SB_VERT, FALSE));
+    RECT client;
+    GetClientRect(w, &client);
+    EXPECT_EQ(client.right, 100);
+}
+
+}  // namespace
