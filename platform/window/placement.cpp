@@ -34,6 +34,21 @@ std::vector<Window*>::iterator BandStart(std::vector<Window*>& list, bool topmos
     return it;
 }
 
+bool OwnedBy(const Window* w, const Window* owner) {
+    for (const Window* o = w->owner; o; o = o->owner)
+        if (o == owner) return true;
+    return false;
+}
+
+// Windows a top-level window owns stay right above it (within their band).
+void KeepOwnedAbove(std::vector<Window*>& list, Window& w) {
+    std::vector<Window*> owned;
+    for (Window* other : list)
+        if (OwnedBy(other, &w) && (other->exStyle & WS_EX_TOPMOST) == (w.exStyle & WS_EX_TOPMOST)) owned.push_back(other);
+    for (Window* o : owned) list.erase(std::find(list.begin(), list.end(), o));
+    list.insert(std::find(list.begin(), list.end(), &w), owned.begin(), owned.end());
+}
+
 }  // namespace
 
 bool ReorderLocked(Window& w, HWND after) {
@@ -64,6 +79,7 @@ bool ReorderLocked(Window& w, HWND after) {
     } else {
         list.insert(BandStart(list, (w.exStyle & WS_EX_TOPMOST) != 0), &w);
     }
+    if (!w.parent) KeepOwnedAbove(list, w);
     return list != before;
 }
 

@@ -35,6 +35,17 @@ TEST_F(Placement, TopmostWindowsStayAboveTheOthers) {
     EXPECT_EQ(TopLevelOrder(), (std::vector<HWND>{b, a, top}));
 }
 
+TEST_F(Placement, OwnedWindowsStayAboveTheirOwner) {
+    HWND owner = Make(WS_VISIBLE, {0, 0, 50, 50});
+    HWND dialog = Make(WS_VISIBLE | WS_POPUP, {0, 0, 20, 20}, owner);
+    HWND other = Make(WS_VISIBLE, {0, 0, 50, 50});
+    EXPECT_EQ(TopLevelOrder(), (std::vector<HWND>{other, dialog, owner}));
+    SetForegroundWindow(owner);
+    EXPECT_EQ(TopLevelOrder(), (std::vector<HWND>{dialog, owner, other}));
+    SetWindowPos(owner, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_EQ(TopLevelOrder(), (std::vector<HWND>{other, dialog, owner}));
+}
+
 TEST_F(Placement, SetWindowPosFlagsAndTheMessagesItSends) {
     HWND w = Make(0, {10, 20, 110, 70});
     Log().clear();
