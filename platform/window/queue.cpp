@@ -251,6 +251,11 @@ LRESULT DispatchMessageW(const MSG* msg) {
     return CallProc(w, msg->message, msg->wParam, msg->lParam);
 }
 
+BOOL WaitMessage() {
+    Retrieve(nullptr, nullptr, 0, 0, PM_NOREMOVE, true);
+    return TRUE;
+}
+
 void PostQuitMessage(int exitCode) {
     auto queue = CurrentQueue();
     auto lock = Locked();

@@ -102,6 +102,17 @@ HWND GetWindow(HWND window, UINT relation) {
 // The desktop is not a window of this process; it is the null window.
 HWND GetDesktopWindow() { return nullptr; }
 
+HWND GetTopWindow(HWND window) {
+    auto lock = Locked();
+    if (!window) return S().topLevels.empty() ? nullptr : S().topLevels.front()->hwnd();
+    Window* w = Find(window);
+    if (!w) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+    }
+    return w->children.empty() ? nullptr : w->children.front()->hwnd();
+}
+
 BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam) {
     std::vector<HWND> list;
     {

@@ -192,6 +192,8 @@ BOOL PeekMessageW(LPMSG msg, HWND window, UINT filterMin, UINT filterMax, UINT r
 BOOL TranslateMessage(const MSG* msg);
 LRESULT DispatchMessageW(const MSG* msg);
 void PostQuitMessage(int exitCode);
+// Waits until GetMessageW would have something to deliver, and leaves it there.
+BOOL WaitMessage();
 DWORD GetMessagePos();
 LONG GetMessageTime();
 DWORD GetWindowThreadProcessId(HWND window, LPDWORD processId);
@@ -309,6 +311,8 @@ HWND GetParent(HWND window);
 HWND SetParent(HWND window, HWND newParent);
 HWND GetWindow(HWND window, UINT relation);
 HWND GetDesktopWindow();
+// The first child of window, or the topmost top-level window for null.
+HWND GetTopWindow(HWND window);
 BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam);
 BOOL EnumWindows(WNDENUMPROC proc, LPARAM lParam);
 // Top-level windows only; a null class or title matches any.

@@ -66,6 +66,18 @@ TEST_F(Timers, PumpUntilRunsEveryTimerUpToTheTickAndTimerProcsRun) {
     EXPECT_TRUE(KillTimer(nullptr, threadTimer));
 }
 
+TEST_F(Timers, WaitMessageMovesTheClockToTheTimerAndLeavesItWaiting) {
+    HWND w = Make(0, {0, 0, 5, 5});
+    DWORD start = GetTickCount();
+    SetTimer(w, 1, 50, nullptr);
+    ASSERT_TRUE(WaitMessage());
+    EXPECT_EQ(GetTickCount() - start, 50u);
+    MSG m;
+    ASSERT_TRUE(PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_TIMER));
+    EXPECT_FALSE(PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE));
+}
+
 TEST_F(Timers, DestroyingTheWindowStopsItsTimers) {
     HWND w = Make(0, {0, 0, 5, 5});
     SetTimer(w, 1, 100, nullptr);
