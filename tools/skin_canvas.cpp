@@ -168,3 +168,34 @@ bool WritePngFile(const Canvas& canvas, const std::string& path, std::string& er
 }
 
 }  // namespace skintool
+
+namespace skintool {
+
+bool DecodePng(const unsigned char* bytes, size_t size, Canvas& canvas, std::string& error) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes, size)) {
+        error = image.message[0] ? image.message : "not a PNG image";
+        png_image_free(&image);
+        return false;
+    }
+    if (image.width == 0 || image.height == 0 || image.width > 8192 || image.height > 8192) {
+        error = "image size " + std::to_string(image.width) + " x " + std::to_string(image.height) + " is not usable";
+        png_image_free(&image);
+        return false;
+    }
+    image.format = PNG_FORMAT_RGB;
+    std::vector<unsigned char> rgb(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) {
+        error = image.message[0] ? image.message : "damaged PNG image";
+        png_image_free(&image);
+        return false;
+    }
+    canvas = Canvas(static_cast<int>(image.width), static_cast<int>(image.height), 0);
+    for (size_t i = 0; i < canvas.pixels.size(); ++i)
+        canvas.pixels[i] = (static_cast<std::uint32_t>(rgb[i * 3]) << 16) |
+                           (static_cast<std::uint32_t>(rgb[i * 3 + 1]) << 8) | rgb[i * 3 + 2];
+    return true;
+}
+
+}  // namespace skintool

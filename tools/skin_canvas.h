@@ -50,3 +50,8 @@ bool WritePngFile(const Canvas& canvas, const std::string& path, std::string& er
 bool EncodePng(const Canvas& canvas, std::vector<unsigned char>& out, std::string& error);
 
 }  // namespace skintool
+
+namespace skintool {
+// Decodes PNG bytes to RGB pixels; false with a reason for damaged input.
+bool DecodePng(const unsigned char* bytes, size_t size, Canvas& canvas, std::string& error);
+}  // namespace skintool

@@ -153,6 +153,11 @@ BYTE* SkinPackage::ReadEntry(const WCHAR* name, DWORD* size) {
     if (!file || file == INVALID_HANDLE_VALUE) return nullptr;
     int index = Find(name);
     if (index < 0) return nullptr;
+    return ReadEntryAt(index, size);
+}
+
+BYTE* SkinPackage::ReadEntryAt(int index, DWORD* size) {
+    if (!file || file == INVALID_HANDLE_VALUE || index < 0 || index >= count) return nullptr;
     const PackageEntry& entry = directory[index];
     if (size) *size = entry.dataSize;
     BYTE* buffer = static_cast<BYTE*>(std::malloc(static_cast<SIZE_T>(entry.dataSize) + 1));

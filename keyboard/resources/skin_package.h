@@ -27,6 +27,8 @@ public:
     BOOL GetEntrySize(const WCHAR* name, DWORD* size) const;
     // The member followed by one zero byte; the caller frees it with free().
     BYTE* ReadEntry(const WCHAR* name, DWORD* size);
+    // The same for the member at a directory index.
+    BYTE* ReadEntryAt(int index, DWORD* size);
     void Close();
 
     int Count() const { return count; }
