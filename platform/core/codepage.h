@@ -1,4 +1,32 @@
-// Conversions between UTF-16 and 8-bit text (CP_ACP is code page 1252, CP_UTF8).
+// Conversions between UTF-16 and 8-bit text: the device's ANSI code page
+// (CP_ACP, which is 1252) and UTF-8, with the published semantics: a length
+// of -1 means a terminated input and counts the terminator, an output size
+// of 0 asks for the size needed, and a too small output fails with
+// ERROR_INSUFFICIENT_BUFFER without writing.
 #pragma once
 
 #include "platform/core/types.h"
+
+#define CP_ACP 0u
+#define CP_OEMCP 1u
+#define CP_THREAD_ACP 3u
+#define CP_UTF8 65001u
+
+#define MB_PRECOMPOSED 0x00000001u
+#define MB_ERR_INVALID_CHARS 0x00000008u
+#define WC_NO_BEST_FIT_CHARS 0x00000400u
+#define WC_ERR_INVALID_CHARS 0x00000080u
+#define ERROR_NO_UNICODE_TRANSLATION 1113L
+
+// Code pages: CP_ACP, CP_THREAD_ACP and 1252 are Windows-1252; CP_UTF8 is
+// UTF-8; others fail with ERROR_INVALID_PARAMETER. Ill-formed UTF-8 becomes
+// U+FFFD unless MB_ERR_INVALID_CHARS asks to fail.
+int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR multiByte, int cbMultiByte, LPWSTR wide, int cchWideChar);
+
+// For 1252, characters it lacks become defaultChar (or '?') and set
+// *usedDefaultChar. For UTF-8 both must be null; a lone surrogate becomes
+// U+FFFD unless WC_ERR_INVALID_CHARS asks to fail.
+int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int cchWideChar, LPSTR multiByte, int cbMultiByte,
+                        LPCSTR defaultChar, LPBOOL usedDefaultChar);
+
+UINT GetACP();

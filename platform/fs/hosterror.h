@@ -1,0 +1,14 @@
+// The platform's error code for a failed host call.
+#pragma once
+
+#include "platform/core/types.h"
+
+namespace platform {
+
+DWORD ErrorFromErrno(int hostError);
+
+// Sets the calling thread's error code from errno and returns false, for
+// "return FailFromErrno();" in the file calls.
+bool FailFromErrno();
+
+}  // namespace platform

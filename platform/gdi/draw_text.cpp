@@ -1,0 +1,160 @@
+// DrawTextW: prefixes, lines and word breaks, alignment, the end ellipsis,
+// clipping and DT_CALCRECT.
+#include <algorithm>
+
+#include "platform/core/lasterror.h"
+#include "platform/core/utf.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/text_run.h"
+
+using namespace platform::gdi;
+
+namespace {
+
+struct Line {
+    std::u32string text;
+    int underline = -1;  // prefix-underlined character
+    int width = 0;
+};
+
+// "&x" underlines x and "&&" is "&", unless DT_NOPREFIX.
+Line StripPrefixes(const std::u32string& text, bool prefixes) {
+    Line line;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (prefixes && c == U'&' && i + 1 < text.size()) {
+            ++i;
+            if (text[i] != U'&') line.underline = static_cast<int>(line.text.size());
+            c = text[i];
+        } else if (prefixes && c == U'&') {
+            continue;
+        }
+        line.text.push_back(c);
+    }
+    return line;
+}
+
+std::vector<Line> SplitParagraphs(const Line& all) {
+    std::vector<Line> lines(1);
+    for (std::size_t i = 0; i < all.text.size(); ++i) {
+        char32_t c = all.text[i];
+        if (c == U'\r' || c == U'\n') {
+            if (c == U'\r' && i + 1 < all.text.size() && all.text[i + 1] == U'\n') ++i;
+            lines.emplace_back();
+            continue;
+        }
+        if (static_cast<int>(i) == all.underline) lines.back().underline = static_cast<int>(lines.back().text.size());
+        lines.back().text.push_back(c);
+    }
+    return lines;
+}
+
+// Breaks a paragraph between words so that lines fit width; a word wider
+// than width keeps a line of its own.
+void WrapInto(const Line& paragraph, int width, FontInstance& font, const RunStyle& style, std::vector<Line>& out) {
+    const std::u32string& t = paragraph.text;
+    std::size_t start = 0;
+    while (true) {
+        std::size_t end = start, lastFit = std::u32string::npos;
+        while (end < t.size()) {
+            std::size_t wordEnd = end;
+            while (wordEnd < t.size() && t[wordEnd] == U' ') ++wordEnd;
+            while (wordEnd < t.size() && t[wordEnd] != U' ') ++wordEnd;
+            if (RunWidth(font, std::u32string_view(t).substr(start, wordEnd - start), style) > width &&
+                lastFit != std::u32string::npos)
+                break;
+            lastFit = wordEnd;
+            end = wordEnd;
+        }
+        Line line;
+        line.text = t.substr(start, end - start);
+        if (paragraph.underline >= static_cast<int>(start) && paragraph.underline < static_cast<int>(end))
+            line.underline = paragraph.underline - static_cast<int>(start);
+        out.push_back(std::move(line));
+        start = end;
+        while (start < t.size() && t[start] == U' ') ++start;
+        if (start >= t.size()) break;
+    }
+}
+
+void AddEllipsis(Line& line, int width, FontInstance& font, const RunStyle& style) {
+    if (RunWidth(font, line.text, style) <= width) return;
+    const std::u32string dots = U"...";
+    while (!line.text.empty() && RunWidth(font, line.text + dots, style) > width) line.text.pop_back();
+    if (line.underline >= static_cast<int>(line.text.size())) line.underline = -1;
+    line.text += dots;
+}
+
+}  // namespace
+
+int DrawTextW(HDC handle, LPCWSTR text, int count, LPRECT rect, UINT format) {
+    GdiGuard guard(GdiLock());
+    auto dc = FindDc(handle);
+    if (!dc) return 0;
+    if (!rect || (!text && count != 0)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    auto font = SelectedFont(*dc);
+    if (!font) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    std::size_t n = count < 0 ? platform::WideLength(text) : static_cast<std::size_t>(count);
+    Line all = StripPrefixes(CodePoints(std::u16string_view(text ? text : u"", n)), !(format & DT_NOPREFIX));
+    const int boxWidth = rect->right - rect->left;
+    const bool single = (format & DT_SINGLELINE) != 0;
+    RunStyle style;
+    style.expandTabs = (format & DT_EXPANDTABS) != 0;
+
+    std::vector<Line> lines;
+    if (single) {
+        lines.push_back(all);
+    } else {
+        for (Line& paragraph : SplitParagraphs(all)) {
+            if (format & DT_WORDBREAK)
+                WrapInto(paragraph, boxWidth, *font, style, lines);
+            else
+                lines.push_back(std::move(paragraph));
+        }
+    }
+    int widest = 0;
+    for (Line& line : lines) {
+        if (format & DT_END_ELLIPSIS) AddEllipsis(line, boxWidth, *font, style);
+        line.width = RunWidth(*font, line.text, style);
+        widest = std::max(widest, line.width);
+    }
+    if (all.text.empty()) lines.clear();
+    const int lineHeight = font->Height();
+    const int total = lineHeight * static_cast<int>(lines.size());
+
+    if (format & DT_CALCRECT) {
+        rect->right = rect->left + widest;
+        rect->bottom = rect->top + total;
+        return total;
+    }
+
+    int y = rect->top;
+    if (single && (format & DT_VCENTER)) y = (rect->top + rect->bottom - lineHeight) / 2;
+    else if (single && (format & DT_BOTTOM)) y = rect->bottom - lineHeight;
+
+    Painter painter(*dc);
+    if (!(format & DT_NOCLIP)) painter.PushClip(*rect);
+    LOGFONTW lf = SelectedLogFont(*dc);
+    std::uint32_t colour = ColourFromColorRef(dc->state.textColour);
+    std::uint32_t background = ColourFromColorRef(dc->state.bkColour);
+    int lineTop = y;
+    for (const Line& line : lines) {
+        int x = rect->left;
+        if (format & DT_CENTER) x = (rect->left + rect->right - line.width) / 2;
+        else if (format & DT_RIGHT) x = rect->right - line.width;
+        if (dc->state.bkMode == OPAQUE)
+            painter.FillRect(RECT{x, lineTop, x + line.width, lineTop + lineHeight}, background);
+        RunStyle lineStyle = style;
+        lineStyle.underlineIndex = line.underline;
+        DrawRun(painter, *font, lf, x, lineTop, line.text, colour, lineStyle);
+        lineTop += lineHeight;
+    }
+    if (single && (format & (DT_VCENTER | DT_BOTTOM))) return y - rect->top + total;
+    return total;
+}

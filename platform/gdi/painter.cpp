@@ -1,0 +1,208 @@
+#include "platform/gdi/painter.h"
+
+#include <cstring>
+#include <utility>
+
+#include "platform/gdi/objects.h"
+#include "platform/gdi/rects.h"
+
+namespace platform::gdi {
+
+std::uint32_t ApplyRop(std::uint8_t rop, std::uint32_t p, std::uint32_t s, std::uint32_t d) {
+    switch (rop) {
+        case 0xCC: return s;
+        case 0x66: return s ^ d;
+        case 0x88: return s & d;
+        case 0xEE: return s | d;
+        case 0xF0: return p;
+        case 0x55: return ~d;
+        case 0x00: return 0;
+        case 0xFF: return 0xFFFFFFFFu;
+        case 0x33: return ~s;
+        case 0x5A: return p ^ d;
+        case 0x44: return s & ~d;
+        case 0x11: return ~(s | d);
+        case 0xC0: return p & s;
+        case 0xBB: return ~s | d;
+        case 0xAA: return d;
+        default: break;
+    }
+    // Any other operation from its truth table: bit k of the index is the
+    // result for pattern bit k>>2, source bit k>>1 and destination bit k.
+    std::uint32_t result = 0;
+    for (int k = 0; k < 8; ++k) {
+        if (!((rop >> k) & 1)) continue;
+        std::uint32_t term = ((k & 4) ? p : ~p) & ((k & 2) ? s : ~s) & ((k & 1) ? d : ~d);
+        result |= term;
+    }
+    return result;
+}
+
+Painter::Painter(PixelBuffer target, POINT translation, std::vector<RECT> clip)
+    : target_(target), translation_(translation) {
+    RECT bounds{0, 0, target_.Width(), target_.Height()};
+    clip_.push_back(target_.Empty() ? std::vector<RECT>{} : IntersectAll(clip, bounds));
+}
+
+Painter::Painter(const DcObject& dc) : Painter(dc.Target(), dc.origin, dc.DeviceClip()) {}
+
+void Painter::PushClip(const RECT& rect) {
+    RECT device = Offset(rect, translation_.x, translation_.y);
+    clip_.push_back(IntersectAll(clip_.back(), device));
+}
+
+void Painter::PopClip() {
+    if (clip_.size() > 1) clip_.pop_back();
+}
+
+std::vector<RECT> Painter::Visible(const RECT& rect) const {
+    if (IsEmpty(rect)) return {};
+    return IntersectAll(clip_.back(), Offset(rect, translation_.x, translation_.y));
+}
+
+void Painter::FillRect(const RECT& rect, std::uint32_t colour) {
+    std::uint32_t raw = target_.Encode(colour);
+    for (const RECT& r : Visible(rect))
+        for (LONG y = r.top; y < r.bottom; ++y)
+            for (LONG x = r.left; x < r.right; ++x) target_.WriteRaw(x, y, raw);
+}
+
+void Painter::FillRectRop(const RECT& rect, std::uint8_t rop, std::uint32_t pattern) {
+    if (rop == 0xF0) return FillRect(rect, pattern);
+    std::uint32_t p = target_.Encode(pattern), mask = target_.Format().RawMask();
+    for (const RECT& r : Visible(rect))
+        for (LONG y = r.top; y < r.bottom; ++y)
+            for (LONG x = r.left; x < r.right; ++x)
+                target_.WriteRaw(x, y, ApplyRop(rop, p, 0, target_.ReadRaw(x, y)) & mask);
+}
+
+void Painter::Plot(int x, int y, std::uint32_t colour) { FillRect(RECT{x, y, x + 1, y + 1}, colour); }
+
+std::optional<std::uint32_t> Painter::ReadColour(int x, int y) const {
+    if (Visible(RECT{x, y, x + 1, y + 1}).empty()) return std::nullopt;
+    return target_.ReadColour(x + translation_.x, y + translation_.y);
+}
+
+namespace {
+
+bool SameFormat(const PixelFormat& a, const PixelFormat& b) {
+    if (a.bitsPerPixel != b.bitsPerPixel) return false;
+    if (a.Indexed()) return a.palette == b.palette;
+    if (a.bitsPerPixel == 24) return true;
+    return a.red.mask == b.red.mask && a.green.mask == b.green.mask && a.blue.mask == b.blue.mask;
+}
+
+// Source raw value -> destination raw value, following the rules of
+// monochrome device bitmaps.
+struct Converter {
+    const BlitSource& source;
+    const PixelBuffer& target;
+    const BlitOptions& options;
+    bool identical;
+    std::uint32_t monoZero, monoOne;
+
+    Converter(const BlitSource& s, const PixelBuffer& t, const BlitOptions& o)
+        : source(s), target(t), options(o), identical(SameFormat(s.pixels.Format(), t.Format())) {
+        monoZero = t.Encode(o.textColour);
+        monoOne = t.Encode(o.backgroundColour);
+        if (s.monochrome && o.destinationMonochrome) identical = true;
+    }
+
+    std::uint32_t operator()(std::uint32_t raw) const {
+        if (identical) return raw;
+        if (source.monochrome) return raw ? monoOne : monoZero;
+        std::uint32_t colour = source.pixels.Decode(raw);
+        if (options.destinationMonochrome) return colour == (source.backgroundColour & 0xFFFFFFu) ? 1u : 0u;
+        return target.Encode(colour);
+    }
+};
+
+}  // namespace
+
+void Painter::Blit(const BlitSource& source, int x, int y, int w, int h, int xs, int ys, int ws, int hs,
+                   const BlitOptions& options) {
+    bool flipX = false, flipY = false;
+    if (w < 0) { x += w; w = -w; flipX = !flipX; }
+    if (h < 0) { y += h; h = -h; flipY = !flipY; }
+    if (ws < 0) { xs += ws; ws = -ws; flipX = !flipX; }
+    if (hs < 0) { ys += hs; hs = -hs; flipY = !flipY; }
+    if (w == 0 || h == 0 || ws == 0 || hs == 0) return;
+    std::vector<RECT> pieces = Visible(RECT{x, y, x + w, y + h});
+    if (pieces.empty()) return;
+
+    // A blit within one bitmap reads from a copy, so that overlapping
+    // rectangles move as a whole.
+    PixelBuffer src = source.pixels;
+    std::vector<std::uint8_t> copy;
+    if (!src.Empty() && src.Row(0) == target_.Row(0)) {
+        int rows = src.Height();
+        std::uint8_t* first = src.Row(0) < src.Row(rows - 1) ? src.Row(0) : src.Row(rows - 1);
+        std::ptrdiff_t stride = rows > 1 ? (src.Row(1) - src.Row(0)) : 0;
+        std::ptrdiff_t absStride = stride < 0 ? -stride : stride;
+        std::size_t bytes = static_cast<std::size_t>(absStride) * (rows - 1) +
+                            (static_cast<std::size_t>(src.Width()) * src.Format().bitsPerPixel + 7) / 8;
+        copy.assign(first, first + bytes);
+        src = PixelBuffer(copy.data(), src.Width(), rows, absStride, stride < 0, &source.pixels.Format());
+    }
+    BlitSource local{src, source.monochrome, source.backgroundColour};
+    Converter convert(local, target_, options);
+    std::uint32_t pattern = target_.Encode(options.pattern), mask = target_.Format().RawMask();
+    bool readsSource = RopUsesSource(options.rop);
+    const LONG originX = x + translation_.x, originY = y + translation_.y;
+
+    for (const RECT& r : pieces) {
+        std::vector<int> columns(static_cast<std::size_t>(r.right - r.left));
+        for (LONG dx = r.left; dx < r.right; ++dx) {
+            long i = dx - originX;
+            if (flipX) i = w - 1 - i;
+            columns[static_cast<std::size_t>(dx - r.left)] = xs + static_cast<int>(i * ws / w);
+        }
+        for (LONG dy = r.top; dy < r.bottom; ++dy) {
+            long j = dy - originY;
+            if (flipY) j = h - 1 - j;
+            int sy = ys + static_cast<int>(j * hs / h);
+            if (readsSource && (sy < 0 || sy >= src.Height())) continue;
+            for (LONG dx = r.left; dx < r.right; ++dx) {
+                std::uint32_t s = 0;
+                if (readsSource) {
+                    int sx = columns[static_cast<std::size_t>(dx - r.left)];
+                    if (sx < 0 || sx >= src.Width()) continue;
+                    std::uint32_t raw = src.ReadRaw(sx, sy);
+                    if (options.transparent && src.Decode(raw) == *options.transparent) continue;
+                    s = convert(raw);
+                }
+                std::uint32_t out = options.rop == 0xCC ? s : ApplyRop(options.rop, pattern, s, target_.ReadRaw(dx, dy));
+                target_.WriteRaw(dx, dy, out & mask);
+            }
+        }
+    }
+}
+
+void Painter::DrawCoverage(int x, int y, int w, int h, const std::uint8_t* coverage, int pitch,
+                           std::uint32_t colour) {
+    const bool indexed = target_.Format().Indexed();
+    const std::uint32_t full = target_.Encode(colour);
+    const std::uint32_t cr = colour >> 16, cg = (colour >> 8) & 0xFF, cb = colour & 0xFF;
+    const LONG ox = x + translation_.x, oy = y + translation_.y;
+    for (const RECT& r : Visible(RECT{x, y, x + w, y + h})) {
+        for (LONG dy = r.top; dy < r.bottom; ++dy) {
+            const std::uint8_t* line = coverage + static_cast<std::ptrdiff_t>(dy - oy) * pitch;
+            for (LONG dx = r.left; dx < r.right; ++dx) {
+                std::uint32_t a = line[dx - ox];
+                if (a == 0) continue;
+                if (a == 255 || indexed) {
+                    if (a >= 128) target_.WriteRaw(dx, dy, full);
+                    continue;
+                }
+                std::uint32_t d = target_.ReadColour(dx, dy);
+                std::uint32_t na = 255 - a;
+                std::uint32_t rr = (cr * a + (d >> 16) * na + 127) / 255;
+                std::uint32_t gg = (cg * a + ((d >> 8) & 0xFF) * na + 127) / 255;
+                std::uint32_t bb = (cb * a + (d & 0xFF) * na + 127) / 255;
+                target_.WriteRaw(dx, dy, target_.Encode((rr << 16) | (gg << 8) | bb));
+            }
+        }
+    }
+}
+
+}  // namespace platform::gdi
