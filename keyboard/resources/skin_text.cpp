@@ -1,5 +1,7 @@
 #include "keyboard/resources/skin_text.h"
 
+#include "platform/core/wstring.h"
+
 int WideLen(const WCHAR* text) {
     int n = 0;
     while (text && text[n]) ++n;
@@ -21,16 +23,9 @@ BOOL CopyWide(WCHAR* buffer, int capacity, const WCHAR* text) {
     return AppendWide(buffer, capacity, text);
 }
 
-WCHAR FoldWide(WCHAR c) {
-    if ((c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) return static_cast<WCHAR>(c + 0x20);
-    return c;
-}
+WCHAR FoldWide(WCHAR c) { return towlower(c); }
 
-BOOL EqualNoCase(const WCHAR* a, const WCHAR* b) {
-    for (; *a && *b; ++a, ++b)
-        if (FoldWide(*a) != FoldWide(*b)) return 0;
-    return *a == *b;
-}
+BOOL EqualNoCase(const WCHAR* a, const WCHAR* b) { return _wcsicmp(a, b) == 0; }
 
 BOOL EndsWithNoCase(const WCHAR* text, const WCHAR* tail) {
     int n = WideLen(text);
