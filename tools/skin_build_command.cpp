@@ -14,7 +14,7 @@ bool WriteSkin(const skintool::SkinSource& source, const std::filesystem::path& 
     std::vector<skintool::PackMember> members;
     std::string error;
     if (!skintool::BuildSkinMembers(source, members, error)) {
-        std::fprintf(stderr, "zkbd-tool: %s: %s\n", source.sourcePath.c_str(), error.c_str());
+        ToolFail("skin build", source.sourcePath.c_str(), error.c_str());
         return false;
     }
     std::error_code ec;
@@ -22,7 +22,7 @@ bool WriteSkin(const skintool::SkinSource& source, const std::filesystem::path& 
     if (package) {
         std::filesystem::path path = outDir / (source.name + ".zpk");
         if (!skintool::WritePackageFile(members, path.string(), error)) {
-            std::fprintf(stderr, "zkbd-tool: %s: %s\n", path.c_str(), error.c_str());
+            ToolFail("skin build", path.c_str(), error.c_str());
             return false;
         }
         return true;
@@ -31,13 +31,13 @@ bool WriteSkin(const skintool::SkinSource& source, const std::filesystem::path& 
     std::filesystem::remove_all(folder, ec);
     std::filesystem::create_directories(folder, ec);
     if (ec) {
-        std::fprintf(stderr, "zkbd-tool: %s: %s\n", folder.c_str(), ec.message().c_str());
+        ToolFail("skin build", folder.c_str(), ec.message().c_str());
         return false;
     }
     for (const auto& member : members) {
         std::filesystem::path path = folder / platform::ToUtf8(member.name);
         if (!skintool::WriteHostFile(path.string(), member.bytes, error)) {
-            std::fprintf(stderr, "zkbd-tool: %s: %s\n", path.c_str(), error.c_str());
+            ToolFail("skin build", path.c_str(), error.c_str());
             return false;
         }
     }
@@ -46,16 +46,17 @@ bool WriteSkin(const skintool::SkinSource& source, const std::filesystem::path& 
 
 }  // namespace
 
-int RunSkinBuild(int argc, char** argv) {
+int RunSkinBuild(const ToolArgs& args) {
     bool package = false;
     std::string source, outDir;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
+    bool extra = false;
+    for (const std::string& arg : args) {
         if (arg == "--zpk") package = true;
         else if (source.empty()) source = arg;
         else if (outDir.empty()) outDir = arg;
-        else source.clear(), i = argc;
+        else extra = true;
     }
+    if (extra) source.clear();
     if (source.empty() || outDir.empty()) {
         std::fprintf(stderr, "usage: zkbd-tool skin build SOURCE OUTDIR [--zpk]\n");
         return 1;
@@ -63,8 +64,7 @@ int RunSkinBuild(int argc, char** argv) {
     skintool::SkinSource skin;
     std::string error;
     if (!skintool::ReadSkinSource(source, skin, error)) {
-        std::fprintf(stderr, "zkbd-tool: %s: %s\n", source.c_str(), error.c_str());
-        return 1;
+        return ToolFail("skin build", source.c_str(), error.c_str());
     }
     if (!WriteSkin(skin, outDir, package)) return 1;
     if (!skin.highResolutionName.empty() && !WriteSkin(skintool::HighResolutionVariant(skin), outDir, package))

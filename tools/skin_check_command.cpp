@@ -102,19 +102,16 @@ void CheckKeyZoom(Report& report, const std::u16string& skin, const std::vector<
 
 }  // namespace
 
-int RunSkinCheck(int argc, char** argv) {
-    if (argc != 2) {
+int RunSkinCheck(const ToolArgs& args) {
+    if (args.size() != 1) {
         std::fprintf(stderr, "usage: zkbd-tool skin check SKIN\n");
         return 1;
     }
-    std::string host = argv[1];
+    std::string host = args[0];
     skintool::ToolDevice device;
     std::u16string skin;
     std::string error;
-    if (!device.InstallSkin(host, skin, error)) {
-        std::fprintf(stderr, "zkbd-tool: %s: %s\n", host.c_str(), error.c_str());
-        return 1;
-    }
+    if (!device.InstallSkin(host, skin, error)) return ToolFail("skin check", host, error);
     Report report(host);
     std::vector<unsigned char> iniBytes;
     if (!skintool::ReadMember(skin, "Skin.ini", iniBytes))
@@ -141,6 +138,5 @@ int RunSkinCheck(int argc, char** argv) {
         std::printf("%s: no problems found\n", host.c_str());
         return 0;
     }
-    std::fprintf(stderr, "zkbd-tool: %s: %d problem(s) to fix\n", host.c_str(), report.count());
-    return 1;
+    return ToolFail("skin check", host, std::to_string(report.count()) + " problem(s) to fix");
 }

@@ -1,12 +1,15 @@
-// The verbs of zkbd-tool that belong to skins and packages. Each takes the
-// arguments from its verb on (argv[0] is the verb) and returns the exit status.
+// The skin and package verbs of zkbd-tool. Each takes the arguments after
+// its verb (sub-verbs after theirs) and returns the exit status.
 #pragma once
 
-int RunHashCommand(int argc, char** argv);
-int RunZpkCommand(int argc, char** argv);
-int RunSkinCommand(int argc, char** argv);
+#include <string>
+#include <vector>
 
-// skin sub-commands
-int RunSkinBuild(int argc, char** argv);
-int RunSkinCheck(int argc, char** argv);
-int RunSkinInfo(int argc, char** argv);
+using ToolArgs = std::vector<std::string>;
+
+int RunSkinBuild(const ToolArgs& args);
+int RunSkinCheck(const ToolArgs& args);
+int RunSkinInfo(const ToolArgs& args);
+
+// Reports "zkbd-tool: VERB: FILE: REASON" on stderr and gives exit status 1.
+int ToolFail(const char* verb, const std::string& file, const std::string& reason);

@@ -1,11 +1,13 @@
 // zkbd-tool skin info SKIN [--device PROFILE]: what the keyboard reads from
 // a skin on a given screen.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "keyboard/resources/skin_files.h"
 #include "platform/core/utf.h"
+#include "platform/device/profile.h"
 #include "platform/include/windows.h"
 #include "tools/skin_commands.h"
 #include "tools/skin_inspect.h"
@@ -46,25 +48,27 @@ bool PngSize(const std::vector<unsigned char>& bytes, int& width, int& height) {
 
 }  // namespace
 
-int RunSkinInfo(int argc, char** argv) {
+int RunSkinInfo(const ToolArgs& args) {
     std::string host, profile;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "--device" && i + 1 < argc) profile = argv[++i];
-        else if (host.empty()) host = arg;
-        else host.clear(), i = argc;
+    bool wrong = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--device" && i + 1 < args.size()) profile = args[++i];
+        else if (host.empty()) host = args[i];
+        else wrong = true;
     }
-    if (host.empty()) {
+    if (host.empty() || wrong) {
         std::fprintf(stderr, "usage: zkbd-tool skin info SKIN [--device PROFILE]\n");
         return 1;
+    }
+    if (!profile.empty() && !platform::ReadyProfile(profile)) {
+        std::string names;
+        for (const std::string& name : platform::ReadyProfileNames()) names += " " + name;
+        return ToolFail("skin info", profile, "is not a ready device profile; there are:" + names);
     }
     skintool::ToolDevice device(profile);
     std::u16string skin;
     std::string error;
-    if (!device.InstallSkin(host, skin, error)) {
-        std::fprintf(stderr, "zkbd-tool: %s: %s\n", host.c_str(), error.c_str());
-        return 1;
-    }
+    if (!device.InstallSkin(host, skin, error)) return ToolFail("skin info", host, error);
     SkinDescription d;
     skintool::LoadForDevice(d, skin, 0, nullptr);
     ReleaseSkinImages(&d, nullptr);

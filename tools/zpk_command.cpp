@@ -10,16 +10,13 @@
 
 #include "keyboard/resources/skin_package.h"
 #include "platform/core/utf.h"
-#include "tools/skin_commands.h"
+#include "tools/command.h"
 #include "tools/skin_package_writer.h"
 #include "tools/skin_tool_device.h"
 
 namespace {
 
-int Fail(const std::string& file, const std::string& what) {
-    std::fprintf(stderr, "zkbd-tool: %s: %s\n", file.c_str(), what.c_str());
-    return 1;
-}
+int Fail(const std::string& file, const std::string& what) { return zkbd_tool::Fail("zpk", file, what); }
 
 // The member name of a directory entry: its field up to the terminator.
 std::u16string EntryName(const PackageEntry& entry) {
@@ -122,18 +119,26 @@ int Unpack(const std::string& host, const std::string& folder) {
     return 0;
 }
 
-}  // namespace
+const char kUsage[] =
+    "usage: zkbd-tool zpk list PKG\n"
+    "         one line per member: NAME, data offset, data size, hash\n"
+    "       zkbd-tool zpk cat PKG MEMBER\n"
+    "         the member's bytes on standard output\n"
+    "       zkbd-tool zpk pack FOLDER PKG\n"
+    "         a package of the folder's files (subfolders are left out)\n"
+    "       zkbd-tool zpk unpack PKG FOLDER\n"
+    "         the members as files of FOLDER\n";
 
-int RunZpkCommand(int argc, char** argv) {
-    std::string verb = argc >= 2 ? argv[1] : "";
-    if (verb == "list" && argc == 3) return List(argv[2]);
-    if (verb == "cat" && argc == 4) return Cat(argv[2], argv[3]);
-    if (verb == "pack" && argc == 4) return Pack(argv[2], argv[3]);
-    if (verb == "unpack" && argc == 4) return Unpack(argv[2], argv[3]);
-    std::fprintf(stderr,
-                 "usage: zkbd-tool zpk list PKG\n"
-                 "       zkbd-tool zpk cat PKG MEMBER\n"
-                 "       zkbd-tool zpk pack FOLDER PKG\n"
-                 "       zkbd-tool zpk unpack PKG FOLDER\n");
+int RunZpk(const std::vector<std::string>& a) {
+    std::string verb = a.empty() ? "" : a[0];
+    if (verb == "list" && a.size() == 2) return List(a[1]);
+    if (verb == "cat" && a.size() == 3) return Cat(a[1], a[2]);
+    if (verb == "pack" && a.size() == 3) return Pack(a[1], a[2]);
+    if (verb == "unpack" && a.size() == 3) return Unpack(a[1], a[2]);
+    std::fputs(kUsage, stderr);
     return 1;
 }
+
+const zkbd_tool::Registration kZpk({"zpk", "list, read, pack and unpack skin packages", kUsage, RunZpk});
+
+}  // namespace

@@ -2,7 +2,7 @@
 // skins take the place of their small siblings on large screens.
 #include <new>
 
-#include "foundation/file_utils.h"
+#include "foundation/file_utilities.h"
 #include "keyboard/resources/skin_files.h"
 #include "keyboard/resources/skin_text.h"
 #include "platform/include/windows.h"
