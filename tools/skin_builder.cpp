@@ -56,7 +56,7 @@ void DrawDecoration(Canvas& panel, const SkinSource& s, const KeySpec& key, cons
     double capW = cell.right - cell.left - 2 * s.margin;
     double capH = cell.bottom - cell.top - 2 * s.margin - s.depth;
     if (!key.glyph.empty()) {
-        double size = std::min(capH * 0.5, capW * 0.6);
+        double size = std::min(capH * 0.6, capW * 0.6);
         DrawGlyph(panel, key.glyph, cx, cy, size, pressed ? style.pressedInk : style.ink);
     } else if (!key.label.empty()) {
         double height = std::max(5.0, std::round(capH * 0.42));
