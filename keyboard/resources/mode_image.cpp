@@ -15,7 +15,7 @@ namespace {
 
 const char kGeneral[] = "[General]";
 
-void ReadGeneral(SkinDescription* d, IniFile* ini) {
+void ReadGeneral(SkinDescription* d, const IniFile* ini) {
     d->textColor = ini->GetInt(kGeneral, "TextColor", 0);
     d->calcResultColor = ini->GetInt(kGeneral, "CalcResultColor", 0);
     d->modifSwitchColor = ini->GetInt(kGeneral, "ModifSwitchColor", d->textColor);
@@ -64,12 +64,13 @@ void ReadIncompatibleLanguages(SkinDescription* d, const char* text) {
     d->incompatibleLanguages = wide;
 }
 
-// Key key-number lines of the mode's section: "left,top,width,height".
-void ReadKeyRectangles(SkinDescription* d, IniFile* ini, const WCHAR* name, KeyMap* keyMap) {
+// The key-number lines of the mode's section: "left,top,width,height".
+void ReadKeyRectangles(const SkinDescription* d, const IniFile* ini, const WCHAR* name, KeyMap* keyMap) {
+    // "[" + name + "]" in 8-bit text, cut to 31 characters.
     char section[32];
     int n = 0;
     section[n++] = '[';
-    for (int i = 0; name[i] && n < 30; ++i) section[n++] = name[i] < 0x80 ? static_cast<char>(name[i]) : '?';
+    for (int i = 0; name[i] && n < 31; ++i) section[n++] = name[i] < 0x80 ? static_cast<char>(name[i]) : '?';
     if (n < 31) section[n++] = ']';
     section[n] = 0;
     int cursor = 0;
@@ -95,20 +96,20 @@ void ReadKeyRectangles(SkinDescription* d, IniFile* ini, const WCHAR* name, KeyM
 }  // namespace
 
 HBITMAP LoadModeImage(SkinDescription* d, const WCHAR* skin, int mode, HDC dc, KeyMap* keyMap) {
-    IniFile* ini = new IniFile;
+    IniFile ini;
     BYTE* text = nullptr;
     if (ReadSkinFile(skin, u"Skin.ini", &text, nullptr)) {
-        ini->Parse(reinterpret_cast<char*>(text));
+        ini.Parse(reinterpret_cast<char*>(text));
         std::free(text);
     }
-    ReadGeneral(d, ini);
-    ReadResolutions(d, ini->GetString(kGeneral, "Resolutions"));
-    ReadIncompatibleLanguages(d, ini->GetString(kGeneral, "IncompatibleLanguages"));
+    ReadGeneral(d, &ini);
+    ReadResolutions(d, ini.GetString(kGeneral, "Resolutions"));
+    ReadIncompatibleLanguages(d, ini.GetString(kGeneral, "IncompatibleLanguages"));
 
     WCHAR name[MAX_PATH];
     CopyWide(name, MAX_PATH, ModeName(mode));
     AppendModeSuffix(d, name, MAX_PATH);
-    if (keyMap) ReadKeyRectangles(d, ini, name, keyMap);
+    if (keyMap) ReadKeyRectangles(d, &ini, name, keyMap);
 
     HBITMAP* slot = ModeImageSlot(d, mode);
     if (!*slot) {
@@ -122,6 +123,5 @@ HBITMAP LoadModeImage(SkinDescription* d, const WCHAR* skin, int mode, HDC dc, K
             std::free(bytes);
         }
     }
-    delete ini;
     return *slot;
 }

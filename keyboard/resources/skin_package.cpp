@@ -51,9 +51,11 @@ SkinPackage::~SkinPackage() { Close(); }
 BOOL SkinPackage::Open(const WCHAR* packagePath) {
     if (file == INVALID_HANDLE_VALUE) return 0;
     if (file) return 1;
-    int i = 0;
-    for (; packagePath[i] && i < MAX_PATH - 1; ++i) path[i] = packagePath[i];
-    path[i] = 0;
+    // A path that does not fit is not cut short: that would name another file.
+    if (!CopyWide(path, MAX_PATH, packagePath)) {
+        file = INVALID_HANDLE_VALUE;
+        return 0;
+    }
     file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE || file == nullptr) {
         file = INVALID_HANDLE_VALUE;
