@@ -429,6 +429,7 @@ bool ParseRegistryStore(std::string_view text, std::string_view rootName, Regist
         return false;
     };
     if (text.empty()) return report(0, "the file is empty");
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // left by some editors
     StoreParser parser(rootName, root);
     std::size_t lineNumber = 0;
     while (!text.empty()) {

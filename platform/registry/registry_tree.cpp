@@ -2,33 +2,12 @@
 
 #include <algorithm>
 
+#include "platform/core/wstring.h"
+
 namespace platform {
 
-char16_t FoldNameChar(char16_t c) {
-    if (c < 0x80) return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
-    auto plus = [c](int n) { return static_cast<char16_t>(c + n); };
-    bool even = (c & 1) == 0;
-    // Latin-1 and Latin Extended-A.
-    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return plus(32);
-    if (c == 0x178) return 0xFF;
-    if (c >= 0x100 && c <= 0x12F && even) return plus(1);
-    if (c >= 0x132 && c <= 0x137 && even) return plus(1);
-    if (c >= 0x139 && c <= 0x148 && !even) return plus(1);
-    if (c >= 0x14A && c <= 0x177 && even) return plus(1);
-    if (c >= 0x179 && c <= 0x17E && !even) return plus(1);
-    // Greek.
-    if (c >= 0x391 && c <= 0x3A9 && c != 0x3A2) return plus(32);
-    if (c == 0x386) return 0x3AC;
-    if (c >= 0x388 && c <= 0x38A) return plus(37);
-    if (c == 0x38C) return 0x3CC;
-    if (c == 0x38E || c == 0x38F) return plus(63);
-    // Cyrillic.
-    if (c >= 0x410 && c <= 0x42F) return plus(32);
-    if (c >= 0x400 && c <= 0x40F) return plus(80);
-    if (c >= 0x460 && c <= 0x481 && even) return plus(1);
-    if (c >= 0x48A && c <= 0x4BF && even) return plus(1);
-    return c;
-}
+// The same folding as the device's file names, so that both treat letters alike.
+char16_t FoldNameChar(char16_t c) { return FoldCase(c); }
 
 std::u16string FoldName(std::u16string_view name) {
     std::u16string out(name);

@@ -18,8 +18,7 @@ constexpr std::size_t kMaxKeyNameLength = 255;
 constexpr std::size_t kMaxKeyDepth = 512;
 constexpr std::size_t kMaxValueNameLength = 16383;
 
-// The name as it is compared: ASCII, Latin, Greek and Cyrillic letters in
-// lower case.
+// The name as it is compared: letters of every bicameral script in one case.
 char16_t FoldNameChar(char16_t c);
 std::u16string FoldName(std::u16string_view name);
 bool NamesEqual(std::u16string_view a, std::u16string_view b);

@@ -187,6 +187,32 @@ TEST(RegistryProcesses, WritersInParallelLoseNoValue) {
     RegCloseKey(key);
 }
 
+TEST(RegistryProcesses, ForkedChildLocksOnItsOwn) {
+    testing_support::TempDevice device;
+    HKEY key = CreateTestKey();  // this process has its lock file open now
+    constexpr int kEach = 100;
+    auto write = [key](const char* prefix) {
+        for (int i = 0; i < kEach; ++i) {
+            auto name = registry_test::PatternName(prefix, i);
+            auto data = registry_test::Pattern(name, 0);
+            if (RegSetValueExW(key, name.c_str(), 0, REG_SZ, data.data(), static_cast<DWORD>(data.size())) !=
+                ERROR_SUCCESS)
+                return false;
+        }
+        return true;
+    };
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) _exit(write("F") ? 0 : 1);
+    EXPECT_TRUE(write("P"));
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(Rounds(key, "F", kEach), std::vector<long>(kEach, 0));
+    EXPECT_EQ(Rounds(key, "P", kEach), std::vector<long>(kEach, 0));
+    RegCloseKey(key);
+}
+
 TEST(RegistryProcesses, WriterKilledAtAnyMomentLeavesEveryValueOldOrNew) {
     testing_support::TempDevice device;
     HKEY key = CreateTestKey();

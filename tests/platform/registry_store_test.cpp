@@ -46,7 +46,7 @@ TEST(RegistryStoreFormat, AnyTreeReadsBackTheSame) {
     EXPECT_TRUE(platform::SameTree(root, back)) << text;
     EXPECT_EQ(platform::FormatRegistryStore(back, "HKEY_CLASSES_ROOT"), text);
     // Line ends of an editor on another system and hand-made spacing are read as well.
-    std::string edited;
+    std::string edited = "\xEF\xBB\xBF";
     for (char c : text) edited += c == '\n' ? std::string("  \r\n") : std::string(1, c);
     RegistryKeyNode fromEdited;
     ASSERT_TRUE(ParseRegistryStore(edited, "HKEY_CLASSES_ROOT", fromEdited, &error)) << error.reason;

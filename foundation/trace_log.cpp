@@ -1,0 +1,99 @@
+#include "foundation/trace_log.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/core/module_internal.h"
+
+namespace {
+
+// Any address inside this module names the module that holds the code.
+void ModuleAnchor() {}
+
+// The module's path with the text after the last dot of its file name
+// replaced by "log"; empty when it does not fit.
+void DefaultTracePath(WCHAR* path) {
+    path[0] = 0;
+    HMODULE module = platform::ModuleFromAddress(reinterpret_cast<const void*>(&ModuleAnchor));
+    WCHAR modulePath[MAX_PATH];
+    DWORD length = GetModuleFileNameW(module, modulePath, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return;
+    DWORD stem = length;
+    DWORD nameStart = length;
+    while (nameStart > 0 && modulePath[nameStart - 1] != u'\\') --nameStart;
+    while (stem > nameStart && modulePath[stem - 1] != u'.') --stem;
+    if (stem == nameStart) {
+        // No dot in the name: ".log" is appended.
+        stem = length + 1;
+        if (stem + 3 >= MAX_PATH) return;
+        modulePath[length] = u'.';
+    } else if (stem + 3 >= MAX_PATH) {
+        return;
+    }
+    std::memcpy(modulePath + stem, u"log", 4 * sizeof(WCHAR));
+    std::memcpy(path, modulePath, (stem + 4) * sizeof(WCHAR));
+}
+
+}  // namespace
+
+TraceLog::TraceLog() : path{}, file(nullptr) { DefaultTracePath(path); }
+
+TraceLog::TraceLog(const WCHAR* tracePath) : path{}, file(nullptr) {
+    size_t length = 0;
+    if (tracePath)
+        while (tracePath[length]) ++length;
+    if (length < MAX_PATH) std::memcpy(path, tracePath ? tracePath : u"", length * sizeof(WCHAR));
+}
+
+TraceLog::~TraceLog() { Close(); }
+
+void TraceLog::Open() {
+    if (file) Close();
+    lock.lock();
+    if (!path[0]) {
+        lock.unlock();
+        return;
+    }
+    // Append to a trace that exists, else start it.
+    bool exists = GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES;
+    HANDLE opened = CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, exists ? OPEN_EXISTING : CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (opened != INVALID_HANDLE_VALUE && exists && SetFilePointer(opened, 0, nullptr, FILE_END) == INVALID_SET_FILE_POINTER) {
+        CloseHandle(opened);
+        opened = INVALID_HANDLE_VALUE;
+    }
+    if (opened == INVALID_HANDLE_VALUE) {
+        lock.unlock();
+        return;
+    }
+    file = opened;
+}
+
+void TraceLog::Close() {
+    if (!file) return;
+    CloseHandle(file);
+    lock.unlock();
+    file = nullptr;
+}
+
+void TraceLog::Write(const WCHAR* message) {
+    bool wasOpen = file != nullptr;
+    if (!wasOpen) Open();
+    if (file) {
+        // The whole line goes out in one write: the stamp, the message in
+        // the device's 8-bit code page (at most 2047 bytes), the line feed.
+        char line[16 + 2048];
+        int stamp = std::snprintf(line, 16, "%d:", static_cast<int>(GetTickCount()));
+        int length = stamp > 0 ? stamp : 0;
+        if (message && message[0]) {
+            int wideLength = 0;
+            while (message[wideLength] && wideLength < static_cast<int>(kLongestMessage)) ++wideLength;
+            int converted = WideCharToMultiByte(CP_ACP, 0, message, wideLength, line + length, 2047, nullptr, nullptr);
+            if (converted > 0) length += converted;
+        }
+        line[length++] = '\n';
+        DWORD written = 0;
+        WriteFile(file, line, static_cast<DWORD>(length), &written, nullptr);
+    }
+    if (!wasOpen) Close();
+}

@@ -1,0 +1,67 @@
+// The trace of the input method's life: one line per call, appended to a file
+// beside the module that holds this code (ZKBDSVR.dll traces into
+// ZKBDSVR.log), opened and closed again for every line so that each line is
+// on the medium as soon as the call returns. Always on.
+#pragma once
+
+#include <windows.h>
+
+#include <mutex>
+#include <string>
+
+class TraceLog {
+public:
+    // The trace file beside the module.
+    TraceLog();
+    // Another trace file; an empty or null path drops every line.
+    explicit TraceLog(const WCHAR* path);
+    virtual ~TraceLog();
+
+    void Open();
+    void Close();
+    // One line: "%d:" with the tick count, the message as given, "\n".
+    void Write(const WCHAR* message);
+    // One line with the message formatted from its arguments.
+    template <typename... Args>
+        requires(sizeof...(Args) > 0)
+    void Write(const WCHAR* format, const Args&... args) {
+        WriteFormatted(format, args...);
+    }
+
+    // Formats and writes; a mismatch of placeholder and argument cannot
+    // fault, and any failure only drops or cuts the line.
+    template <typename... Args>
+    void WriteFormatted(const WCHAR* format, const Args&... args) noexcept {
+        try {
+            if (!format || !format[0]) {
+                Write(format);
+                return;
+            }
+            std::u16string message = platform::FormatWide(format, args...);
+            if (message.size() > kLongestMessage) message.resize(kLongestMessage);
+            Write(message.c_str());
+        } catch (...) {
+        }
+    }
+
+    TraceLog(const TraceLog&) = delete;
+    TraceLog& operator=(const TraceLog&) = delete;
+
+    static constexpr size_t kLongestMessage = 2047;
+
+    std::mutex lock;  // held exactly while the trace file is open
+    WCHAR path[MAX_PATH];
+    HANDLE file;  // null while closed
+};
+
+// Writes one trace line; the caller's last-error value is kept.
+template <typename... Args>
+void TraceMessage(const WCHAR* format, const Args&... args) noexcept {
+    DWORD lastError = GetLastError();
+    try {
+        TraceLog log;
+        log.WriteFormatted(format, args...);
+    } catch (...) {
+    }
+    SetLastError(lastError);
+}

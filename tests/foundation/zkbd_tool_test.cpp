@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_device.h"
+
+extern char** environ;
+
+namespace {
+
+struct ToolRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Runs zkbd-tool with its output in files of a fresh folder.
+ToolRun RunTool(const std::vector<std::string>& args) {
+    testing_support::TempDevice scratch;
+    std::string tool = ZKBD_TEST_BIN_DIR "/../tools/zkbd-tool";
+    std::string outPath = (scratch.root() / "out.txt").string();
+    std::string errPath = (scratch.root() / "err.txt").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<char*> argv{tool.data()};
+    std::vector<std::string> copies = args;
+    for (auto& arg : copies) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    ToolRun run;
+    pid_t child = 0;
+    if (posix_spawn(&child, tool.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    run.out = ReadAll(outPath);
+    run.err = ReadAll(errPath);
+    return run;
+}
+
+const std::string kFixture = ZKBD_SOURCE_DIR "/tests/fixtures/foundation/tool.ini";
+
+}  // namespace
+
+TEST(ZkbdToolIni, ListsEveryEntryInFileOrderAsUtf8) {
+    ToolRun run = RunTool({"ini", kFixture});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "-\tCount\t2\n"
+              "-\tLanguages\tUS,DE\n"
+              "[General]\tName\tStylus\n"
+              "[General]\tColor\t0xFF00FF\n"
+              "[General]\tBare\t(null)\n"
+              "[General]\tEmpty\t(null)\n"
+              "[General]\tNote\tone\\ttab\n"
+              "[Font]\tFace\tTahoma\n"
+              "[general]\tName\tSecond\n"
+              "[general]\tFran\u00e7ais\t\u00c9t\u00e9\n");
+    EXPECT_EQ(run.err, "");
+}
+
+TEST(ZkbdToolIni, AnswersQueriesAsTheKeyboardReadsThem) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+    };
+    const std::vector<Case> cases = {
+        {{"General", "Name"}, 0, "Stylus\n"},
+        {{"[GENERAL]", "name"}, 0, "Stylus\n"},
+        {{"-", "Count"}, 0, "2\n"},
+        {{"General", "Note"}, 0, "one\ttab\n"},
+        // A missing section selects the entries before the first header.
+        {{"Missing", "Languages"}, 0, "US,DE\n"},
+        // Only the first of two equal headers is found by name.
+        {{"general", "Fran\u00e7ais"}, 1, ""},
+        {{"General", "Bare"}, 1, ""},
+        {{"General", "Color", "--int", "5"}, 0, "16711935\n"},
+        {{"General", "Bare", "--int", "-7"}, 0, "-7\n"},
+        {{"--int", "3", "Font", "Face"}, 0, "0\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{"ini", kFixture};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        ToolRun run = RunTool(args);
+        EXPECT_EQ(run.status, c.status) << c.args[0] << " " << c.args[1];
+        EXPECT_EQ(run.out, c.out) << c.args[0] << " " << c.args[1];
+        if (c.status != 0) {
+            EXPECT_NE(run.err.find(kFixture), std::string::npos) << run.err;
+            EXPECT_NE(run.err.find("no value"), std::string::npos) << run.err;
+        }
+    }
+}
+
+TEST(ZkbdToolIni, ReportsBadUseAndUnreadableFilesOnStderr) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{"ini", "/nonexistent/zkbd/none.ini"}, "/nonexistent/zkbd/none.ini: cannot open"},
+        {{"ini", ZKBD_SOURCE_DIR "/tests/fixtures/foundation"}, "is a folder"},
+        {{"ini"}, "usage:"},
+        {{"ini", kFixture, "General"}, "expected FILE [SECTION KEY]"},
+        {{"ini", kFixture, "General", "Name", "--int", "x"}, "not a number"},
+        {{"ini", kFixture, "--int", "1"}, "--int needs SECTION and KEY"},
+        {{"frobnicate"}, "unknown verb"},
+        {{}, "usage:"},
+    };
+    for (const Case& c : cases) {
+        ToolRun run = RunTool(c.args);
+        EXPECT_EQ(run.status, 1) << c.message;
+        EXPECT_EQ(run.out, "") << c.message;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+}
+
+TEST(ZkbdTool, HelpListsTheVerbs) {
+    ToolRun run = RunTool({"--help"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("ini "), std::string::npos) << run.out;
+    ToolRun verbHelp = RunTool({"ini", "--help"});
+    EXPECT_EQ(verbHelp.status, 0);
+    EXPECT_NE(verbHelp.out.find("usage: zkbd-tool ini FILE"), std::string::npos);
+}
