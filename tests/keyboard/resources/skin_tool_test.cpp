@@ -17,16 +17,16 @@ const std::filesystem::path kBuild = std::filesystem::path(ZKBD_TEST_BIN_DIR).pa
 const std::filesystem::path kTool = kBuild / "tools" / "zkbd-tool";
 const std::filesystem::path kSkins = kBuild / "data" / "skins";
 
-struct Run {
+struct ToolRun {
     int status;
     std::string out;
 };
 
 // Runs the tool with standard error joined to standard output.
-Run Tool(const std::string& arguments) {
+ToolRun Tool(const std::string& arguments) {
     std::string command = "'" + kTool.string() + "' " + arguments + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
-    Run run{-1, {}};
+    ToolRun run{-1, {}};
     if (!pipe) return run;
     char buffer[4096];
     size_t n;
@@ -50,23 +50,23 @@ protected:
 
 TEST(ShippedSkins, PassTheSkinCheck) {
     for (const char* skin : {"Classic", "iSkin.zpk", "iSkinVGA.zpk"}) {
-        Run run = Tool("skin check '" + (kSkins / skin).string() + "'");
+        ToolRun run = Tool("skin check '" + (kSkins / skin).string() + "'");
         EXPECT_EQ(run.status, 0) << skin << "\n" << run.out;
     }
 }
 
 TEST(ShippedSkins, DefaultSkinTakesTheHighResolutionImagesOnLargeScreens) {
-    Run small = Tool("skin info '" + (kSkins / "iSkin.zpk").string() + "' --device 240x320");
+    ToolRun small = Tool("skin info '" + (kSkins / "iSkin.zpk").string() + "' --device 240x320");
     EXPECT_EQ(small.status, 0) << small.out;
     EXPECT_NE(small.out.find("Default=Default_240.png 720x120 panel 240"), std::string::npos) << small.out;
-    Run large = Tool("skin info '" + (kSkins / "iSkinVGA.zpk").string() + "' --device 480x640");
+    ToolRun large = Tool("skin info '" + (kSkins / "iSkinVGA.zpk").string() + "' --device 480x640");
     EXPECT_NE(large.out.find("Default=Default_480.png 1440x240 panel 480"), std::string::npos) << large.out;
-    Run landscape = Tool("skin info '" + (kSkins / "Classic").string() + "' --device 320x240");
+    ToolRun landscape = Tool("skin info '" + (kSkins / "Classic").string() + "' --device 320x240");
     EXPECT_NE(landscape.out.find("Suffix=_L"), std::string::npos) << landscape.out;
 }
 
 TEST_F(SkinToolTest, HashPrintsEightHexDigits) {
-    Run run = Tool("hash abc");
+    ToolRun run = Tool("hash abc");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "00011d46\n");
 }
@@ -79,16 +79,16 @@ TEST_F(SkinToolTest, PacksListsReadsAndUnpacksAFolder) {
     std::filesystem::path package = Scratch("skin.zpk");
     ASSERT_EQ(Tool("zpk pack " + Quote(folder) + " " + Quote(package)).status, 0);
 
-    Run list = Tool("zpk list " + Quote(package));
+    ToolRun list = Tool("zpk list " + Quote(package));
     EXPECT_EQ(list.status, 0);
     EXPECT_NE(list.out.find("Skin.ini\t"), std::string::npos) << list.out;
     EXPECT_NE(list.out.find("\t9\t"), std::string::npos) << list.out;
     EXPECT_EQ(list.out.find("sub"), std::string::npos);
 
-    Run cat = Tool("zpk cat " + Quote(package) + " skin.INI");
+    ToolRun cat = Tool("zpk cat " + Quote(package) + " skin.INI");
     EXPECT_EQ(cat.status, 0);
     EXPECT_EQ(cat.out, "[General]");
-    Run missing = Tool("zpk cat " + Quote(package) + " Default.png");
+    ToolRun missing = Tool("zpk cat " + Quote(package) + " Default.png");
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.out.find(package.string()), std::string::npos);
 
@@ -116,7 +116,7 @@ TEST_F(SkinToolTest, UnpackRefusesNamesOutsideTheFolder) {
         std::filesystem::path package = Scratch("evil.zpk");
         std::ofstream(package, std::ios::binary) << bytes;
         std::filesystem::path out = Scratch("out") / "inner";
-        Run run = Tool("zpk unpack " + Quote(package) + " " + Quote(out));
+        ToolRun run = Tool("zpk unpack " + Quote(package) + " " + Quote(out));
         EXPECT_EQ(run.status, 1) << run.out;
         EXPECT_NE(run.out.find("not a plain file name"), std::string::npos) << run.out;
         EXPECT_FALSE(std::filesystem::exists(out.parent_path() / "evil.txt"));
@@ -126,10 +126,10 @@ TEST_F(SkinToolTest, UnpackRefusesNamesOutsideTheFolder) {
 TEST_F(SkinToolTest, DamagedPackagesAreReportedNotCrashedOn) {
     std::filesystem::path package = Scratch("bad.zpk");
     std::ofstream(package, std::ios::binary) << "ZP#\x02\x00\x01\x00";
-    Run run = Tool("zpk list " + Quote(package));
+    ToolRun run = Tool("zpk list " + Quote(package));
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.out.find(package.string()), std::string::npos) << run.out;
-    Run check = Tool("skin check " + Quote(package));
+    ToolRun check = Tool("skin check " + Quote(package));
     EXPECT_EQ(check.status, 1) << check.out;
 }
 
@@ -153,7 +153,7 @@ TEST_F(SkinToolTest, CheckReportsWhatTheAuthorMustFix) {
     for (const char* mode : {"Default", "Large", "Calc", "NumSmall", "NumLarge"})
         platform::WritePng(skin / (std::string(mode) + ".png"), image);
     platform::WritePng(skin / "Fx.png", platform::Surface(91, 20, 0));
-    Run run = Tool("skin check " + Quote(skin));
+    ToolRun run = Tool("skin check " + Quote(skin));
     EXPECT_EQ(run.status, 1);
     for (const char* expected : {"key 5 is drawn in 2 separate areas", "is below 0xF0", "key 112 is not defined",
                                  "rectangle of key 5", "does not divide into 3 panels"})
@@ -167,7 +167,7 @@ TEST_F(SkinToolTest, CheckReportsWhatTheAuthorMustFix) {
 TEST_F(SkinToolTest, BuildReportsTheLineOfASourceError) {
     std::filesystem::path source = Scratch("bad.src");
     std::ofstream(source) << "skin Bad\nmode Default\nsize 240x80\ngrid 10 1\nrow 0 5:1:nostyle\nend\n";
-    Run run = Tool("skin build " + Quote(source) + " " + Quote(Scratch("out")));
+    ToolRun run = Tool("skin build " + Quote(source) + " " + Quote(Scratch("out")));
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.out.find("line 5"), std::string::npos) << run.out;
 }
