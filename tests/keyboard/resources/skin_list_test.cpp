@@ -34,7 +34,8 @@ void LayOutSkins(const SkinDevice& device) {
 TEST(ListSkins, RemovesHighResolutionSkinsOnSmallScreens) {
     SkinDevice device("240x320");
     LayOutSkins(device);
-    EXPECT_EQ(Listed(), (std::vector<std::string>{"apple", "Classic", "iSkin", "Plain", "VGA"}));
+    // Every item whose name ends in VGA goes, even one too short to have a sibling.
+    EXPECT_EQ(Listed(), (std::vector<std::string>{"apple", "Classic", "iSkin", "Plain"}));
     EXPECT_FALSE(std::filesystem::exists(device.Skins() / "iSkinVGA.zpk"));
     EXPECT_FALSE(std::filesystem::exists(device.Skins() / "ClassicVGA"));
     EXPECT_TRUE(std::filesystem::exists(device.Skins() / "iSkin.zpk"));
