@@ -119,7 +119,8 @@ Canvas DrawKeyZoom(const SkinSource& s, int width, int height) {
 }
 
 std::string SkinIni(const SkinSource& s) {
-    std::string ini = "; Skin " + s.name + ", made by zkbd-tool skin build from " + s.sourcePath + "\r\n";
+    std::string source = s.sourcePath.substr(s.sourcePath.find_last_of('/') + 1);
+    std::string ini = "; Skin " + s.name + ", made by zkbd-tool skin build from " + source + "\r\n";
     ini += "[General]\r\nHasMap=1\r\nHasPressedState=1\r\n";
     if (s.scheme == VariantScheme::Landscape) ini += "LandscapeSupport=1\r\n";
     if (s.scheme == VariantScheme::Resolutions) {

@@ -20,8 +20,10 @@ using skintool::kModeNames;
 class Report {
 public:
     explicit Report(std::string skin) : skin_(std::move(skin)) {}
+    // Every finding is an error naming the skin's file: "zkbd-tool: skin
+    // check: SKIN/MEMBER: what is wrong".
     void Problem(const std::string& where, const std::string& what) {
-        std::printf("%s: %s: %s\n", skin_.c_str(), where.c_str(), what.c_str());
+        ToolFail("skin check", skin_ + "/" + where, what);
         ++count_;
     }
     int count() const { return count_; }
