@@ -59,7 +59,7 @@ void DrawDecoration(Canvas& panel, const SkinSource& s, const KeySpec& key, cons
         double size = std::min(capH * 0.6, capW * 0.6);
         DrawGlyph(panel, key.glyph, cx, cy, size, pressed ? style.pressedInk : style.ink);
     } else if (!key.label.empty()) {
-        double height = std::max(5.0, std::round(capH * 0.42));
+        double height = std::max(5.0, std::round(capH * 0.5));
         double width = TextWidth(key.label, height);
         if (width > capW * 0.8) height = std::max(5.0, height * capW * 0.8 / width);
         DrawText(panel, key.label, cx, cy, height, pressed ? style.pressedInk : style.ink);
