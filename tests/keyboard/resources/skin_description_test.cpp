@@ -90,6 +90,14 @@ TEST_F(LoadModeImageTest, PackageWithoutSkinIniLoadsWithDefaults) {
     EXPECT_EQ(info.bmWidth, 720);
     EXPECT_EQ(info.bmBitsPixel, 24);
     EXPECT_EQ(Load(u"Bare", kModeCalc, nullptr), nullptr);  // no Calc.png
+
+    // Traced once, when the image is decoded; the second call reuses it.
+    Load(u"Bare", kModeLarge, &keys_);
+    std::ifstream trace(device_.Fs() / "Windows" / "keyboard_resources_tests.log");
+    std::string text(std::istreambuf_iterator<char>(trace), {});
+    size_t at = text.find(":Loading mode image Default.png\n");
+    EXPECT_NE(at, std::string::npos) << text;
+    EXPECT_EQ(text.find("Loading mode image", at + 2), std::string::npos) << text;
 }
 
 TEST_F(LoadModeImageTest, ReadsEveryGeneralValue) {

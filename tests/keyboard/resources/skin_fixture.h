@@ -36,7 +36,8 @@ public:
         RegCloseKey(key);
     }
 
-    std::filesystem::path Skins() const { return device_.device().FsRoot() / "Zantro" / "Skins"; }
+    std::filesystem::path Fs() const { return device_.device().FsRoot(); }
+    std::filesystem::path Skins() const { return Fs() / "Zantro" / "Skins"; }
 
     void WriteFile(const std::filesystem::path& path, const std::string& bytes) const {
         std::filesystem::create_directories(path.parent_path());
