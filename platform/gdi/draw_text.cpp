@@ -113,7 +113,7 @@ int DrawTextW(HDC handle, LPCWSTR text, int count, LPRECT rect, UINT format) {
         return 0;
     }
     std::size_t n = count < 0 ? platform::WideLength(text) : static_cast<std::size_t>(count);
-    Line all = StripPrefixes(CodePoints(std::u16string_view(text ? text : u"", n)), !(format & DT_NOPREFIX));
+    Line all = StripPrefixes(platform::CodePoints(std::u16string_view(text ? text : u"", n)), !(format & DT_NOPREFIX));
     const int boxWidth = rect->right - rect->left;
     const bool single = (format & DT_SINGLELINE) != 0;
     RunStyle style;

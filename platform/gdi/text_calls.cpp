@@ -145,7 +145,7 @@ BOOL GetTextExtentPoint32W(HDC handle, LPCWSTR text, int count, LPSIZE size) {
     if (!size || (!text && count != 0) || count < 0) return Fail(ERROR_INVALID_PARAMETER);
     auto font = SelectedFont(*dc);
     if (!font) return Fail(ERROR_INVALID_PARAMETER);
-    size->cx = RunWidth(*font, CodePoints(Text(text, count)));
+    size->cx = RunWidth(*font, platform::CodePoints(Text(text, count)));
     size->cy = font->Height();
     return TRUE;
 }
@@ -162,7 +162,7 @@ BOOL GetTextExtentExPointW(HDC handle, LPCWSTR text, int count, int maxExtent, I
     bool fitting = true;
     for (std::size_t i = 0; i < units.size(); ++i) {
         std::size_t n = (units[i] >= 0xD800 && units[i] <= 0xDBFF && i + 1 < units.size()) ? 2 : 1;
-        x += RunWidth(*font, CodePoints(units.substr(i, n)));
+        x += RunWidth(*font, platform::CodePoints(units.substr(i, n)));
         for (std::size_t k = 0; k < n; ++k) {
             if (dx) dx[i + k] = x;
             if (fitting && maxExtent >= 0 && x <= maxExtent) ++fitted;
@@ -188,7 +188,7 @@ BOOL ExtTextOutW(HDC handle, int x, int y, UINT options, const RECT* rect, LPCWS
     bool clipped = (options & ETO_CLIPPED) && rect;
     if (clipped) painter.PushClip(*rect);
     std::u16string_view units(text ? text : u"", count);
-    std::u32string chars = CodePoints(units);
+    std::u32string chars = platform::CodePoints(units);
     std::vector<INT> advances;
     if (dx && chars.size() == units.size()) advances.assign(dx, dx + count);
     int width = advances.empty() ? RunWidth(*font, chars) : 0;
