@@ -4,6 +4,7 @@
 
 #include <system_error>
 
+#include "platform/com/image_components.h"
 #include "platform/core/utf.h"
 #include "platform/device/device.h"
 #include "platform/include/windows.h"
@@ -36,6 +37,8 @@ ToolDevice::ToolDevice(const std::string& profile) {
     std::error_code ec;
     std::filesystem::remove_all(root_, ec);
     platform::Device::Open(root_, profile);
+    // Skins are decoded by the device's image libraries, as on a real device.
+    platform::InstallImageLibraries();
 }
 
 ToolDevice::~ToolDevice() {

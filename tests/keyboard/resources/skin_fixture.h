@@ -10,7 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/image_decoder.h"
 #include "keyboard/resources/package_name_hash.h"
+#include "platform/com/image_components.h"
 #include "platform/gdi/png_io.h"
 #include "platform/include/windows.h"
 #include "tests/support/temp_device.h"
@@ -24,6 +26,8 @@ public:
     explicit SkinDevice(const std::string& profile = "240x320", bool install = true) : device_(profile) {
         std::filesystem::create_directories(Skins());
         if (install) SetInstallFolder(u"\\Zantro");
+        platform::InstallImageLibraries();
+        ResetImageDecoderForTesting();
     }
 
     static void SetInstallFolder(const std::u16string& folder) {
