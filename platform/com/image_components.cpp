@@ -34,7 +34,13 @@ bool Place(const char* fileName, bool wanted) {
     }
     const auto source = ComponentDir() / fileName;
     std::filesystem::create_directories(target.parent_path(), ec);
-    std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing, ec);
+    // A running program may have the old copy mapped: the new one takes its
+    // name by rename and never overwrites it in place.
+    const auto temporary = target.parent_path() / (std::string(".") + fileName + ".new");
+    std::filesystem::copy_file(source, temporary, std::filesystem::copy_options::overwrite_existing, ec);
+    if (ec) return false;
+    std::filesystem::rename(temporary, target, ec);
+    if (ec) std::filesystem::remove(temporary, ec);
     return !ec;
 }
 

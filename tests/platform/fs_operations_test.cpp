@@ -89,7 +89,7 @@ TEST(FsFiles, CopyHonoursFailIfExists) {
         {true, TRUE, ERROR_FILE_EXISTS, "target"},
         {true, FALSE, 0, "source"},
     };
-    testing_support::TempDevice device;
+    testing_support::TempDevice device({}, true, /*bare=*/true);
     WriteHostFile(FsRoot() / "Temp" / "src.txt", "source");
     auto target = FsRoot() / "Windows" / "dst.txt";
     for (const auto& c : cases) {
