@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "platform/core/utf.h"
 #include "tools/skin_canvas.h"
@@ -25,31 +26,67 @@ Cell CellOf(const KeySpec& key, const ModeSpec& mode, int width, int height) {
             px(key.x + key.w, mode.gridWidth, width), px(key.y + key.h, mode.gridHeight, height)};
 }
 
-void DrawCap(Canvas& panel, const SkinSource& s, const KeyStyle& style, const Cell& cell, bool pressed) {
-    RectF cap{cell.left + s.margin, cell.top + s.margin, cell.right - s.margin, cell.bottom - s.margin - s.depth};
+// The outline of a key's cap: each part's cell less the insets, and across
+// every seam where two parts touch a bridge as wide as their common edge, so
+// that the parts join into one cap without a gap or a notch at the seam.
+std::vector<RectF> CapShape(const std::vector<Cell>& parts, double side, double top, double bottom, double reach) {
+    std::vector<RectF> shape;
+    for (const Cell& c : parts) shape.push_back({c.left + side, c.top + top, c.right - side, c.bottom - bottom});
+    for (size_t i = 0; i < parts.size(); ++i)
+        for (size_t j = 0; j < parts.size(); ++j) {
+            const Cell& a = parts[i];
+            const Cell& b = parts[j];
+            if (a.bottom == b.top) {
+                int left = std::max(a.left, b.left), right = std::min(a.right, b.right);
+                if (left < right)
+                    shape.push_back({left + side, std::max(a.bottom - reach, a.top + top), right - side,
+                                     std::min(a.bottom + reach, b.bottom - bottom)});
+            }
+            if (a.right == b.left) {
+                int upper = std::max(a.top, b.top), lower = std::min(a.bottom, b.bottom);
+                if (upper < lower)
+                    shape.push_back({std::max(a.right - reach, a.left + side), upper + top,
+                                     std::min(a.right + reach, b.right - side), lower - bottom});
+            }
+        }
+    return shape;
+}
+
+std::vector<RectF> Shifted(std::vector<RectF> shape, double dy) {
+    for (RectF& r : shape) r.top += dy, r.bottom += dy;
+    return shape;
+}
+
+void DrawCap(Canvas& panel, const SkinSource& s, const KeyStyle& style, const std::vector<Cell>& parts,
+             bool pressed) {
+    double m = s.margin, b = s.border, depth = style.flat ? 0 : s.depth;
+    double reach = 2 * (m + s.radius + b) + depth;
+    double innerRadius = std::max(0.0, s.radius - b);
+    std::vector<RectF> cap = CapShape(parts, m, m, m + depth, reach);
+    std::vector<RectF> inner = CapShape(parts, m + b, m + b, m + depth + b, reach);
     if (style.flat) {
-        cap.bottom += s.depth;
-        FillRoundRect(panel, cap, s.radius, s.borderColour, s.borderColour);
-        RectF inner{cap.left + s.border, cap.top + s.border, cap.right - s.border, cap.bottom - s.border};
-        FillRoundRect(panel, inner, std::max(0.0, s.radius - s.border), style.capTop, style.capBottom);
+        FillRoundRects(panel, cap, s.radius, s.borderColour, s.borderColour);
+        FillRoundRects(panel, inner, innerRadius, style.capTop, style.capBottom);
         return;
     }
     if (pressed) {
-        cap.top += s.depth;
-        cap.bottom += s.depth;
-    } else if (s.depth > 0) {
-        RectF shadow{cap.left, cap.top + s.depth, cap.right, cap.bottom + s.depth};
-        FillRoundRect(panel, shadow, s.radius, s.shadowColour, s.shadowColour);
+        cap = Shifted(cap, depth);
+        inner = Shifted(inner, depth);
+    } else if (depth > 0) {
+        FillRoundRects(panel, Shifted(cap, depth), s.radius, s.shadowColour, s.shadowColour);
     }
-    FillRoundRect(panel, cap, s.radius, s.borderColour, s.borderColour);
-    RectF inner{cap.left + s.border, cap.top + s.border, cap.right - s.border, cap.bottom - s.border};
+    FillRoundRects(panel, cap, s.radius, s.borderColour, s.borderColour);
     std::uint32_t top = pressed ? style.pressedTop : style.capTop;
     std::uint32_t bottom = pressed ? style.pressedBottom : style.capBottom;
-    FillRoundRect(panel, inner, std::max(0.0, s.radius - s.border), top, bottom);
+    FillRoundRects(panel, inner, innerRadius, top, bottom);
 }
 
-void DrawDecoration(Canvas& panel, const SkinSource& s, const KeySpec& key, const KeyStyle& style, const Cell& cell,
-                    bool pressed) {
+// Labels and glyphs sit on the largest part of a key.
+void DrawDecoration(Canvas& panel, const SkinSource& s, const KeySpec& key, const KeyStyle& style,
+                    const std::vector<Cell>& parts, bool pressed) {
+    Cell cell = parts[0];
+    for (const Cell& c : parts)
+        if ((c.right - c.left) * (c.bottom - c.top) > (cell.right - cell.left) * (cell.bottom - cell.top)) cell = c;
     double shift = pressed && !style.flat ? std::max(1.0, s.depth) : 0;
     double cx = (cell.left + cell.right) / 2.0 + shift * 0.5;
     double cy = (cell.top + cell.bottom - s.depth) / 2.0 + shift;
@@ -66,17 +103,31 @@ void DrawDecoration(Canvas& panel, const SkinSource& s, const KeySpec& key, cons
     }
 }
 
+// The keys of a mode with their parts: statements with the same key number
+// are parts of one key (key 0, which no map defines, is never joined).
+std::vector<std::pair<const KeySpec*, std::vector<Cell>>> KeysWithParts(const ModeSpec& mode, int width,
+                                                                        int height) {
+    std::vector<std::pair<const KeySpec*, std::vector<Cell>>> keys;
+    for (const KeySpec& key : mode.keys) {
+        Cell cell = CellOf(key, mode, width, height);
+        auto it = std::find_if(keys.begin(), keys.end(),
+                               [&](const auto& k) { return key.number != 0 && k.first->number == key.number; });
+        if (it == keys.end()) keys.push_back({&key, {cell}});
+        else it->second.push_back(cell);
+    }
+    return keys;
+}
+
 Canvas DrawPanel(const SkinSource& s, const ModeSpec& mode, int width, int height, bool pressed) {
     Canvas panel(width, height, 0);
     for (int y = 0; y < height; ++y) {
         std::uint32_t colour = Mix(s.backgroundTop, s.backgroundBottom, (y + 0.5) / height);
         FillExact(panel, 0, y, width, y + 1, colour);
     }
-    for (const KeySpec& key : mode.keys) {
-        const KeyStyle& style = s.styles.at(key.style);
-        Cell cell = CellOf(key, mode, width, height);
-        DrawCap(panel, s, style, cell, pressed);
-        DrawDecoration(panel, s, key, style, cell, pressed);
+    for (const auto& [key, parts] : KeysWithParts(mode, width, height)) {
+        const KeyStyle& style = s.styles.at(key->style);
+        DrawCap(panel, s, style, parts, pressed);
+        DrawDecoration(panel, s, *key, style, parts, pressed);
     }
     return panel;
 }
@@ -153,9 +204,41 @@ std::uint32_t KeyMapColour(int key) {
     return 0xFF0000u | (static_cast<std::uint32_t>((key * 53) & 0xFF) << 8) | static_cast<std::uint32_t>(key);
 }
 
+// Parts of one key must join into one area: each touches another along an edge.
+static bool PartsJoin(const ModeSpec& mode, std::string& error) {
+    std::map<int, std::vector<const KeySpec*>> parts;
+    for (const KeySpec& key : mode.keys)
+        if (key.number != 0) parts[key.number].push_back(&key);
+    auto touch = [](const KeySpec* a, const KeySpec* b) {
+        bool vertical = (a->y + a->h == b->y || b->y + b->h == a->y) &&
+                        std::min(a->x + a->w, b->x + b->w) > std::max(a->x, b->x);
+        bool horizontal = (a->x + a->w == b->x || b->x + b->w == a->x) &&
+                          std::min(a->y + a->h, b->y + b->h) > std::max(a->y, b->y);
+        return vertical || horizontal;
+    };
+    for (const auto& [number, list] : parts) {
+        std::vector<bool> reached(list.size(), false);
+        reached[0] = true;
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (size_t i = 0; i < list.size(); ++i)
+                for (size_t j = 0; j < list.size(); ++j)
+                    if (reached[i] && !reached[j] && touch(list[i], list[j])) reached[j] = grew = true;
+        }
+        for (size_t i = 0; i < list.size(); ++i)
+            if (!reached[i]) {
+                error = "line " + std::to_string(list[i]->line) + ": key " + std::to_string(number) + " in mode " +
+                        mode.name + " has a part that does not touch its other parts";
+                return false;
+            }
+    }
+    return true;
+}
+
 bool BuildSkinMembers(const SkinSource& s, std::vector<PackMember>& members, std::string& error) {
     members.clear();
     for (const ModeSpec& mode : s.modes) {
+        if (!PartsJoin(mode, error)) return false;
         if (std::find(std::begin(kModeNames), std::end(kModeNames), mode.name) == std::end(kModeNames)) {
             error = "mode " + mode.name + " is not one of Default, Large, Calc, NumSmall, NumLarge, Fx";
             return false;

@@ -76,6 +76,30 @@ void FillRoundRect(Canvas& canvas, const RectF& r, double radius, std::uint32_t 
     }
 }
 
+void FillRoundRects(Canvas& canvas, const std::vector<RectF>& rects, double radius, std::uint32_t topColour,
+                    std::uint32_t bottomColour) {
+    if (rects.empty()) return;
+    RectF box = rects[0];
+    for (const RectF& r : rects) {
+        box.left = std::min(box.left, r.left);
+        box.top = std::min(box.top, r.top);
+        box.right = std::max(box.right, r.right);
+        box.bottom = std::max(box.bottom, r.bottom);
+    }
+    double span = std::max(box.bottom - box.top, 1.0);
+    for (int y = static_cast<int>(std::floor(box.top)); y < static_cast<int>(std::ceil(box.bottom)); ++y) {
+        std::uint32_t colour = Mix(topColour, bottomColour, (y + 0.5 - box.top) / span);
+        for (int x = static_cast<int>(std::floor(box.left)); x < static_cast<int>(std::ceil(box.right)); ++x) {
+            double d = 1e9;
+            for (const RectF& r : rects) {
+                double rr = std::min({radius, (r.right - r.left) / 2, (r.bottom - r.top) / 2});
+                if (r.right > r.left && r.bottom > r.top) d = std::min(d, RoundRectDistance(r, rr, x + 0.5, y + 0.5));
+            }
+            Blend(canvas, x, y, colour, std::clamp(0.5 - d, 0.0, 1.0));
+        }
+    }
+}
+
 void StrokeSegments(Canvas& canvas, const std::vector<Segment>& segments, double thickness, std::uint32_t colour) {
     if (segments.empty()) return;
     double half = thickness / 2;

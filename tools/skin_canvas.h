@@ -33,6 +33,11 @@ void FillExact(Canvas& canvas, int left, int top, int right, int bottom, std::ui
 void FillRoundRect(Canvas& canvas, const RectF& r, double radius, std::uint32_t topColour,
                    std::uint32_t bottomColour);
 
+// The union of rounded rectangles filled with a vertical gradient over
+// their bounding box: the caps of keys made of several parts.
+void FillRoundRects(Canvas& canvas, const std::vector<RectF>& rects, double radius, std::uint32_t topColour,
+                    std::uint32_t bottomColour);
+
 // Blends colour by a coverage value (0..1) at one pixel.
 void Blend(Canvas& canvas, int x, int y, std::uint32_t colour, double coverage);
 

@@ -170,6 +170,13 @@ TEST_F(SkinToolTest, BuildReportsTheLineOfASourceError) {
     ToolRun run = Tool("skin build " + Quote(source) + " " + Quote(Scratch("out")));
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.out.find("line 5"), std::string::npos) << run.out;
+
+    // A key in parts is one key only when its parts touch.
+    std::ofstream(source) << "skin Bad\nmode Default\nsize 240x80\ngrid 10 2\nrow 0 5:1\nrow 1 -:2 5:1\nend\n";
+    run = Tool("skin build " + Quote(source) + " " + Quote(Scratch("out")));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("line 6: key 5 in mode Default has a part that does not touch"), std::string::npos)
+        << run.out;
 }
 
 }  // namespace
