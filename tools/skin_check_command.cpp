@@ -114,6 +114,7 @@ int RunSkinCheck(const ToolArgs& args) {
     std::u16string skin;
     std::string error;
     if (!device.InstallSkin(host, skin, error)) return ToolFail("skin check", host, error);
+    if (!skintool::IsReadablePackageOrFolder(skin, error)) return ToolFail("skin check", host, error);
     Report report(host);
     std::vector<unsigned char> iniBytes;
     if (!skintool::ReadMember(skin, "Skin.ini", iniBytes))
@@ -129,7 +130,11 @@ int RunSkinCheck(const ToolArgs& args) {
         WCHAR name[MAX_PATH] = {};
         for (int i = 0; kModeNames[mode][i]; ++i) name[i] = static_cast<WCHAR>(kModeNames[mode][i]);
         AppendModeSuffix(&description, name, MAX_PATH);
-        if (!image) report.Problem(platform::ToUtf8(name) + ".png", "the keyboard cannot load this mode image");
+        std::string member = platform::ToUtf8(name) + ".png";
+        std::vector<unsigned char> bytes;
+        // A missing image is reported with its variant below.
+        if (!image && skintool::ReadMember(skin, member, bytes))
+            report.Problem(member, "the keyboard cannot decode this mode image");
     }
     ReleaseSkinImages(&description, nullptr);
     auto variants = skintool::VariantsOf(description);

@@ -68,7 +68,8 @@ int RunSkinInfo(const ToolArgs& args) {
     skintool::ToolDevice device(profile);
     std::u16string skin;
     std::string error;
-    if (!device.InstallSkin(host, skin, error)) return ToolFail("skin info", host, error);
+    if (!device.InstallSkin(host, skin, error) || !skintool::IsReadablePackageOrFolder(skin, error))
+        return ToolFail("skin info", host, error);
     SkinDescription d;
     skintool::LoadForDevice(d, skin, 0, nullptr);
     ReleaseSkinImages(&d, nullptr);

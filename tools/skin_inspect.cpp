@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "keyboard/resources/skin_files.h"
+#include "keyboard/resources/skin_package.h"
 #include "platform/core/utf.h"
 #include "platform/include/windows.h"
 
@@ -18,6 +19,23 @@ std::vector<SkinVariant> VariantsOf(const SkinDescription& d) {
     variants.push_back({"", 240});
     if (d.landscapeSupport) variants.push_back({"_L", 320});
     return variants;
+}
+
+bool IsReadablePackageOrFolder(const std::u16string& skin, std::string& error) {
+    WCHAR path[MAX_PATH];
+    if (!GetSkinsFolder(path, MAX_PATH)) {
+        error = "the device has no installation folder";
+        return false;
+    }
+    std::u16string folder = std::u16string(path) + u"\\" + skin;
+    DWORD attributes = GetFileAttributesW(folder.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return true;
+    SkinPackage package;
+    if (!package.Open((folder + u".zpk").c_str())) {
+        error = "is not a skin package (its header is not that of a .zpk file)";
+        return false;
+    }
+    return true;
 }
 
 bool ReadMember(const std::u16string& skin, const std::string& member, std::vector<unsigned char>& bytes) {

@@ -22,6 +22,9 @@ struct SkinVariant {
 // landscape, or just the plain names.
 std::vector<SkinVariant> VariantsOf(const SkinDescription& description);
 
+// False with a reason when the skin is a package that does not open.
+bool IsReadablePackageOrFolder(const std::u16string& skin, std::string& error);
+
 // Reads a member of the installed skin; false when it is missing.
 bool ReadMember(const std::u16string& skin, const std::string& member, std::vector<unsigned char>& bytes);
 
