@@ -4,7 +4,7 @@ using namespace window_test;
 
 namespace {
 
-class Input : public WindowTest {};
+class WindowInput : public WindowTest {};
 
 // A window that takes the pen on pen-down, as the keyboard does.
 LRESULT Capturing(HWND h, UINT m, WPARAM w, LPARAM l) {
@@ -13,7 +13,7 @@ LRESULT Capturing(HWND h, UINT m, WPARAM w, LPARAM l) {
     return RecordingProc(h, m, w, l);
 }
 
-TEST_F(Input, ACapturedPenOutsideTheWindowGivesNegativeCoordinates) {
+TEST_F(WindowInput, ACapturedPenOutsideTheWindowGivesNegativeCoordinates) {
     HWND w = Make(WS_VISIBLE | WS_BORDER, {50, 60, 150, 120});
     SetWindowLongW(w, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(Capturing));
     Log().clear();
@@ -36,7 +36,7 @@ TEST_F(Input, ACapturedPenOutsideTheWindowGivesNegativeCoordinates) {
     EXPECT_EQ(GetCapture(), nullptr);
 }
 
-TEST_F(Input, WithoutCaptureThePenGoesToTheWindowUnderIt) {
+TEST_F(WindowInput, WithoutCaptureThePenGoesToTheWindowUnderIt) {
     HWND w = Make(WS_VISIBLE, {50, 60, 150, 120});
     HWND child = Make(WS_CHILD | WS_VISIBLE, {10, 10, 30, 30}, w);
     HWND disabled = Make(WS_CHILD | WS_VISIBLE | WS_DISABLED, {40, 10, 60, 30}, w);
@@ -57,7 +57,7 @@ TEST_F(Input, WithoutCaptureThePenGoesToTheWindowUnderIt) {
     EXPECT_EQ(Count(disabled, WM_LBUTTONUP), 0);
 }
 
-TEST_F(Input, FocusAndActivationMessages) {
+TEST_F(WindowInput, FocusAndActivationMessages) {
     HWND a = Make(WS_VISIBLE, {0, 0, 50, 50});
     HWND b = Make(WS_VISIBLE, {0, 0, 50, 50});
     EXPECT_EQ(GetActiveWindow(), b);
@@ -89,7 +89,7 @@ TEST_F(Input, FocusAndActivationMessages) {
 
 namespace {
 
-TEST_F(Input, TapsOnAScrollBarScrollTheWindow) {
+TEST_F(WindowInput, TapsOnAScrollBarScrollTheWindow) {
     HWND w = Make(WS_VISIBLE | WS_VSCROLL, {0, 0, 100, 100});
     int bar = GetSystemMetrics(SM_CXVSCROLL);
     SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 0, 0};

@@ -8,9 +8,9 @@ using namespace window_test;
 
 namespace {
 
-class Messages : public WindowTest {};
+class WindowMessages : public WindowTest {};
 
-TEST_F(Messages, SendRunsTheProcedureBeforeItReturnsAndPostWaitsForTheLoop) {
+TEST_F(WindowMessages, SendRunsTheProcedureBeforeItReturnsAndPostWaitsForTheLoop) {
     HWND w = Make(0, {0, 0, 10, 10});
     Log().clear();
     SendMessageW(w, WM_USER + 1, 7, 8);
@@ -27,7 +27,7 @@ TEST_F(Messages, SendRunsTheProcedureBeforeItReturnsAndPostWaitsForTheLoop) {
     EXPECT_EQ(Count(w, WM_USER + 2), 1);
 }
 
-TEST_F(Messages, PeekHonoursRemovalAndFilters) {
+TEST_F(WindowMessages, PeekHonoursRemovalAndFilters) {
     HWND a = Make(0, {0, 0, 10, 10});
     HWND b = Make(0, {0, 0, 10, 10});
     PostMessageW(a, WM_USER + 1, 0, 0);
@@ -45,7 +45,7 @@ TEST_F(Messages, PeekHonoursRemovalAndFilters) {
     EXPECT_FALSE(PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE));
 }
 
-TEST_F(Messages, QuitComesAfterPostedMessagesAndEndsTheLoop) {
+TEST_F(WindowMessages, QuitComesAfterPostedMessagesAndEndsTheLoop) {
     HWND w = Make(0, {0, 0, 10, 10});
     PostQuitMessage(3);
     PostMessageW(w, WM_USER, 0, 0);
@@ -57,7 +57,7 @@ TEST_F(Messages, QuitComesAfterPostedMessagesAndEndsTheLoop) {
     EXPECT_EQ(m.wParam, 3u);
 }
 
-TEST_F(Messages, TranslateTurnsCharacterKeysIntoCharactersBeforeTheKeyUp) {
+TEST_F(WindowMessages, TranslateTurnsCharacterKeysIntoCharactersBeforeTheKeyUp) {
     HWND w = Make(WS_VISIBLE, {0, 0, 10, 10});
     SetFocus(w);
     for (auto [vk, down] : {std::pair{VK_SHIFT, true}, {'A', true}, {'A', false}, {VK_SHIFT, false}, {'B', true},
@@ -74,7 +74,7 @@ TEST_F(Messages, TranslateTurnsCharacterKeysIntoCharactersBeforeTheKeyUp) {
     EXPECT_EQ(seen, expected);
 }
 
-TEST_F(Messages, SendToAWindowOfAnotherThreadRunsOnThatThread) {
+TEST_F(WindowMessages, SendToAWindowOfAnotherThreadRunsOnThatThread) {
     static std::thread::id ranOn;
     WNDCLASSW wc{};
     wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
@@ -104,7 +104,7 @@ TEST_F(Messages, SendToAWindowOfAnotherThreadRunsOnThatThread) {
     UnregisterClassW(u"OtherThread", nullptr);
 }
 
-TEST_F(Messages, BroadcastReachesEveryTopLevelWindow) {
+TEST_F(WindowMessages, BroadcastReachesEveryTopLevelWindow) {
     HWND a = Make(0, {0, 0, 5, 5});
     HWND b = Make(WS_VISIBLE, {0, 0, 5, 5});
     HWND child = Make(WS_CHILD, {0, 0, 2, 2}, b);
@@ -115,7 +115,7 @@ TEST_F(Messages, BroadcastReachesEveryTopLevelWindow) {
     EXPECT_EQ(Count(child, WM_SETTINGCHANGE), 0);
 }
 
-TEST_F(Messages, AnIdleLoopOnTheVirtualClockWaitsForAnotherThreadsPost) {
+TEST_F(WindowMessages, AnIdleLoopOnTheVirtualClockWaitsForAnotherThreadsPost) {
     HWND w = Make(0, {0, 0, 5, 5});
     DWORD before = GetTickCount();
     std::thread poster([w] {

@@ -4,12 +4,12 @@ using namespace window_test;
 
 namespace {
 
-class Metrics : public WindowTest {
+class WindowMetrics : public WindowTest {
 protected:
-    Metrics() : WindowTest("480x640") {}
+    WindowMetrics() : WindowTest("480x640") {}
 };
 
-TEST_F(Metrics, ComeFromTheDeviceProfile) {
+TEST_F(WindowMetrics, ComeFromTheDeviceProfile) {
     struct Case {
         int index, value;
     } cases[] = {
@@ -20,7 +20,7 @@ TEST_F(Metrics, ComeFromTheDeviceProfile) {
     for (const auto& c : cases) EXPECT_EQ(GetSystemMetrics(c.index), c.value) << c.index;
 }
 
-TEST_F(Metrics, FollowAProfileChangeAtOnce) {
+TEST_F(WindowMetrics, FollowAProfileChangeAtOnce) {
     auto p = device_.device().profile();
     std::swap(p.screenWidth, p.screenHeight);
     device_.device().SetProfile(p);
@@ -28,7 +28,7 @@ TEST_F(Metrics, FollowAProfileChangeAtOnce) {
     EXPECT_EQ(platform::ComposeScreen().width, 640);
 }
 
-TEST_F(Metrics, DefaultTopLevelWindowsFillTheScreenBelowTheTaskBar) {
+TEST_F(WindowMetrics, DefaultTopLevelWindowsFillTheScreenBelowTheTaskBar) {
     HWND w = CreateWindowExW(0, u"Recorder", u"", 0, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                              nullptr, nullptr, nullptr, nullptr);
     RECT r;

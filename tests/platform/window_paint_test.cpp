@@ -4,7 +4,7 @@ using namespace window_test;
 
 namespace {
 
-class Paint : public WindowTest {};
+class WindowPaint : public WindowTest {};
 
 struct PaintSeen {
     RECT rcPaint;
@@ -36,7 +36,7 @@ LRESULT Painter(HWND h, UINT m, WPARAM w, LPARAM l) {
     return RecordingProc(h, m, w, l);
 }
 
-TEST_F(Paint, InvalidateAndUpdateGiveOnePaintOfTheUpdateRectangle) {
+TEST_F(WindowPaint, InvalidateAndUpdateGiveOnePaintOfTheUpdateRectangle) {
     HWND w = Make(WS_VISIBLE | WS_BORDER, {20, 30, 120, 90});
     SetWindowLongW(w, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(Painter));
     ValidateRect(w, nullptr);
@@ -75,7 +75,7 @@ TEST_F(Paint, InvalidateAndUpdateGiveOnePaintOfTheUpdateRectangle) {
     }
 }
 
-TEST_F(Paint, TheLoopPaintsAfterPostedMessagesAndTheDefaultValidates) {
+TEST_F(WindowPaint, TheLoopPaintsAfterPostedMessagesAndTheDefaultValidates) {
     HWND w = Make(WS_VISIBLE, {0, 0, 40, 40});
     platform::RunMessagesUntilIdle();
     Log().clear();
@@ -86,7 +86,7 @@ TEST_F(Paint, TheLoopPaintsAfterPostedMessagesAndTheDefaultValidates) {
     EXPECT_EQ(platform::RunMessagesUntilIdle(), 0);
 }
 
-TEST_F(Paint, ClassBrushErasesAndChildrenAreClippedOut) {
+TEST_F(WindowPaint, ClassBrushErasesAndChildrenAreClippedOut) {
     WNDCLASSW wc{};
     wc.lpfnWndProc = DefWindowProcW;
     wc.hbrBackground = CreateSolidBrush(RGB(0x12, 0x34, 0x56));
@@ -116,7 +116,7 @@ TEST_F(Paint, ClassBrushErasesAndChildrenAreClippedOut) {
 
 namespace {
 
-TEST_F(Paint, ControlsGetTheSystemColoursByDefault) {
+TEST_F(WindowPaint, ControlsGetTheSystemColoursByDefault) {
     HWND parent = Make(WS_VISIBLE, {0, 0, 40, 40});
     HDC dc = GetDC(parent);
     struct Case {
@@ -134,7 +134,7 @@ TEST_F(Paint, ControlsGetTheSystemColoursByDefault) {
     ReleaseDC(parent, dc);
 }
 
-TEST_F(Paint, RedrawWindowInvalidatesAndPaintsAtOnce) {
+TEST_F(WindowPaint, RedrawWindowInvalidatesAndPaintsAtOnce) {
     HWND w = Make(WS_VISIBLE, {0, 0, 40, 40});
     platform::RunMessagesUntilIdle();
     Log().clear();
@@ -150,7 +150,7 @@ TEST_F(Paint, RedrawWindowInvalidatesAndPaintsAtOnce) {
 
 namespace {
 
-TEST_F(Paint, TheCaretShowsInvertedAndSurvivesPainting) {
+TEST_F(WindowPaint, TheCaretShowsInvertedAndSurvivesPainting) {
     HWND w = Make(WS_VISIBLE, {0, 0, 40, 40});
     platform::RunMessagesUntilIdle();  // painted white by nobody: the surface starts white
     auto surface = platform::WindowSurface(w);

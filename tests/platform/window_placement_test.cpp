@@ -4,7 +4,7 @@ using namespace window_test;
 
 namespace {
 
-class Placement : public WindowTest {};
+class WindowPlacement : public WindowTest {};
 
 std::vector<HWND> TopLevelOrder() {
     std::vector<HWND> out;
@@ -15,7 +15,7 @@ std::vector<HWND> TopLevelOrder() {
     return out;
 }
 
-TEST_F(Placement, TopmostWindowsStayAboveTheOthers) {
+TEST_F(WindowPlacement, TopmostWindowsStayAboveTheOthers) {
     HWND a = Make(WS_VISIBLE, {0, 0, 50, 50});
     HWND b = Make(WS_VISIBLE, {0, 0, 50, 50});
     HWND top = Make(WS_VISIBLE | WS_POPUP, {0, 0, 50, 50}, nullptr, WS_EX_TOPMOST);
@@ -35,7 +35,7 @@ TEST_F(Placement, TopmostWindowsStayAboveTheOthers) {
     EXPECT_EQ(TopLevelOrder(), (std::vector<HWND>{b, a, top}));
 }
 
-TEST_F(Placement, OwnedWindowsStayAboveTheirOwner) {
+TEST_F(WindowPlacement, OwnedWindowsStayAboveTheirOwner) {
     HWND owner = Make(WS_VISIBLE, {0, 0, 50, 50});
     HWND dialog = Make(WS_VISIBLE | WS_POPUP, {0, 0, 20, 20}, owner);
     HWND other = Make(WS_VISIBLE, {0, 0, 50, 50});
@@ -46,7 +46,7 @@ TEST_F(Placement, OwnedWindowsStayAboveTheirOwner) {
     EXPECT_EQ(TopLevelOrder(), (std::vector<HWND>{other, dialog, owner}));
 }
 
-TEST_F(Placement, SetWindowPosFlagsAndTheMessagesItSends) {
+TEST_F(WindowPlacement, SetWindowPosFlagsAndTheMessagesItSends) {
     HWND w = Make(0, {10, 20, 110, 70});
     Log().clear();
     SetWindowPos(w, nullptr, 30, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW | SWP_NOACTIVATE);
@@ -82,7 +82,7 @@ TEST_F(Placement, SetWindowPosFlagsAndTheMessagesItSends) {
     EXPECT_TRUE(ShowWindow(w, SW_HIDE));
 }
 
-TEST_F(Placement, ClientAreasLoseTheirFrames) {
+TEST_F(WindowPlacement, ClientAreasLoseTheirFrames) {
     auto p = device_.device().profile();
     p.borderWidth = 2;
     p.borderHeight = 3;
@@ -109,7 +109,7 @@ TEST_F(Placement, ClientAreasLoseTheirFrames) {
     }
 }
 
-TEST_F(Placement, PointsMoveBetweenClientAreasAndTheScreen) {
+TEST_F(WindowPlacement, PointsMoveBetweenClientAreasAndTheScreen) {
     HWND parent = Make(WS_VISIBLE | WS_BORDER, {10, 20, 110, 120});
     HWND child = Make(WS_CHILD | WS_VISIBLE, {5, 6, 25, 26}, parent);
     POINT p{1, 2};

@@ -7,7 +7,7 @@ using namespace window_test;
 
 namespace {
 
-class Screen : public WindowTest {};
+class WindowScreen : public WindowTest {};
 
 // Windows of this class paint themselves in the colour kept in their user data.
 LRESULT Solid(HWND h, UINT m, WPARAM w, LPARAM l) {
@@ -31,7 +31,7 @@ void Paint(HWND w, COLORREF colour) {
 
 platform::Surface ReadPng(const std::filesystem::path& path) { return platform::ReadPng(path).value_or(platform::Surface{}); }
 
-TEST_F(Screen, ScreenshotCompositesTopLevelWindowsInZOrder) {
+TEST_F(WindowScreen, ScreenshotCompositesTopLevelWindowsInZOrder) {
     HWND below = Make(WS_VISIBLE, {10, 10, 60, 60});
     HWND above = Make(WS_VISIBLE, {40, 40, 100, 100});
     HWND hidden = Make(0, {0, 0, 240, 320});
@@ -70,7 +70,7 @@ TEST_F(Screen, ScreenshotCompositesTopLevelWindowsInZOrder) {
     EXPECT_NE(lines.back().find("\"window\":" + std::to_string(HandleValue(above))), std::string::npos);
 }
 
-TEST_F(Screen, ChildrenShowInsideTheirTopLevelWindowsSurface) {
+TEST_F(WindowScreen, ChildrenShowInsideTheirTopLevelWindowsSurface) {
     HWND parent = Make(WS_VISIBLE | WS_BORDER, {10, 10, 60, 60});
     HWND child = Make(WS_CHILD | WS_VISIBLE, {5, 5, 15, 15}, parent);
     platform::RunMessagesUntilIdle();
@@ -87,7 +87,7 @@ TEST_F(Screen, ChildrenShowInsideTheirTopLevelWindowsSurface) {
 
 namespace {
 
-TEST_F(Screen, ACaptionShowsItsTitleOnTheCaptionBand) {
+TEST_F(WindowScreen, ACaptionShowsItsTitleOnTheCaptionBand) {
     HWND w = CreateWindowExW(0, u"Recorder", u"Notes", WS_VISIBLE | WS_CAPTION, 0, 0, 120, 80, nullptr, nullptr,
                              nullptr, nullptr);
     platform::RunMessagesUntilIdle();

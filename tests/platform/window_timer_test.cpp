@@ -5,9 +5,9 @@ using namespace window_test;
 
 namespace {
 
-class Timers : public WindowTest {};
+class WindowTimers : public WindowTest {};
 
-TEST_F(Timers, GetMessageJumpsTheVirtualClockToEachTickExactly) {
+TEST_F(WindowTimers, GetMessageJumpsTheVirtualClockToEachTickExactly) {
     ASSERT_TRUE(platform::IsVirtualClock());
     HWND w = Make(0, {0, 0, 5, 5});
     DWORD start = GetTickCount();
@@ -30,7 +30,7 @@ TEST_F(Timers, GetMessageJumpsTheVirtualClockToEachTickExactly) {
     EXPECT_EQ(GetTickCount() - start, 300u);
 }
 
-TEST_F(Timers, PostedMessagesComeBeforeDueTimersAndSetTimerAgainRestartsIt) {
+TEST_F(WindowTimers, PostedMessagesComeBeforeDueTimersAndSetTimerAgainRestartsIt) {
     HWND w = Make(0, {0, 0, 5, 5});
     DWORD start = GetTickCount();
     SetTimer(w, 1, 100, nullptr);
@@ -47,7 +47,7 @@ TEST_F(Timers, PostedMessagesComeBeforeDueTimersAndSetTimerAgainRestartsIt) {
     EXPECT_EQ(GetTickCount() - start, 800u);
 }
 
-TEST_F(Timers, PumpUntilRunsEveryTimerUpToTheTickAndTimerProcsRun) {
+TEST_F(WindowTimers, PumpUntilRunsEveryTimerUpToTheTickAndTimerProcsRun) {
     static std::vector<DWORD> ticks;
     ticks.clear();
     HWND w = Make(0, {0, 0, 5, 5});
@@ -66,7 +66,7 @@ TEST_F(Timers, PumpUntilRunsEveryTimerUpToTheTickAndTimerProcsRun) {
     EXPECT_TRUE(KillTimer(nullptr, threadTimer));
 }
 
-TEST_F(Timers, WaitMessageMovesTheClockToTheTimerAndLeavesItWaiting) {
+TEST_F(WindowTimers, WaitMessageMovesTheClockToTheTimerAndLeavesItWaiting) {
     HWND w = Make(0, {0, 0, 5, 5});
     DWORD start = GetTickCount();
     SetTimer(w, 1, 50, nullptr);
@@ -78,7 +78,7 @@ TEST_F(Timers, WaitMessageMovesTheClockToTheTimerAndLeavesItWaiting) {
     EXPECT_FALSE(PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE));
 }
 
-TEST_F(Timers, DestroyingTheWindowStopsItsTimers) {
+TEST_F(WindowTimers, DestroyingTheWindowStopsItsTimers) {
     HWND w = Make(0, {0, 0, 5, 5});
     SetTimer(w, 1, 100, nullptr);
     DestroyWindow(w);
@@ -90,12 +90,12 @@ TEST_F(Timers, DestroyingTheWindowStopsItsTimers) {
 
 namespace {
 
-class RealClockTimers : public WindowTest {
+class WindowRealClock : public WindowTest {
 protected:
-    RealClockTimers() : WindowTest("", false) {}
+    WindowRealClock() : WindowTest("", false) {}
 };
 
-TEST_F(RealClockTimers, GetMessageSleepsUntilTheTimerIsDue) {
+TEST_F(WindowRealClock, GetMessageSleepsUntilTheTimerIsDue) {
     ASSERT_FALSE(platform::IsVirtualClock());
     HWND w = Make(0, {0, 0, 5, 5});
     DWORD start = GetTickCount();

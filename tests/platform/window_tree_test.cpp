@@ -8,7 +8,7 @@ using namespace window_test;
 
 namespace {
 
-class Tree : public WindowTest {};
+class WindowTree : public WindowTest {};
 
 LRESULT CreateProbe(HWND h, UINT m, WPARAM w, LPARAM l) {
     if (m == WM_CREATE) {
@@ -23,7 +23,7 @@ LRESULT CreateProbe(HWND h, UINT m, WPARAM w, LPARAM l) {
     return RecordingProc(h, m, w, l);
 }
 
-TEST_F(Tree, CreateGetsTheCreationParameterAndMinusOneFailsCreation) {
+TEST_F(WindowTree, CreateGetsTheCreationParameterAndMinusOneFailsCreation) {
     WNDCLASSW wc{};
     wc.lpfnWndProc = CreateProbe;
     wc.lpszClassName = u"Probe";
@@ -52,7 +52,7 @@ TEST_F(Tree, CreateGetsTheCreationParameterAndMinusOneFailsCreation) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CANNOT_FIND_WND_CLASS));
 }
 
-TEST_F(Tree, DestroyReachesParentBeforeChildrenAndFreesChildrenFirst) {
+TEST_F(WindowTree, DestroyReachesParentBeforeChildrenAndFreesChildrenFirst) {
     HWND parent = Make(WS_VISIBLE, {0, 0, 100, 100});
     HWND child = Make(WS_CHILD | WS_VISIBLE, {0, 0, 50, 50}, parent, 0, 7);
     HWND grandchild = Make(WS_CHILD | WS_VISIBLE, {0, 0, 10, 10}, child);
@@ -74,7 +74,7 @@ TEST_F(Tree, DestroyReachesParentBeforeChildrenAndFreesChildrenFirst) {
     for (HWND h : {parent, child, grandchild, owned}) EXPECT_FALSE(IsWindow(h));
 }
 
-TEST_F(Tree, AWindowDestroyedWhileHandlingItsOwnMessageStaysSafe) {
+TEST_F(WindowTree, AWindowDestroyedWhileHandlingItsOwnMessageStaysSafe) {
     WNDCLASSW wc{};
     wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
         if (m == WM_USER) {
@@ -105,7 +105,7 @@ LRESULT Subclass(HWND h, UINT m, WPARAM w, LPARAM l) {
     return CallWindowProcW(previous, h, m, w, l);
 }
 
-TEST_F(Tree, SubclassingThroughTheWindowProcedureSlot) {
+TEST_F(WindowTree, SubclassingThroughTheWindowProcedureSlot) {
     WNDCLASSW wc{};
     wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
         return m == WM_USER ? static_cast<LRESULT>(w) : DefWindowProcW(h, m, w, l);
@@ -124,7 +124,7 @@ TEST_F(Tree, SubclassingThroughTheWindowProcedureSlot) {
     UnregisterClassW(u"Base", nullptr);
 }
 
-TEST_F(Tree, ExtraBytesHoldPointersAndRefuseOutOfRangeSlots) {
+TEST_F(WindowTree, ExtraBytesHoldPointersAndRefuseOutOfRangeSlots) {
     WNDCLASSW wc{};
     wc.lpfnWndProc = DefWindowProcW;
     wc.cbWndExtra = DLGWINDOWEXTRA;
@@ -153,7 +153,7 @@ TEST_F(Tree, ExtraBytesHoldPointersAndRefuseOutOfRangeSlots) {
     UnregisterClassW(u"DialogLike", nullptr);
 }
 
-TEST_F(Tree, TextAndFindingWindowsByClassAndTitle) {
+TEST_F(WindowTree, TextAndFindingWindowsByClassAndTitle) {
     HWND a = Make(0, {0, 0, 5, 5});
     HWND b = Make(0, {0, 0, 5, 5});
     ASSERT_TRUE(SetWindowTextW(b, u"Notes"));
@@ -168,7 +168,7 @@ TEST_F(Tree, TextAndFindingWindowsByClassAndTitle) {
     EXPECT_EQ(FindWindowW(u"Recorder", nullptr), a);
 }
 
-TEST_F(Tree, HandlesAreSmallDistinctAndNeverReusedSoon) {
+TEST_F(WindowTree, HandlesAreSmallDistinctAndNeverReusedSoon) {
     std::vector<DWORD> seen;
     for (int i = 0; i < 150; ++i) {
         HWND h = Make(0, {0, 0, 1, 1});
@@ -184,7 +184,7 @@ TEST_F(Tree, HandlesAreSmallDistinctAndNeverReusedSoon) {
 
 namespace {
 
-TEST_F(Tree, HandlesAreUniqueAcrossTheProcessesOfADevice) {
+TEST_F(WindowTree, HandlesAreUniqueAcrossTheProcessesOfADevice) {
     std::string command = std::string(ZKBD_TEST_BIN_DIR) + "/window_handles 300";
     FILE* first = popen(command.c_str(), "r");
     FILE* second = popen(command.c_str(), "r");
