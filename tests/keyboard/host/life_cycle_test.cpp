@@ -111,6 +111,66 @@ TEST(LifeCycle, LoadShowHideRefreshAndUnloadInAFreshDevice) {
     EXPECT_EQ(GetModuleHandleW(u"ZKBDSVR.dll"), nullptr);
 }
 
+#ifdef ZKBD_BUILT_DATA_DIR
+// What a refresh writes with the default skin installed.
+std::vector<std::string> RefreshWithSkin(const std::string& tick) {
+    return {tick + ":Refreshing settings",   tick + ":SetMode started", tick + ":Loading mode image Default_240.png",
+            tick + ":Attaching key mapping", tick + ":ClearStates",     tick + ":RefreshKeyLabels",
+            tick + ":SetMode succeeded"};
+}
+
+TEST(LifeCycle, WithTheDefaultSkinThePanelTakesItsSize) {
+    keyboard_testing::InstallWhat what;
+    what.data = true;
+    KeyboardDevice device("240x320", what);
+    platform::SipManager manager;
+    ASSERT_EQ(manager.LoadDefault(), S_OK);
+    HWND keyboard = GetWindow(manager.Window(), GW_CHILD);
+    std::vector<std::string> expected = {
+        "100000:CInputMethod RegisterCallback (100000)",
+        "100000:CInputMethod Select (100000)",
+    };
+    Append(expected, RefreshWithSkin("100000"));
+    Append(expected, {
+                         "100000:Creating SIP window (0,0,240,120)",
+                         "100000:Creation successful",
+                         "100000:CreateIMWindow succeeded hWnd=" + Hex(keyboard),
+                         "100000:CInputMethod RegisterCallback (100000)",
+                         "100000:Callback set",
+                         "100000:CInputMethod GetInfo (100000)",
+                         "100000:GetInfo",
+                         "100000:GetInfo: Setting rect: 0,174,240,294",
+                         "100000:CInputMethod ReceiveSipInfo (100000)",
+                         "100000:SetInfo: Flags:0x2, Rect:0, 174, 240, 294",
+                         "100000:SetInfo: Forcing: Flags:0x6, Rect: 0, 174, 240, 294",
+                     });
+    auto trace = device.Trace();
+    ASSERT_GE(trace.size(), 8u);
+    EXPECT_EQ(std::vector<std::string>(trace.begin() + 8, trace.end()), expected);
+
+    // Hidden in the text mode, shown again: nothing is loaded again.
+    Sleep(3000);
+    device.MarkTrace();
+    manager.Show();
+    manager.Hide();
+    platform::RunMessagesUntilIdle();
+    manager.Show();
+    EXPECT_EQ(device.TraceSinceMark(),
+              (std::vector<std::string>{"103000:CInputMethod Showing (103000)", "103000:CInputMethod Hiding (103000)",
+                                        "103000:CInputMethod Showing (103000)"}));
+
+    // A refresh loads the image again; the panel keeps its place.
+    device.MarkTrace();
+    PostMessageW(keyboard, WM_KBD_CONTROL, KBD_REFRESH, 0);
+    platform::RunMessagesUntilIdle();
+    EXPECT_EQ(device.TraceSinceMark(), RefreshWithSkin("103000"));
+    RECT placed{};
+    GetWindowRect(manager.Window(), &placed);
+    EXPECT_EQ(placed.top, 174);
+    EXPECT_EQ(placed.bottom, 294);
+}
+#endif
+
 TEST(LifeCycle, ALibraryUnloadedLoadsAgainWithItsWindowClassesFree) {
     KeyboardDevice device;
     platform::SipManager manager;
