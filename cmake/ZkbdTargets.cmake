@@ -1,13 +1,18 @@
 # Each folder of the source tree is one library target. Sources are picked up by
 # glob so that adding a file to a folder needs no edit of the build files.
 function(zkbd_library name dir)
+  cmake_parse_arguments(_lib "SHARED" "" "" ${ARGN})
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS "${dir}/*.cpp")
   if(NOT _srcs)
     # A folder whose code has not been written yet still links.
     set(_srcs "${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp")
     file(WRITE ${_srcs} "")
   endif()
-  add_library(${name} STATIC ${_srcs})
+  if(_lib_SHARED)
+    add_library(${name} SHARED ${_srcs})
+  else()
+    add_library(${name} STATIC ${_srcs})
+  endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
 endfunction()
 

@@ -147,3 +147,31 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int cchWideCha
     }
     return platform::Deliver(text, multiByte, cbMultiByte);
 }
+
+std::size_t wcstombs(char* dest, const WCHAR* src, std::size_t count) {
+    if (!src) return static_cast<std::size_t>(-1);
+    std::size_t n = 0;
+    for (; src[n]; ++n) {
+        int b = platform::WideToAnsi(src[n]);
+        if (b < 0) return static_cast<std::size_t>(-1);
+        if (dest) {
+            if (n >= count) return n;
+            dest[n] = static_cast<char>(b);
+        }
+    }
+    if (dest && n < count) dest[n] = 0;
+    return n;
+}
+
+std::size_t mbstowcs(WCHAR* dest, const char* src, std::size_t count) {
+    if (!src) return static_cast<std::size_t>(-1);
+    std::size_t n = 0;
+    for (; src[n]; ++n) {
+        if (dest) {
+            if (n >= count) return n;
+            dest[n] = platform::AnsiToWide(static_cast<unsigned char>(src[n]));
+        }
+    }
+    if (dest && n < count) dest[n] = 0;
+    return n;
+}

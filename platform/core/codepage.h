@@ -30,3 +30,12 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int cchWideCha
                         LPCSTR defaultChar, LPBOOL usedDefaultChar);
 
 UINT GetACP();
+
+// The C library's conversions, in the ANSI code page: at most count bytes
+// (characters) are written, with a terminator when there is room; the
+// result is the number written without the terminator, or (size_t)-1 when
+// a character has no byte in the code page. A null destination asks for
+// the length. (Pass a typed null for mbstowcs: a bare nullptr is ambiguous
+// beside the C library's wchar_t version.)
+std::size_t wcstombs(char* dest, const WCHAR* src, std::size_t count);
+std::size_t mbstowcs(WCHAR* dest, const char* src, std::size_t count);

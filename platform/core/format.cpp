@@ -19,7 +19,7 @@ namespace {
 
 using Kind = FormatArgument::Kind;
 
-struct Spec {
+struct Directive {
     bool left = false;
     bool plus = false;
     bool space = false;
@@ -55,16 +55,16 @@ private:
     // where the text goes on.
     std::size_t Conversion(std::size_t start) {
         std::size_t i = start + 1;
-        Spec spec;
+        Directive dir;
         bool badStar = false;
         bool missing = false;
         for (; i < format_.size(); ++i) {
             char16_t f = format_[i];
-            if (f == u'-') spec.left = true;
-            else if (f == u'+') spec.plus = true;
-            else if (f == u' ') spec.space = true;
-            else if (f == u'0') spec.zero = true;
-            else if (f == u'#') spec.alternate = true;
+            if (f == u'-') dir.left = true;
+            else if (f == u'+') dir.plus = true;
+            else if (f == u' ') dir.space = true;
+            else if (f == u'0') dir.zero = true;
+            else if (f == u'#') dir.alternate = true;
             else break;
         }
         if (i < format_.size() && format_[i] == u'*') {
@@ -72,12 +72,12 @@ private:
             std::int64_t w = 0;
             if (!StarValue(w, badStar, missing)) w = 0;
             if (w < 0) {
-                spec.left = true;
+                dir.left = true;
                 w = -w;
             }
-            spec.width = static_cast<int>(w > 4096 ? 4096 : w);
+            dir.width = static_cast<int>(w > 4096 ? 4096 : w);
         } else {
-            spec.width = Number(i);
+            dir.width = Number(i);
         }
         if (i < format_.size() && format_[i] == u'.') {
             ++i;
@@ -85,22 +85,22 @@ private:
                 ++i;
                 std::int64_t p = 0;
                 if (!StarValue(p, badStar, missing)) p = 0;
-                spec.precision = p < 0 ? -1 : static_cast<int>(p > 4096 ? 4096 : p);
+                dir.precision = p < 0 ? -1 : static_cast<int>(p > 4096 ? 4096 : p);
             } else {
-                spec.precision = Number(i);
+                dir.precision = Number(i);
             }
         }
-        i = LengthModifier(i, spec);
+        i = LengthModifier(i, dir);
         if (i >= format_.size()) {
             Marker(u"bad", start, i);
             return i;
         }
-        spec.conversion = format_[i++];
-        if (spec.conversion == u'%') {
+        dir.conversion = format_[i++];
+        if (dir.conversion == u'%') {
             out_ += u'%';
             return i;
         }
-        if (!IsConversion(spec.conversion)) {
+        if (!IsConversion(dir.conversion)) {
             Marker(u"bad", start, i);
             return i;
         }
@@ -109,7 +109,7 @@ private:
             return i;
         }
         const FormatArgument& arg = args_[next_++];
-        if (badStar || !Convert(spec, arg)) Marker(u"bad", start, i);
+        if (badStar || !Convert(dir, arg)) Marker(u"bad", start, i);
         return i;
     }
 
@@ -142,17 +142,17 @@ private:
         return false;
     }
 
-    std::size_t LengthModifier(std::size_t i, Spec& spec) const {
+    std::size_t LengthModifier(std::size_t i, Directive& dir) const {
         auto at = [&](std::u16string_view m) { return format_.substr(i, m.size()) == m; };
-        if (at(u"I64")) { spec.bits = 64; return i + 3; }
-        if (at(u"I32")) { spec.bits = 32; return i + 3; }
-        if (at(u"hh")) { spec.bits = 8; spec.narrow = true; return i + 2; }
-        if (at(u"ll")) { spec.bits = 64; return i + 2; }
+        if (at(u"I64")) { dir.bits = 64; return i + 3; }
+        if (at(u"I32")) { dir.bits = 32; return i + 3; }
+        if (at(u"hh")) { dir.bits = 8; dir.narrow = true; return i + 2; }
+        if (at(u"ll")) { dir.bits = 64; return i + 2; }
         if (i >= format_.size()) return i;
         switch (format_[i]) {
-            case u'h': spec.bits = 16; spec.narrow = true; return i + 1;
+            case u'h': dir.bits = 16; dir.narrow = true; return i + 1;
             case u'l': case u'w': case u'I': case u'z': case u't': return i + 1;
-            case u'L': case u'j': case u'q': spec.bits = 64; return i + 1;
+            case u'L': case u'j': case u'q': dir.bits = 64; return i + 1;
             default: return i;
         }
     }
@@ -165,14 +165,14 @@ private:
         out_ += u'>';
     }
 
-    bool Convert(const Spec& spec, const FormatArgument& arg) {
-        switch (spec.conversion) {
-            case u'd': case u'i': return SignedConversion(spec, arg);
-            case u'u': case u'o': case u'x': case u'X': return UnsignedConversion(spec, arg);
-            case u'p': return PointerConversion(spec, arg);
-            case u'c': case u'C': return CharConversion(spec, arg);
-            case u's': case u'S': return StringConversion(spec, arg);
-            default: return DoubleConversion(spec, arg);
+    bool Convert(const Directive& dir, const FormatArgument& arg) {
+        switch (dir.conversion) {
+            case u'd': case u'i': return SignedConversion(dir, arg);
+            case u'u': case u'o': case u'x': case u'X': return UnsignedConversion(dir, arg);
+            case u'p': return PointerConversion(dir, arg);
+            case u'c': case u'C': return CharConversion(dir, arg);
+            case u's': case u'S': return StringConversion(dir, arg);
+            default: return DoubleConversion(dir, arg);
         }
     }
 
@@ -184,38 +184,38 @@ private:
         }
     }
 
-    bool SignedConversion(const Spec& spec, const FormatArgument& arg) {
+    bool SignedConversion(const Directive& dir, const FormatArgument& arg) {
         std::uint64_t bits = 0;
         if (!IntegerValue(arg, bits)) return false;
-        std::int64_t v = spec.bits == 64   ? static_cast<std::int64_t>(bits)
-                         : spec.bits == 16 ? static_cast<std::int16_t>(bits)
-                         : spec.bits == 8  ? static_cast<std::int8_t>(bits)
+        std::int64_t v = dir.bits == 64   ? static_cast<std::int64_t>(bits)
+                         : dir.bits == 16 ? static_cast<std::int16_t>(bits)
+                         : dir.bits == 8  ? static_cast<std::int8_t>(bits)
                                            : static_cast<std::int32_t>(bits);
         std::uint64_t magnitude = v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
-        std::u16string sign = v < 0 ? u"-" : spec.plus ? u"+" : spec.space ? u" " : u"";
-        Emit(spec, sign, Digits(magnitude, 10, false, spec.precision));
+        std::u16string sign = v < 0 ? u"-" : dir.plus ? u"+" : dir.space ? u" " : u"";
+        Emit(dir, sign, Digits(magnitude, 10, false, dir.precision));
         return true;
     }
 
-    bool UnsignedConversion(const Spec& spec, const FormatArgument& arg) {
+    bool UnsignedConversion(const Directive& dir, const FormatArgument& arg) {
         std::uint64_t v = 0;
-        if (arg.kind() == Kind::Pointer && (spec.conversion == u'x' || spec.conversion == u'X')) {
+        if (arg.kind() == Kind::Pointer && (dir.conversion == u'x' || dir.conversion == u'X')) {
             v = reinterpret_cast<std::uintptr_t>(arg.pointer());
         } else if (!IntegerValue(arg, v)) {
             return false;
         }
-        v = Truncate(v, spec.bits);
-        unsigned base = spec.conversion == u'o' ? 8 : spec.conversion == u'u' ? 10 : 16;
-        bool upper = spec.conversion == u'X';
-        std::u16string digits = Digits(v, base, upper, spec.precision);
+        v = Truncate(v, dir.bits);
+        unsigned base = dir.conversion == u'o' ? 8 : dir.conversion == u'u' ? 10 : 16;
+        bool upper = dir.conversion == u'X';
+        std::u16string digits = Digits(v, base, upper, dir.precision);
         std::u16string prefix;
-        if (spec.alternate && v != 0 && base == 16) prefix = upper ? u"0X" : u"0x";
-        if (spec.alternate && base == 8 && (digits.empty() || digits[0] != u'0')) digits.insert(0, 1, u'0');
-        Emit(spec, prefix, digits);
+        if (dir.alternate && v != 0 && base == 16) prefix = upper ? u"0X" : u"0x";
+        if (dir.alternate && base == 8 && (digits.empty() || digits[0] != u'0')) digits.insert(0, 1, u'0');
+        Emit(dir, prefix, digits);
         return true;
     }
 
-    bool PointerConversion(const Spec& spec, const FormatArgument& arg) {
+    bool PointerConversion(const Directive& dir, const FormatArgument& arg) {
         std::uint64_t v = 0;
         if (arg.kind() == Kind::Pointer)
             v = reinterpret_cast<std::uintptr_t>(arg.pointer());
@@ -223,25 +223,25 @@ private:
             return false;
         // Handles and device addresses are 32 bits; host addresses keep all.
         int digits = v > 0xFFFFFFFFu ? 16 : 8;
-        Spec s = spec;
+        Directive s = dir;
         s.zero = false;
         Emit(s, u"", Digits(v, 16, true, digits));
         return true;
     }
 
-    bool CharConversion(const Spec& spec, const FormatArgument& arg) {
+    bool CharConversion(const Directive& dir, const FormatArgument& arg) {
         std::uint64_t v = 0;
         if (!IntegerValue(arg, v)) return false;
-        char16_t c = arg.kind() == Kind::Char8 || spec.narrow || spec.conversion == u'C'
+        char16_t c = arg.kind() == Kind::Char8 || dir.narrow || dir.conversion == u'C'
                          ? AnsiToWide(static_cast<unsigned char>(v & 0xFF))
                          : static_cast<char16_t>(v & 0xFFFF);
-        Spec s = spec;
+        Directive s = dir;
         s.zero = false;
         Emit(s, u"", std::u16string(1, c));
         return true;
     }
 
-    bool StringConversion(const Spec& spec, const FormatArgument& arg) {
+    bool StringConversion(const Directive& dir, const FormatArgument& arg) {
         std::u16string text;
         if (arg.kind() == Kind::WideString && arg.pointer()) {
             auto p = static_cast<const char16_t*>(arg.pointer());
@@ -256,24 +256,24 @@ private:
         } else {
             return false;
         }
-        if (spec.precision >= 0 && text.size() > static_cast<std::size_t>(spec.precision)) text.resize(spec.precision);
-        Spec s = spec;
+        if (dir.precision >= 0 && text.size() > static_cast<std::size_t>(dir.precision)) text.resize(dir.precision);
+        Directive s = dir;
         s.zero = false;
         Emit(s, u"", text);
         return true;
     }
 
-    bool DoubleConversion(const Spec& spec, const FormatArgument& arg) {
+    bool DoubleConversion(const Directive& dir, const FormatArgument& arg) {
         if (arg.kind() != Kind::Double) return false;
         std::string f = "%";
-        if (spec.left) f += '-';
-        if (spec.plus) f += '+';
-        if (spec.space) f += ' ';
-        if (spec.zero) f += '0';
-        if (spec.alternate) f += '#';
-        f += std::to_string(spec.width);
-        if (spec.precision >= 0) f += "." + std::to_string(spec.precision);
-        f += static_cast<char>(spec.conversion);
+        if (dir.left) f += '-';
+        if (dir.plus) f += '+';
+        if (dir.space) f += ' ';
+        if (dir.zero) f += '0';
+        if (dir.alternate) f += '#';
+        f += std::to_string(dir.width);
+        if (dir.precision >= 0) f += "." + std::to_string(dir.precision);
+        f += static_cast<char>(dir.conversion);
         std::vector<char> buffer(64);
         for (;;) {
             int n = std::snprintf(buffer.data(), buffer.size(), f.c_str(), arg.doubleValue());
@@ -304,15 +304,15 @@ private:
 
     // Writes prefix and body into the field: left or right aligned, or with
     // zeros between prefix and body.
-    void Emit(const Spec& spec, std::u16string_view prefix, std::u16string_view body) {
+    void Emit(const Directive& dir, std::u16string_view prefix, std::u16string_view body) {
         std::size_t length = prefix.size() + body.size();
-        std::size_t pad = static_cast<std::size_t>(spec.width) > length ? spec.width - length : 0;
-        bool zeros = spec.zero && !spec.left && spec.precision < 0;
-        if (!spec.left && !zeros) out_.append(pad, u' ');
+        std::size_t pad = static_cast<std::size_t>(dir.width) > length ? dir.width - length : 0;
+        bool zeros = dir.zero && !dir.left && dir.precision < 0;
+        if (!dir.left && !zeros) out_.append(pad, u' ');
         out_ += prefix;
         if (zeros) out_.append(pad, u'0');
         out_ += body;
-        if (spec.left) out_.append(pad, u' ');
+        if (dir.left) out_.append(pad, u' ');
     }
 
     std::u16string& out_;

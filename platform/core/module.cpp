@@ -10,11 +10,11 @@
 #include <string>
 #include <system_error>
 
-#include "platform/core/devicepath.h"
 #include "platform/core/lasterror.h"
 #include "platform/core/module_internal.h"
 #include "platform/core/utf.h"
 #include "platform/core/wstring.h"
+#include "platform/fs/devicepath.h"
 
 namespace platform {
 
@@ -66,7 +66,7 @@ fs::path ProgramHostPath() {
 
 std::u16string ProgramDevicePath() {
     fs::path exe = ProgramHostPath();
-    if (auto inside = DevicePathFromHost(exe)) return *inside;
+    if (auto inside = DevicePathForHostPath(exe)) return *inside;
     return u"\\Windows\\" + FromUtf8(exe.filename().string());
 }
 
@@ -131,18 +131,23 @@ struct Located {
 
 std::optional<Located> LocateIn(const std::u16string& devicePath) {
     DWORD error = 0;
-    auto host = ResolveDevicePath(devicePath, &error);
+    auto host = HostPathForDevicePath(devicePath, true, &error);
     std::error_code ec;
     if (!host || !fs::is_regular_file(*host, ec)) return std::nullopt;
     // The device path as the file system spells it.
-    auto spelled = DevicePathFromHost(*host);
+    auto spelled = DevicePathForHostPath(*host);
     return Located{spelled ? *spelled : devicePath, *host, std::nullopt};
 }
 
 // Finds the file a load names, by the search order of the device.
 std::optional<Located> Locate(std::u16string_view fileName) {
     std::u16string name = NormalName(fileName);
-    if (!name.empty() && name[0] == u'\\') return LocateIn(name);
+    if (!name.empty() && name[0] == u'\\') {
+        if (auto found = LocateIn(name)) return found;
+        if (EqualsIgnoreCase(FolderOf(name), u"\\Windows"))
+            if (auto provided = FindProvided(FileNameOf(name))) return Located{{}, {}, provided};
+        return std::nullopt;
+    }
     std::u16string programFolder = FolderOf(ProgramDevicePath());
     for (const std::u16string& folder : {programFolder, std::u16string(u"\\Windows"), std::u16string()}) {
         if (auto found = LocateIn(folder + u"\\" + name)) return found;

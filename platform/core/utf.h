@@ -9,6 +9,10 @@
 namespace platform {
 
 std::string ToUtf8(std::u16string_view text);
+// Appends one code point as UTF-8.
+void AppendUtf8(std::string& out, char32_t codePoint);
+// The code points of UTF-16 text; a lone surrogate becomes U+FFFD.
+std::u32string CodePoints(std::u16string_view text);
 std::u16string FromUtf8(std::string_view text);
 
 // Length of a terminated UTF-16 string; null counts as empty.

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/com/image_components.h"
 #include "platform/device/clock.h"
 
 namespace platform {
@@ -47,12 +48,13 @@ Device::~Device() {
     }
 }
 
-void Device::LayOut(const std::string& readyProfile) {
+bool Device::LayOut(const std::string& readyProfile) {
     std::error_code ec;
     for (const auto& dir : {root_, FsRoot(), RegistryDir(), RunDir(), FsRoot() / "Windows", FsRoot() / "Program Files",
                             FsRoot() / "My Documents", FsRoot() / "Temp"})
         std::filesystem::create_directories(dir, ec);
-    if (!std::filesystem::exists(ProfilePath())) {
+    const bool isNew = !std::filesystem::exists(ProfilePath());
+    if (isNew) {
         Profile p;
         if (!readyProfile.empty())
             if (auto ready = ReadyProfile(readyProfile)) p = *ready;
@@ -60,17 +62,20 @@ void Device::LayOut(const std::string& readyProfile) {
     }
     profile_ = ParseProfile(ReadText(ProfilePath()));
     ResetClock(profile_);
+    return isNew;
 }
 
 void Device::SetProfile(const Profile& profile) {
     profile_ = profile;
     std::ofstream(ProfilePath(), std::ios::binary | std::ios::trunc) << FormatProfile(profile);
     ResetClock(profile_);
+    // The profile says which system libraries the device has.
+    if (systemLibraries_) InstallImageLibraries();
 }
 
 Device& Device::Current() {
     auto& holder = DeviceHolder::Get();
-    std::lock_guard lock(holder.mutex);
+    std::unique_lock lock(holder.mutex);
     if (!holder.device) {
         const char* env = std::getenv("HANDHELD_DEVICE");
         if (env && *env) {
@@ -79,20 +84,29 @@ Device& Device::Current() {
             auto dir = std::filesystem::temp_directory_path() / ("zkbd-device-" + std::to_string(getpid()));
             holder.device = DeviceHolder::Make(dir, true);
         }
-        holder.device->LayOut({});
+        bool isNew = holder.device->LayOut({});
+        Device& device = *holder.device;
+        lock.unlock();
+        // A new device gets its system libraries; they need the device itself.
+        if (isNew) InstallImageLibraries();
+        return device;
     }
     return *holder.device;
 }
 
-Device& Device::Open(const std::filesystem::path& root, const std::string& readyProfile) {
+Device& Device::Open(const std::filesystem::path& root, const std::string& readyProfile, bool systemLibraries) {
     auto& holder = DeviceHolder::Get();
-    std::lock_guard lock(holder.mutex);
+    std::unique_lock lock(holder.mutex);
     if (holder.device) holder.retired.push_back(std::move(holder.device));
     auto absolute = std::filesystem::absolute(root);
     holder.device = DeviceHolder::Make(absolute, false);
-    holder.device->LayOut(readyProfile);
+    holder.device->systemLibraries_ = systemLibraries;
+    bool isNew = holder.device->LayOut(readyProfile);
     setenv("HANDHELD_DEVICE", absolute.c_str(), 1);
-    return *holder.device;
+    Device& device = *holder.device;
+    lock.unlock();
+    if (isNew && systemLibraries) InstallImageLibraries();
+    return device;
 }
 
 }  // namespace platform

@@ -8,7 +8,8 @@
 // A process finds its device in the environment variable HANDHELD_DEVICE.
 // Without it the process gets a private device in a temporary folder, which
 // is removed when the process ends. An empty or missing folder is a new
-// device and is laid out on first use.
+// device and is laid out on first use, with the system libraries its
+// profile asks for (the imaging component, imgdecmp.dll).
 #pragma once
 
 #include <filesystem>
@@ -26,7 +27,10 @@ public:
     // Makes the device at root the current one (laying it out when new) and
     // sets HANDHELD_DEVICE so that child processes run on it too. A ready
     // profile name, when given, is written to a new device's profile.ini.
-    static Device& Open(const std::filesystem::path& root, const std::string& readyProfile = {});
+    // Without systemLibraries the device stays bare: nothing is installed
+    // into it (tests of the file system and the registry want that).
+    static Device& Open(const std::filesystem::path& root, const std::string& readyProfile = {},
+                        bool systemLibraries = true);
 
     const std::filesystem::path& Root() const { return root_; }
     std::filesystem::path FsRoot() const { return root_ / "fs"; }
@@ -36,7 +40,8 @@ public:
     std::filesystem::path JournalPath() const { return root_ / "journal.jsonl"; }
 
     const Profile& profile() const { return profile_; }
-    // Replaces the profile and writes it to profile.ini (tests and the handheld).
+    // Replaces the profile and writes it to profile.ini (tests and the
+    // handheld); the system libraries follow the new profile.
     void SetProfile(const Profile& profile);
 
     ~Device();
@@ -45,11 +50,13 @@ public:
 
 private:
     explicit Device(std::filesystem::path root, bool temporary);
-    void LayOut(const std::string& readyProfile);
+    // Lays the folder out; true when the device was new.
+    bool LayOut(const std::string& readyProfile);
 
     std::filesystem::path root_;
     Profile profile_;
     bool temporary_;
+    bool systemLibraries_ = true;
     friend struct DeviceHolder;
 };
 

@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <fstream>
 #include <sstream>
 
 #include "platform/core/lasterror.h"
@@ -18,8 +17,29 @@ namespace platform {
 
 bool IsPlatformFileName(const std::string& hostName) { return hostName.rfind("::", 0) == 0; }
 
+namespace {
+
+// The whole store file; read with a close-on-exec descriptor, as every file
+// of ours is, so that a program started meanwhile inherits nothing.
+std::string ReadStoreText(const std::filesystem::path& path) {
+    std::string text;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return text;
+    char buffer[4096];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return text;
+}
+
+}  // namespace
+
 AttributeStore::AttributeStore(std::filesystem::path folder) : folder_(std::move(folder)) {
-    std::ifstream in(folder_ / kAttributeStoreName, std::ios::binary);
+    std::istringstream in(ReadStoreText(folder_ / kAttributeStoreName));
     for (std::string line; std::getline(in, line);) {
         std::istringstream fields(line);
         unsigned long bits = 0;
@@ -137,7 +157,7 @@ DWORD GetFileAttributesW(LPCWSTR fileName) {
         return INVALID_FILE_ATTRIBUTES;
     }
     DWORD error = 0;
-    auto r = ResolveDevicePath(WideView(fileName), &error);
+    auto r = LookUpDevicePath(WideView(fileName), &error);
     if (r && !r->exists) error = ERROR_FILE_NOT_FOUND;
     if (!r || !r->exists) {
         SetLastError(error);
@@ -155,7 +175,7 @@ BOOL SetFileAttributesW(LPCWSTR fileName, DWORD fileAttributes) {
     }
     DeviceFsLock lock;
     DWORD error = 0;
-    auto r = ResolveDevicePath(WideView(fileName), &error);
+    auto r = LookUpDevicePath(WideView(fileName), &error);
     if (r && !r->exists) error = ERROR_FILE_NOT_FOUND;
     if (r && r->isRoot) error = ERROR_ACCESS_DENIED;
     if (!r || !r->exists || r->isRoot) {

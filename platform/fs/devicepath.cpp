@@ -73,7 +73,7 @@ bool IsDeviceVisibleName(const std::string& hostName, std::u16string* deviceName
     return true;
 }
 
-std::optional<ResolvedDevicePath> ResolveDevicePath(std::u16string_view devicePath, DWORD* error) {
+std::optional<ResolvedDevicePath> LookUpDevicePath(std::u16string_view devicePath, DWORD* error) {
     if (devicePath.empty()) return Fail(error, ERROR_PATH_NOT_FOUND), std::nullopt;
     if (devicePath.size() >= MAX_PATH) return Fail(error, ERROR_FILENAME_EXCED_RANGE), std::nullopt;
     auto parts = SplitDevicePath(devicePath);
@@ -121,7 +121,7 @@ std::optional<ResolvedDevicePath> ResolveDevicePath(std::u16string_view devicePa
 
 std::optional<std::filesystem::path> HostPathForDevicePath(std::u16string_view devicePath, bool mustExist,
                                                            DWORD* error) {
-    auto r = ResolveDevicePath(devicePath, error);
+    auto r = LookUpDevicePath(devicePath, error);
     if (!r) return std::nullopt;
     if (mustExist && !r->exists) return Fail(error, ERROR_FILE_NOT_FOUND), std::nullopt;
     return r->host;
@@ -157,7 +157,8 @@ std::optional<std::u16string> DevicePathForHostPath(const std::filesystem::path&
     std::u16string device;
     for (const auto& part : *rest) {
         auto name = FromUtf8(part.string());
-        if (name == u"." || name == u"..") return std::nullopt;
+        // The platform's own files ("::attributes") have no device path.
+        if (!IsValidFileName(name)) return std::nullopt;
         device += u'\\';
         device += name;
     }

@@ -41,7 +41,7 @@ struct ResolvedDevicePath {
 
 // Fails only when the folder of the last name cannot be reached or a name is
 // not allowed; a missing last entry gives exists == false.
-std::optional<ResolvedDevicePath> ResolveDevicePath(std::u16string_view devicePath, DWORD* error);
+std::optional<ResolvedDevicePath> LookUpDevicePath(std::u16string_view devicePath, DWORD* error);
 
 // Whether a host entry of a folder can be seen on the device at all. Names
 // that are not valid device names (the folder's attribute store among them)

@@ -98,7 +98,7 @@ HANDLE OpenDeviceFile(const OpenRequest& q) {
     }
     DeviceFsLock lock;
     DWORD error = 0;
-    auto r = ResolveDevicePath(q.path, &error);
+    auto r = LookUpDevicePath(q.path, &error);
     if (!r) {
         SetLastError(error);
         return INVALID_HANDLE_VALUE;
@@ -159,7 +159,7 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, 
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             if (bytesRead) *bytesRead = done;
-            return platform::FailFromErrno() ? TRUE : FALSE;
+            return platform::FailWithErrno();
         }
         if (n == 0) break;
         done += static_cast<DWORD>(n);
@@ -258,7 +258,7 @@ BOOL SetEndOfFile(HANDLE file) {
         return FALSE;
     }
     off_t position = lseek(f->fd(), 0, SEEK_CUR);
-    if (position < 0 || ftruncate(f->fd(), position) != 0) return platform::FailFromErrno() ? TRUE : FALSE;
+    if (position < 0 || ftruncate(f->fd(), position) != 0) return platform::FailWithErrno();
     return TRUE;
 }
 
@@ -270,6 +270,6 @@ BOOL FlushFileBuffers(HANDLE file) {
         return FALSE;
     }
     while (fdatasync(f->fd()) != 0)
-        if (errno != EINTR) return platform::FailFromErrno() ? TRUE : FALSE;
+        if (errno != EINTR) return platform::FailWithErrno();
     return TRUE;
 }

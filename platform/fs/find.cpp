@@ -119,7 +119,7 @@ HANDLE FindFirstFileW(LPCWSTR fileName, LPWIN32_FIND_DATAW findData) {
         return INVALID_HANDLE_VALUE;
     }
     DWORD error = 0;
-    auto folder = ResolveDevicePath(folderPart, &error);
+    auto folder = LookUpDevicePath(folderPart, &error);
     if (folder && (!folder->exists || !S_ISDIR(folder->info.st_mode))) error = ERROR_PATH_NOT_FOUND;
     if (!folder || error) {
         SetLastError(error);

@@ -10,5 +10,10 @@ DWORD ErrorFromErrno(int hostError);
 // Sets the calling thread's error code from errno and returns false, for
 // "return FailFromErrno();" in the file calls.
 bool FailFromErrno();
+// The same for the calls that return BOOL.
+inline BOOL FailWithErrno() {
+    FailFromErrno();
+    return FALSE;
+}
 
 }  // namespace platform

@@ -2,26 +2,14 @@
 
 #include <algorithm>
 
+#include "platform/core/wstring.h"
+
 namespace platform {
 
 char16_t FoldFileNameCase(char16_t c) {
-    if (c < 0x80) return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 0x20) : c;
-    // Latin-1: à..þ except ÷; ÿ pairs with Ÿ.
-    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<char16_t>(c - 0x20);
-    if (c == 0xFF) return 0x178;
-    if (c == 0x131) return u'I';  // dotless i
-    // Latin Extended-A: mostly pairs of upper (even) and lower (odd) letters.
-    if (c >= 0x100 && c <= 0x137 && (c & 1)) return static_cast<char16_t>(c - 1);
-    if (c >= 0x139 && c <= 0x148 && !(c & 1)) return static_cast<char16_t>(c - 1);
-    if (c >= 0x14A && c <= 0x177 && (c & 1)) return static_cast<char16_t>(c - 1);
-    if ((c == 0x17A || c == 0x17C || c == 0x17E)) return static_cast<char16_t>(c - 1);
-    // Greek: α..ω (ς is a final σ).
-    if (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) return static_cast<char16_t>(c - 0x20);
-    if (c == 0x3C2) return 0x3A3;
-    // Cyrillic: а..я and ѐ..џ.
-    if (c >= 0x430 && c <= 0x44F) return static_cast<char16_t>(c - 0x20);
-    if (c >= 0x450 && c <= 0x45F) return static_cast<char16_t>(c - 0x50);
-    return c;
+    // Upper case after folding, so that listings sort as the device's do
+    // ("_" after the letters).
+    return ToUpperCase(FoldCase(c));
 }
 
 bool FileNamesEqual(std::u16string_view a, std::u16string_view b) {

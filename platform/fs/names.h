@@ -7,8 +7,8 @@
 
 namespace platform {
 
-// The upper-case partner of a character where the device's file system
-// treats the two as the same letter (Latin, Greek and Cyrillic letters).
+// The form in which the device's file system compares a character: two
+// names are the same when they differ only in case.
 char16_t FoldFileNameCase(char16_t c);
 
 bool FileNamesEqual(std::u16string_view a, std::u16string_view b);

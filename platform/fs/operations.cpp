@@ -28,8 +28,6 @@ BOOL Fail(DWORD code) {
     return FALSE;
 }
 
-BOOL FailErrno() { return FailFromErrno() ? TRUE : FALSE; }
-
 struct Descriptor {
     int fd = -1;
     Descriptor() = default;
@@ -48,7 +46,7 @@ std::optional<ResolvedDevicePath> ResolveExisting(LPCWSTR path) {
         return std::nullopt;
     }
     DWORD error = 0;
-    auto r = ResolveDevicePath(WideView(path), &error);
+    auto r = LookUpDevicePath(WideView(path), &error);
     if (r && !r->exists) error = ERROR_FILE_NOT_FOUND;
     if (r && r->isRoot) error = ERROR_ACCESS_DENIED;
     if (!r || error) {
@@ -64,7 +62,7 @@ std::optional<ResolvedDevicePath> ResolveTarget(LPCWSTR path) {
         return std::nullopt;
     }
     DWORD error = 0;
-    auto r = ResolveDevicePath(WideView(path), &error);
+    auto r = LookUpDevicePath(WideView(path), &error);
     if (r && r->isRoot) error = ERROR_ACCESS_DENIED;
     if (!r || error) {
         SetLastError(error);
@@ -133,7 +131,7 @@ BOOL CopyInto(const ResolvedDevicePath& source, int sourceFd, const ResolvedDevi
     auto temporary = TemporaryBeside(target.folder);
     mode_t mode = source.info.st_mode & 07777;
     Descriptor out(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600));
-    if (out.fd < 0) return FailErrno();
+    if (out.fd < 0) return FailWithErrno();
     auto discard = [&](int e) {
         unlink(temporary.c_str());
         SetLastError(ErrorFromErrno(e));
@@ -232,7 +230,7 @@ BOOL CopyFileW(LPCWSTR existingFileName, LPCWSTR newFileName, BOOL failIfExists)
     auto target = ResolveTarget(newFileName);
     if (!target) return FALSE;
     Descriptor in(::open(source->host.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
-    if (in.fd < 0) return FailErrno();
+    if (in.fd < 0) return FailWithErrno();
     if (!SharingAllows(in.fd, GENERIC_READ, FILE_SHARE_READ)) return Fail(ERROR_SHARING_VIOLATION);
     if (target->exists) {
         if (target->info.st_ino == source->info.st_ino && target->info.st_dev == source->info.st_dev)
@@ -252,7 +250,7 @@ BOOL DeleteFileW(LPCWSTR fileName) {
     if (S_ISDIR(r->info.st_mode)) return Fail(ERROR_ACCESS_DENIED);
     if (!(r->info.st_mode & S_IWUSR)) return Fail(ERROR_ACCESS_DENIED);
     if (!MayDelete(*r)) return Fail(ERROR_SHARING_VIOLATION);
-    if (unlink(r->host.c_str()) != 0) return FailErrno();
+    if (unlink(r->host.c_str()) != 0) return FailWithErrno();
     AttributeStore store(r->folder);
     if (store.Get(r->hostName, r->info.st_ino)) {
         store.Set(r->hostName, r->info.st_ino, 0);
@@ -265,10 +263,10 @@ BOOL CreateDirectoryW(LPCWSTR pathName, LPSECURITY_ATTRIBUTES /*security*/) {
     DeviceFsLock lock;
     if (!pathName) return Fail(ERROR_INVALID_PARAMETER);
     DWORD error = 0;
-    auto r = ResolveDevicePath(WideView(pathName), &error);
+    auto r = LookUpDevicePath(WideView(pathName), &error);
     if (!r) return Fail(error);
     if (r->exists) return Fail(ERROR_ALREADY_EXISTS);
-    if (mkdir(r->host.c_str(), 0777) != 0) return errno == EEXIST ? Fail(ERROR_ALREADY_EXISTS) : FailErrno();
+    if (mkdir(r->host.c_str(), 0777) != 0) return errno == EEXIST ? Fail(ERROR_ALREADY_EXISTS) : FailWithErrno();
     return TRUE;
 }
 
@@ -281,7 +279,7 @@ BOOL RemoveDirectoryW(LPCWSTR pathName) {
     if (stored & FILE_ATTRIBUTE_READONLY) return Fail(ERROR_ACCESS_DENIED);
     if (!FolderHoldsOnlyPlatformFiles(r->host)) return Fail(ERROR_DIR_NOT_EMPTY);
     RemovePlatformFiles(r->host);
-    if (rmdir(r->host.c_str()) != 0) return errno == ENOTEMPTY ? Fail(ERROR_DIR_NOT_EMPTY) : FailErrno();
+    if (rmdir(r->host.c_str()) != 0) return errno == ENOTEMPTY ? Fail(ERROR_DIR_NOT_EMPTY) : FailWithErrno();
     if (stored) {
         AttributeStore store(r->folder);
         store.Set(r->hostName, r->info.st_ino, 0);

@@ -40,6 +40,49 @@ bool ValidMasks(std::uint32_t r, std::uint32_t g, std::uint32_t b, int bits) {
     return r && g && b && !(r & g) && !(r & b) && !(g & b) && ((r | g | b) & ~limit) == 0;
 }
 
+bool ValidSize(long width, long height) {
+    return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide;
+}
+
+// Zeroed, four-byte aligned pixel memory for the bitmap; false when too big.
+bool Allocate(BitmapObject& b) {
+    std::size_t bytes = static_cast<std::size_t>(b.stride) * static_cast<std::size_t>(b.height);
+    if (bytes == 0 || bytes > kMaxBytes) return false;
+    b.storage.reset(new (std::nothrow) std::uint32_t[(bytes + 3) / 4]());
+    if (!b.storage) return false;
+    b.bits = reinterpret_cast<std::uint8_t*>(b.storage.get());
+    return true;
+}
+
+HBITMAP Fail(DWORD error) {
+    SetLastError(error);
+    return nullptr;
+}
+
+bool ValidInfo(const BITMAPINFO* info) {
+    if (!info || info->bmiHeader.biSize < 40) return false;
+    long h = info->bmiHeader.biHeight;
+    return ValidSize(info->bmiHeader.biWidth, h < 0 ? -h : h);
+}
+
+std::shared_ptr<BitmapObject> DibFromInfo(const BITMAPINFO* info, std::ptrdiff_t stride) {
+    auto b = std::make_shared<BitmapObject>();
+    if (!FormatFromInfo(info, b->format, b->bitfields)) return nullptr;
+    const BITMAPINFOHEADER& h = info->bmiHeader;
+    b->width = h.biWidth;
+    b->height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
+    b->bottomUp = h.biHeight > 0;
+    b->stride = stride > 0 ? stride : DibStride(b->width, h.biBitCount);
+    b->reportedBitsPerPixel = h.biBitCount;
+    b->dib = true;
+    b->header = h;
+    b->header.biSize = sizeof(BITMAPINFOHEADER);
+    b->header.biSizeImage = static_cast<DWORD>(b->stride * b->height);
+    return b;
+}
+
+}  // namespace
+
 // The pixel format that a BITMAPINFO describes; colour tables and masks
 // follow the header.
 bool FormatFromInfo(const BITMAPINFO* info, PixelFormat& format, DWORD masks[3]) {
@@ -89,49 +132,6 @@ bool FormatFromInfo(const BITMAPINFO* info, PixelFormat& format, DWORD masks[3])
             return false;
     }
 }
-
-bool ValidSize(long width, long height) {
-    return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide;
-}
-
-// Zeroed, four-byte aligned pixel memory for the bitmap; false when too big.
-bool Allocate(BitmapObject& b) {
-    std::size_t bytes = static_cast<std::size_t>(b.stride) * static_cast<std::size_t>(b.height);
-    if (bytes == 0 || bytes > kMaxBytes) return false;
-    b.storage.reset(new (std::nothrow) std::uint32_t[(bytes + 3) / 4]());
-    if (!b.storage) return false;
-    b.bits = reinterpret_cast<std::uint8_t*>(b.storage.get());
-    return true;
-}
-
-HBITMAP Fail(DWORD error) {
-    SetLastError(error);
-    return nullptr;
-}
-
-bool ValidInfo(const BITMAPINFO* info) {
-    if (!info || info->bmiHeader.biSize < 40) return false;
-    long h = info->bmiHeader.biHeight;
-    return ValidSize(info->bmiHeader.biWidth, h < 0 ? -h : h);
-}
-
-std::shared_ptr<BitmapObject> DibFromInfo(const BITMAPINFO* info, std::ptrdiff_t stride) {
-    auto b = std::make_shared<BitmapObject>();
-    if (!FormatFromInfo(info, b->format, b->bitfields)) return nullptr;
-    const BITMAPINFOHEADER& h = info->bmiHeader;
-    b->width = h.biWidth;
-    b->height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
-    b->bottomUp = h.biHeight > 0;
-    b->stride = stride > 0 ? stride : DibStride(b->width, h.biBitCount);
-    b->reportedBitsPerPixel = h.biBitCount;
-    b->dib = true;
-    b->header = h;
-    b->header.biSize = sizeof(BITMAPINFOHEADER);
-    b->header.biSizeImage = static_cast<DWORD>(b->stride * b->height);
-    return b;
-}
-
-}  // namespace
 
 bool IsMonochromeDevice(const BitmapObject& b) { return !b.dib && b.format.bitsPerPixel == 1; }
 

@@ -103,3 +103,28 @@ BOOL TransparentBlt(HDC dst, int x, int y, int width, int height, HDC src, int x
                     int heightSrc, UINT transparent) {
     return TransparentImage(dst, x, y, width, height, src, xSrc, ySrc, widthSrc, heightSrc, transparent);
 }
+
+int StretchDIBits(HDC dstHandle, int x, int y, int width, int height, int xSrc, int ySrc, int widthSrc,
+                  int heightSrc, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop) {
+    GdiGuard guard(GdiLock());
+    auto dst = FindDc(dstHandle);
+    if (!dst) return 0;
+    if (!bits || !info || usage != DIB_RGB_COLORS || info->bmiHeader.biSize < 40 || info->bmiHeader.biWidth <= 0 ||
+        info->bmiHeader.biHeight == 0 || info->bmiHeader.biWidth > 32767 || info->bmiHeader.biHeight > 32767 ||
+        info->bmiHeader.biHeight < -32767)
+        return Fail(ERROR_INVALID_PARAMETER);
+    PixelFormat format;
+    DWORD masks[3];
+    if (!FormatFromInfo(info, format, masks)) return Fail(ERROR_INVALID_PARAMETER);
+    const BITMAPINFOHEADER& h = info->bmiHeader;
+    int rows = h.biHeight < 0 ? -h.biHeight : h.biHeight;
+    bool bottomUp = h.biHeight > 0;
+    // The pixels are only read; the view needs writable memory by type.
+    PixelBuffer pixels(const_cast<std::uint8_t*>(static_cast<const std::uint8_t*>(bits)), h.biWidth, rows,
+                       DibStride(h.biWidth, h.biBitCount), bottomUp, &format);
+    BlitOptions options = OptionsFor(*dst, rop);
+    BlitSource source{pixels, false, options.backgroundColour};
+    int top = bottomUp ? rows - ySrc - heightSrc : ySrc;
+    Painter(*dst).Blit(source, x, y, width, height, xSrc, top, widthSrc, heightSrc, options);
+    return height < 0 ? -height : height;
+}

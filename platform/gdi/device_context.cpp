@@ -95,11 +95,9 @@ int DeviceDpi() {
     return highResolution && p.smallIconWidth >= 32 ? 192 : 96;
 }
 
+// Without a surface (a window not shown yet) the context measures text but
+// paints nothing.
 HDC CreateWindowDC(HWND window, std::shared_ptr<Surface> surface, POINT origin, std::vector<RECT> clip) {
-    if (!surface) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
-    }
     GdiGuard guard(GdiLock());
     auto dc = std::make_shared<DcObject>();
     dc->isWindow = true;

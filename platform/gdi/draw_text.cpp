@@ -49,21 +49,29 @@ std::vector<Line> SplitParagraphs(const Line& all) {
     return lines;
 }
 
+// Widths of the first 0, 1, ... n characters.
+std::vector<int> PrefixWidths(FontInstance& font, const std::u32string& text, const RunStyle& style) {
+    std::vector<int> widths(text.size() + 1, 0);
+    for (std::size_t i = 0; i < text.size(); ++i)
+        widths[i + 1] = widths[i] + RunWidth(font, std::u32string_view(text).substr(i, 1), style);
+    return widths;
+}
+
 // Breaks a paragraph between words so that lines fit width; a word wider
 // than width keeps a line of its own.
 void WrapInto(const Line& paragraph, int width, FontInstance& font, const RunStyle& style, std::vector<Line>& out) {
     const std::u32string& t = paragraph.text;
+    const std::vector<int> widths = PrefixWidths(font, t, style);
     std::size_t start = 0;
     while (true) {
-        std::size_t end = start, lastFit = std::u32string::npos;
+        std::size_t end = start;
+        bool any = false;
         while (end < t.size()) {
             std::size_t wordEnd = end;
             while (wordEnd < t.size() && t[wordEnd] == U' ') ++wordEnd;
             while (wordEnd < t.size() && t[wordEnd] != U' ') ++wordEnd;
-            if (RunWidth(font, std::u32string_view(t).substr(start, wordEnd - start), style) > width &&
-                lastFit != std::u32string::npos)
-                break;
-            lastFit = wordEnd;
+            if (widths[wordEnd] - widths[start] > width && any) break;
+            any = true;
             end = wordEnd;
         }
         Line line;
@@ -78,10 +86,14 @@ void WrapInto(const Line& paragraph, int width, FontInstance& font, const RunSty
 }
 
 void AddEllipsis(Line& line, int width, FontInstance& font, const RunStyle& style) {
-    if (RunWidth(font, line.text, style) <= width) return;
+    const std::vector<int> widths = PrefixWidths(font, line.text, style);
+    if (widths.back() <= width) return;
     const std::u32string dots = U"...";
-    while (!line.text.empty() && RunWidth(font, line.text + dots, style) > width) line.text.pop_back();
-    if (line.underline >= static_cast<int>(line.text.size())) line.underline = -1;
+    const int dotsWidth = RunWidth(font, dots);
+    std::size_t keep = line.text.size();
+    while (keep > 0 && widths[keep] + dotsWidth > width) --keep;
+    line.text.resize(keep);
+    if (line.underline >= static_cast<int>(keep)) line.underline = -1;
     line.text += dots;
 }
 
@@ -101,7 +113,7 @@ int DrawTextW(HDC handle, LPCWSTR text, int count, LPRECT rect, UINT format) {
         return 0;
     }
     std::size_t n = count < 0 ? platform::WideLength(text) : static_cast<std::size_t>(count);
-    Line all = StripPrefixes(CodePoints(std::u16string_view(text ? text : u"", n)), !(format & DT_NOPREFIX));
+    Line all = StripPrefixes(platform::CodePoints(std::u16string_view(text ? text : u"", n)), !(format & DT_NOPREFIX));
     const int boxWidth = rect->right - rect->left;
     const bool single = (format & DT_SINGLELINE) != 0;
     RunStyle style;
@@ -124,7 +136,6 @@ int DrawTextW(HDC handle, LPCWSTR text, int count, LPRECT rect, UINT format) {
         line.width = RunWidth(*font, line.text, style);
         widest = std::max(widest, line.width);
     }
-    if (all.text.empty()) lines.clear();
     const int lineHeight = font->Height();
     const int total = lineHeight * static_cast<int>(lines.size());
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <tuple>
 
@@ -39,7 +40,12 @@ FT_Library Library() {
 }
 
 bool FontconfigReady() {
-    static bool ready = FcInit() == FcTrue;
+    static bool ready = [] {
+        if (FcInit() != FcTrue) return false;
+        // Hands fontconfig's caches back at exit so that leak checkers stay quiet.
+        std::atexit([] { FcFini(); });
+        return true;
+    }();
     return ready;
 }
 

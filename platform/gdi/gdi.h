@@ -54,6 +54,9 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom);
 BOOL MoveToEx(HDC dc, int x, int y, LPPOINT previous);
 BOOL LineTo(HDC dc, int x, int y);
 BOOL Polyline(HDC dc, const POINT* points, int count);
+// Filled with the brush (even-odd) and outlined with the pen.
+BOOL Polygon(HDC dc, const POINT* points, int count);
+BOOL Ellipse(HDC dc, int left, int top, int right, int bottom);
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF colour);
 COLORREF GetPixel(HDC dc, int x, int y);
 
@@ -61,6 +64,10 @@ COLORREF GetPixel(HDC dc, int x, int y);
 BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, DWORD rop);
 BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, int widthSrc,
                 int heightSrc, DWORD rop);
+// Copies pixels laid out as info says. As the platform defines it, the
+// source rectangle of a bottom-up DIB is measured from its bottom row.
+int StretchDIBits(HDC dst, int x, int y, int width, int height, int xSrc, int ySrc, int widthSrc, int heightSrc,
+                  const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop);
 BOOL PatBlt(HDC dst, int x, int y, int width, int height, DWORD rop);
 // Stretches the source rectangle of src (a bitmap or a device context) onto
 // the destination rectangle, leaving the pixels of colour transparent out.
@@ -85,6 +92,11 @@ int GetTextFaceW(HDC dc, int count, LPWSTR faceName);
 BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, LPSIZE size);
 BOOL GetTextExtentExPointW(HDC dc, LPCWSTR text, int count, int maxExtent, INT* fit, INT* dx, LPSIZE size);
 BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count, const INT* dx);
+BOOL TextOutW(HDC dc, int x, int y, LPCWSTR text, int count);
+// TA_LEFT, TA_RIGHT, TA_CENTER with TA_TOP, TA_BOTTOM, TA_BASELINE and
+// TA_UPDATECP, for ExtTextOutW and TextOutW.
+UINT SetTextAlign(HDC dc, UINT align);
+UINT GetTextAlign(HDC dc);
 int DrawTextW(HDC dc, LPCWSTR text, int count, LPRECT rect, UINT format);
 int EnumFontsW(HDC dc, LPCWSTR faceName, FONTENUMPROCW proc, LPARAM lParam);
 int EnumFontFamiliesW(HDC dc, LPCWSTR family, FONTENUMPROCW proc, LPARAM lParam);
@@ -97,6 +109,7 @@ inline BOOL GetTextExtentPoint32(HDC dc, LPCWSTR text, int count, LPSIZE size) {
 inline BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count, const INT* dx) {
     return ExtTextOutW(dc, x, y, options, rect, text, count, dx);
 }
+inline BOOL TextOut(HDC dc, int x, int y, LPCWSTR text, int count) { return TextOutW(dc, x, y, text, count); }
 inline int DrawText(HDC dc, LPCWSTR text, int count, LPRECT rect, UINT format) {
     return DrawTextW(dc, text, count, rect, format);
 }

@@ -272,6 +272,16 @@ struct LOGPEN {
 #define DT_EDITCONTROL 0x00002000
 #define DT_END_ELLIPSIS 0x00008000
 
+#define TA_NOUPDATECP 0
+#define TA_UPDATECP 1
+#define TA_LEFT 0
+#define TA_RIGHT 2
+#define TA_CENTER 6
+#define TA_TOP 0
+#define TA_BOTTOM 8
+#define TA_BASELINE 24
+#define GDI_ERROR 0xFFFFFFFFu
+
 #define ETO_OPAQUE 0x0002
 #define ETO_CLIPPED 0x0004
 

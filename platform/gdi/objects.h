@@ -82,6 +82,7 @@ struct DcState {
     COLORREF textColour = 0x000000;
     COLORREF bkColour = 0xFFFFFF;
     int bkMode = OPAQUE;
+    UINT textAlign = 0;  // TA_LEFT | TA_TOP
     POINT position{0, 0};
     bool hasClip = false;
     std::vector<RECT> clip;  // in the context's coordinates, when hasClip
@@ -108,6 +109,10 @@ struct DcObject : GdiObject {
 // A 1-bit device bitmap: its bits meet the text and background colours of
 // the contexts it is copied between.
 bool IsMonochromeDevice(const BitmapObject& bitmap);
+
+// The pixel format that a BITMAPINFO describes (colour table or masks after
+// the header); false for what the platform does not support.
+bool FormatFromInfo(const BITMAPINFO* info, PixelFormat& format, DWORD masks[3]);
 
 // Selection counting for the objects a state holds.
 void HoldState(DcState& state, DWORD dc);

@@ -51,6 +51,10 @@ void Painter::PushClip(const RECT& rect) {
     clip_.push_back(IntersectAll(clip_.back(), device));
 }
 
+RECT Painter::ClipBounds() const {
+    return Offset(Bounds(clip_.back()), -translation_.x, -translation_.y);
+}
+
 void Painter::PopClip() {
     if (clip_.size() > 1) clip_.pop_back();
 }
@@ -61,16 +65,20 @@ std::vector<RECT> Painter::Visible(const RECT& rect) const {
 }
 
 void Painter::FillRect(const RECT& rect, std::uint32_t colour) {
+    std::vector<RECT> pieces = Visible(rect);
+    if (pieces.empty()) return;
     std::uint32_t raw = target_.Encode(colour);
-    for (const RECT& r : Visible(rect))
+    for (const RECT& r : pieces)
         for (LONG y = r.top; y < r.bottom; ++y)
             for (LONG x = r.left; x < r.right; ++x) target_.WriteRaw(x, y, raw);
 }
 
 void Painter::FillRectRop(const RECT& rect, std::uint8_t rop, std::uint32_t pattern) {
     if (rop == 0xF0) return FillRect(rect, pattern);
+    std::vector<RECT> pieces = Visible(rect);
+    if (pieces.empty()) return;
     std::uint32_t p = target_.Encode(pattern), mask = target_.Format().RawMask();
-    for (const RECT& r : Visible(rect))
+    for (const RECT& r : pieces)
         for (LONG y = r.top; y < r.bottom; ++y)
             for (LONG x = r.left; x < r.right; ++x)
                 target_.WriteRaw(x, y, ApplyRop(rop, p, 0, target_.ReadRaw(x, y)) & mask);
@@ -102,7 +110,7 @@ struct Converter {
     std::uint32_t monoZero, monoOne;
 
     Converter(const BlitSource& s, const PixelBuffer& t, const BlitOptions& o)
-        : source(s), target(t), options(o), identical(SameFormat(s.pixels.Format(), t.Format())) {
+        : source(s), target(t), options(o), identical(!s.pixels.Empty() && SameFormat(s.pixels.Format(), t.Format())) {
         monoZero = t.Encode(o.textColour);
         monoOne = t.Encode(o.backgroundColour);
         if (s.monochrome && o.destinationMonochrome) identical = true;
@@ -116,6 +124,39 @@ struct Converter {
         return target.Encode(colour);
     }
 };
+
+// 24-bit and standard 32-bit pixels hold the colour itself.
+bool Direct(const PixelFormat& f) {
+    return f.bitsPerPixel == 24 ||
+           (f.bitsPerPixel == 32 && f.red.mask == 0xFF0000u && f.green.mask == 0xFF00u && f.blue.mask == 0xFFu);
+}
+
+// The common copy of the keyboard's panels, without per-pixel conversions.
+template <int SourceBits, int TargetBits>
+void CopyRow(const std::uint8_t* from, std::uint8_t* to, const int* columns, LONG count, int sourceWidth,
+             bool keyed, std::uint32_t key) {
+    constexpr int sb = SourceBits / 8, tb = TargetBits / 8;
+    for (LONG i = 0; i < count; ++i) {
+        int sx = columns[i];
+        if (sx < 0 || sx >= sourceWidth) continue;
+        const std::uint8_t* p = from + sx * sb;
+        std::uint32_t c = p[0] | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16);
+        if (keyed && c == key) continue;
+        std::uint8_t* q = to + i * tb;
+        q[0] = static_cast<std::uint8_t>(c);
+        q[1] = static_cast<std::uint8_t>(c >> 8);
+        q[2] = static_cast<std::uint8_t>(c >> 16);
+        if constexpr (tb == 4) q[3] = 0;
+    }
+}
+
+using RowCopier = void (*)(const std::uint8_t*, std::uint8_t*, const int*, LONG, int, bool, std::uint32_t);
+
+RowCopier FastCopier(const PixelFormat& source, const PixelFormat& target) {
+    if (!Direct(source) || !Direct(target)) return nullptr;
+    if (source.bitsPerPixel == 24) return target.bitsPerPixel == 24 ? CopyRow<24, 24> : CopyRow<24, 32>;
+    return target.bitsPerPixel == 24 ? CopyRow<32, 24> : CopyRow<32, 32>;
+}
 
 }  // namespace
 
@@ -149,6 +190,9 @@ void Painter::Blit(const BlitSource& source, int x, int y, int w, int h, int xs,
     std::uint32_t pattern = target_.Encode(options.pattern), mask = target_.Format().RawMask();
     bool readsSource = RopUsesSource(options.rop);
     const LONG originX = x + translation_.x, originY = y + translation_.y;
+    RowCopier fast = nullptr;
+    if (options.rop == 0xCC && !source.monochrome && !options.destinationMonochrome && !src.Empty())
+        fast = FastCopier(src.Format(), target_.Format());
 
     for (const RECT& r : pieces) {
         std::vector<int> columns(static_cast<std::size_t>(r.right - r.left));
@@ -162,6 +206,12 @@ void Painter::Blit(const BlitSource& source, int x, int y, int w, int h, int xs,
             if (flipY) j = h - 1 - j;
             int sy = ys + static_cast<int>(j * hs / h);
             if (readsSource && (sy < 0 || sy >= src.Height())) continue;
+            if (fast) {
+                fast(src.Row(sy), target_.Row(dy) + r.left * (target_.Format().bitsPerPixel / 8), columns.data(),
+                     r.right - r.left, src.Width(), options.transparent.has_value(),
+                     options.transparent.value_or(0));
+                continue;
+            }
             for (LONG dx = r.left; dx < r.right; ++dx) {
                 std::uint32_t s = 0;
                 if (readsSource) {
@@ -180,11 +230,13 @@ void Painter::Blit(const BlitSource& source, int x, int y, int w, int h, int xs,
 
 void Painter::DrawCoverage(int x, int y, int w, int h, const std::uint8_t* coverage, int pitch,
                            std::uint32_t colour) {
+    std::vector<RECT> pieces = Visible(RECT{x, y, x + w, y + h});
+    if (pieces.empty()) return;
     const bool indexed = target_.Format().Indexed();
     const std::uint32_t full = target_.Encode(colour);
     const std::uint32_t cr = colour >> 16, cg = (colour >> 8) & 0xFF, cb = colour & 0xFF;
     const LONG ox = x + translation_.x, oy = y + translation_.y;
-    for (const RECT& r : Visible(RECT{x, y, x + w, y + h})) {
+    for (const RECT& r : pieces) {
         for (LONG dy = r.top; dy < r.bottom; ++dy) {
             const std::uint8_t* line = coverage + static_cast<std::ptrdiff_t>(dy - oy) * pitch;
             for (LONG dx = r.left; dx < r.right; ++dx) {

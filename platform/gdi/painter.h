@@ -36,6 +36,8 @@ public:
 
     const PixelBuffer& Target() const { return target_; }
     bool NothingVisible() const { return clip_.back().empty(); }
+    // The box around everything paintable, in the context's coordinates.
+    RECT ClipBounds() const;
 
     // Narrows the clip to a rectangle in the context's coordinates.
     void PushClip(const RECT& rect);

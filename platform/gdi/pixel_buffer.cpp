@@ -70,6 +70,9 @@ PixelBuffer::PixelBuffer(std::uint8_t* bits, int width, int height, std::ptrdiff
 
 PixelBuffer PixelBuffer::Over(Surface& surface) {
     static const PixelFormat format = PixelFormat::Rgb32();
+    if (surface.width <= 0 || surface.height <= 0 ||
+        surface.pixels.size() < static_cast<std::size_t>(surface.width) * surface.height)
+        return PixelBuffer();
     return PixelBuffer(reinterpret_cast<std::uint8_t*>(surface.pixels.data()), surface.width, surface.height,
                        static_cast<std::ptrdiff_t>(surface.width) * 4, false, &format);
 }

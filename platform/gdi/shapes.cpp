@@ -1,5 +1,8 @@
 // Rectangles, lines and single pixels.
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <vector>
 #include <utility>
 
 #include "platform/core/lasterror.h"
@@ -17,7 +20,37 @@ bool PenPaints(const PenObject* pen) { return pen && pen->style != PS_NULL; }
 
 // Bresenham from (x0, y0) towards (x1, y1), leaving out the last point as the
 // platform does, with a square pen of the pen's width.
+// Cuts a long line down to the part near the paintable box, so that a line
+// to a far-away point costs no more than a visible one.
+bool ClipLongLine(const RECT& box, int& x0, int& y0, int& x1, int& y1) {
+    double t0 = 0, t1 = 1, dx = x1 - x0, dy = y1 - y0;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {static_cast<double>(x0) - box.left, static_cast<double>(box.right) - x0,
+                         static_cast<double>(y0) - box.top, static_cast<double>(box.bottom) - y0};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return false;
+            continue;
+        }
+        double t = q[i] / p[i];
+        if (p[i] < 0) t0 = std::max(t0, t);
+        else t1 = std::min(t1, t);
+    }
+    if (t0 > t1) return false;
+    int nx0 = static_cast<int>(std::lround(x0 + t0 * dx)), ny0 = static_cast<int>(std::lround(y0 + t0 * dy));
+    int nx1 = static_cast<int>(std::lround(x0 + t1 * dx)), ny1 = static_cast<int>(std::lround(y0 + t1 * dy));
+    if (t1 < 1) nx1 += dx > 0 ? 1 : (dx < 0 ? -1 : 0), ny1 += dy > 0 ? 1 : (dy < 0 ? -1 : 0);
+    x0 = nx0, y0 = ny0, x1 = nx1, y1 = ny1;
+    return true;
+}
+
 void DrawLine(Painter& painter, const PenObject& pen, int x0, int y0, int x1, int y1) {
+    if (std::max(std::abs(static_cast<long>(x1) - x0), std::abs(static_cast<long>(y1) - y0)) > 4096) {
+        RECT box = painter.ClipBounds();
+        int margin = pen.width + 2;
+        box = RECT{box.left - margin, box.top - margin, box.right + margin, box.bottom + margin};
+        if (!ClipLongLine(box, x0, y0, x1, y1)) return;
+    }
     std::uint32_t colour = ColourFromColorRef(pen.colour);
     int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
     int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
@@ -31,6 +64,38 @@ void DrawLine(Painter& painter, const PenObject& pen, int x0, int y0, int x1, in
         int e2 = 2 * error;
         if (e2 >= dy) error += dy, x0 += sx;
         if (e2 <= dx) error += dx, y0 += sy;
+    }
+}
+
+// Whether the pixel centre lies in the ellipse inscribed in the box.
+bool InEllipse(double x, double y, double cx, double cy, double rx, double ry) {
+    double dx = (x - cx) / rx, dy = (y - cy) / ry;
+    return dx * dx + dy * dy <= 1.0;
+}
+
+// Even-odd fill of a polygon, sampling each pixel at its centre.
+void FillPolygon(Painter& painter, const POINT* points, int count, std::uint32_t colour) {
+    LONG top = points[0].y, bottom = points[0].y;
+    for (int i = 1; i < count; ++i) top = std::min(top, points[i].y), bottom = std::max(bottom, points[i].y);
+    RECT box = painter.ClipBounds();
+    top = std::max(top, box.top);
+    bottom = std::min(bottom, box.bottom);
+    std::vector<double> crossings;
+    for (LONG y = top; y < bottom; ++y) {
+        double sy = y + 0.5;
+        crossings.clear();
+        for (int i = 0; i < count; ++i) {
+            const POINT& a = points[i];
+            const POINT& b = points[(i + 1) % count];
+            if ((a.y <= sy) == (b.y <= sy)) continue;
+            crossings.push_back(a.x + (sy - a.y) * (b.x - a.x) / static_cast<double>(b.y - a.y));
+        }
+        std::sort(crossings.begin(), crossings.end());
+        for (std::size_t k = 0; k + 1 < crossings.size(); k += 2) {
+            LONG from = static_cast<LONG>(std::ceil(crossings[k] - 0.5));
+            LONG to = static_cast<LONG>(std::ceil(crossings[k + 1] - 0.5));
+            painter.FillRect(RECT{from, y, to, y + 1}, colour);
+        }
     }
 }
 
@@ -155,4 +220,50 @@ COLORREF GetPixel(HDC handle, int x, int y) {
     if (!dc) return CLR_INVALID;
     auto colour = Painter(*dc).ReadColour(x, y);
     return colour ? ColorRefFromColour(*colour) : CLR_INVALID;
+}
+
+BOOL Ellipse(HDC handle, int left, int top, int right, int bottom) {
+    GdiGuard guard(GdiLock());
+    auto dc = FindDc(handle);
+    if (!dc) return FALSE;
+    if (right < left) std::swap(left, right);
+    if (bottom < top) std::swap(top, bottom);
+    if (static_cast<long>(right) - left < 1 || static_cast<long>(bottom) - top < 1) return TRUE;
+    Painter painter(*dc);
+    const PenObject* pen = dc->state.pen.get();
+    const BrushObject* brush = dc->state.brush.get();
+    double cx = (static_cast<double>(left) + right) / 2.0, cy = (static_cast<double>(top) + bottom) / 2.0;
+    double rx = (static_cast<double>(right) - left) / 2.0, ry = (static_cast<double>(bottom) - top) / 2.0;
+    auto inside = [&](int x, int y) { return InEllipse(x + 0.5, y + 0.5, cx, cy, rx, ry); };
+    RECT box = painter.ClipBounds();
+    for (int y = std::max<LONG>(top, box.top); y < std::min<LONG>(bottom, box.bottom); ++y)
+        for (int x = std::max<LONG>(left, box.left); x < std::min<LONG>(right, box.right); ++x) {
+            if (!inside(x, y)) continue;
+            bool edge = !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);
+            if (edge && PenPaints(pen))
+                painter.Plot(x, y, ColourFromColorRef(pen->colour));
+            else if (BrushPaints(brush))
+                painter.Plot(x, y, ColourFromColorRef(brush->colour));
+        }
+    return TRUE;
+}
+
+BOOL Polygon(HDC handle, const POINT* points, int count) {
+    GdiGuard guard(GdiLock());
+    auto dc = FindDc(handle);
+    if (!dc) return FALSE;
+    if (!points || count < 2) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    Painter painter(*dc);
+    if (BrushPaints(dc->state.brush.get()))
+        FillPolygon(painter, points, count, ColourFromColorRef(dc->state.brush->colour));
+    if (PenPaints(dc->state.pen.get()))
+        for (int i = 0; i < count; ++i) {
+            const POINT& a = points[i];
+            const POINT& b = points[(i + 1) % count];
+            DrawLine(painter, *dc->state.pen, a.x, a.y, b.x, b.y);
+        }
+    return TRUE;
 }

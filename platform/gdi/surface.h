@@ -28,7 +28,8 @@ struct Surface {
 // A device context that paints into surface for window: origin is where the
 // window's client (0, 0) lies on the surface; only the clip rectangles (in
 // surface coordinates) may be painted, e.g. the update region less the
-// children. The window manager creates it for GetDC and BeginPaint.
+// children. The window manager creates it for GetDC and BeginPaint. A null
+// surface gives a context that measures text but paints nothing.
 HDC CreateWindowDC(HWND window, std::shared_ptr<Surface> surface, POINT origin, std::vector<RECT> clip);
 
 // Ends a window device context made by CreateWindowDC (ReleaseDC, EndPaint).

@@ -145,7 +145,7 @@ BOOL GetTextExtentPoint32W(HDC handle, LPCWSTR text, int count, LPSIZE size) {
     if (!size || (!text && count != 0) || count < 0) return Fail(ERROR_INVALID_PARAMETER);
     auto font = SelectedFont(*dc);
     if (!font) return Fail(ERROR_INVALID_PARAMETER);
-    size->cx = RunWidth(*font, CodePoints(Text(text, count)));
+    size->cx = RunWidth(*font, platform::CodePoints(Text(text, count)));
     size->cy = font->Height();
     return TRUE;
 }
@@ -162,7 +162,7 @@ BOOL GetTextExtentExPointW(HDC handle, LPCWSTR text, int count, int maxExtent, I
     bool fitting = true;
     for (std::size_t i = 0; i < units.size(); ++i) {
         std::size_t n = (units[i] >= 0xD800 && units[i] <= 0xDBFF && i + 1 < units.size()) ? 2 : 1;
-        x += RunWidth(*font, CodePoints(units.substr(i, n)));
+        x += RunWidth(*font, platform::CodePoints(units.substr(i, n)));
         for (std::size_t k = 0; k < n; ++k) {
             if (dx) dx[i + k] = x;
             if (fitting && maxExtent >= 0 && x <= maxExtent) ++fitted;
@@ -188,17 +188,51 @@ BOOL ExtTextOutW(HDC handle, int x, int y, UINT options, const RECT* rect, LPCWS
     bool clipped = (options & ETO_CLIPPED) && rect;
     if (clipped) painter.PushClip(*rect);
     std::u16string_view units(text ? text : u"", count);
-    std::u32string chars = CodePoints(units);
+    std::u32string chars = platform::CodePoints(units);
     std::vector<INT> advances;
     if (dx && chars.size() == units.size()) advances.assign(dx, dx + count);
     int width = advances.empty() ? RunWidth(*font, chars) : 0;
     for (INT a : advances) width += a;
+    // The reference point of the text alignment, or the current position.
+    const UINT align = dc->state.textAlign;
+    if (align & TA_UPDATECP) x = dc->state.position.x, y = dc->state.position.y;
+    int left = x;
+    if ((align & TA_CENTER) == TA_CENTER) left = x - width / 2;
+    else if (align & TA_RIGHT) left = x - width;
+    if ((align & TA_BASELINE) == TA_BASELINE) y -= font->Ascent();
+    else if (align & TA_BOTTOM) y -= font->Height();
+    if ((align & TA_UPDATECP) && (align & TA_CENTER) != TA_CENTER)
+        dc->state.position.x = (align & TA_RIGHT) ? left : left + width;
+    x = left;
     if (dc->state.bkMode == OPAQUE)
         painter.FillRect(RECT{x, y, x + width, y + font->Height()}, background);
     DrawRun(painter, *font, SelectedLogFont(*dc), x, y, chars, ColourFromColorRef(dc->state.textColour), {},
             advances.empty() ? nullptr : advances.data());
     if (clipped) painter.PopClip();
     return TRUE;
+}
+
+BOOL TextOutW(HDC dc, int x, int y, LPCWSTR text, int count) {
+    if (count < 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    return ExtTextOutW(dc, x, y, 0, nullptr, text, static_cast<UINT>(count), nullptr);
+}
+
+UINT SetTextAlign(HDC handle, UINT align) {
+    GdiGuard guard(GdiLock());
+    auto dc = FindDc(handle);
+    if (!dc) return GDI_ERROR;
+    UINT previous = dc->state.textAlign;
+    dc->state.textAlign = align & (TA_UPDATECP | TA_CENTER | TA_BASELINE);
+    return previous;
+}
+
+UINT GetTextAlign(HDC handle) {
+    GdiGuard guard(GdiLock());
+    auto dc = FindDc(handle);
+    return dc ? dc->state.textAlign : GDI_ERROR;
 }
 
 int EnumFontsW(HDC handle, LPCWSTR faceName, FONTENUMPROCW proc, LPARAM lParam) {

@@ -1,25 +1,10 @@
 #include "platform/gdi/text_run.h"
 
+#include "platform/core/utf.h"
 #include "platform/device/device.h"
 #include "platform/gdi/gdi.h"
 
 namespace platform::gdi {
-
-std::u32string CodePoints(std::u16string_view text) {
-    std::u32string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;
-        }
-        out.push_back(c);
-    }
-    return out;
-}
 
 LOGFONTW FontObject::Effective() const {
     LOGFONTW lf = logFont;

@@ -4,14 +4,12 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/utf.h"
 #include "platform/gdi/font_engine.h"
 #include "platform/gdi/objects.h"
 #include "platform/gdi/painter.h"
 
 namespace platform::gdi {
-
-// UTF-16 to code points; a lone surrogate becomes U+FFFD.
-std::u32string CodePoints(std::u16string_view text);
 
 // The font selected into a context, resolved; null when no face loads.
 std::shared_ptr<FontInstance> SelectedFont(const DcObject& dc);

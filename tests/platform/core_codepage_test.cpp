@@ -89,3 +89,17 @@ TEST(CodePages, TerminatedInputCountsTheTerminatorAndSizeQueriesWriteNothing) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
     EXPECT_EQ(GetACP(), 1252u);
 }
+
+TEST(CodePages, CLibraryConversionsUseTheAnsiCodePage) {
+    char narrow[8];
+    EXPECT_EQ(wcstombs(static_cast<char*>(nullptr), u"caf\u00e9\u20ac", 0), 5u);
+    EXPECT_EQ(wcstombs(narrow, u"caf\u00e9\u20ac", sizeof narrow), 5u);
+    EXPECT_EQ(std::string(narrow), "caf\xe9\x80");
+    EXPECT_EQ(wcstombs(narrow, u"abcdef", 3), 3u);
+    EXPECT_EQ(std::string(narrow, 3), "abc");
+    EXPECT_EQ(wcstombs(narrow, u"\u0100", sizeof narrow), static_cast<std::size_t>(-1));
+    WCHAR wide[8];
+    EXPECT_EQ(mbstowcs(wide, "\x80x", 8), 2u);
+    EXPECT_EQ(std::u16string(wide), u"\u20acx");
+    EXPECT_EQ(mbstowcs(static_cast<WCHAR*>(nullptr), "abc", 0), 3u);
+}

@@ -2,6 +2,9 @@
 #include <windows.h>
 
 #include <dlfcn.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,12 +13,13 @@
 #include <utility>
 #include <vector>
 
-#include "platform/core/devicepath.h"
 #include "platform/core/module_internal.h"
 #include "platform/core/utf.h"
 #include "tests/support/temp_device.h"
 
 namespace fs = std::filesystem;
+
+extern char** environ;
 
 namespace {
 
@@ -27,6 +31,32 @@ void InstallTestLibrary(const testing_support::TempDevice& device, const std::st
     fs::path target = device.device().FsRoot() / relative;
     fs::create_directories(target.parent_path());
     fs::copy_file(fs::path(ZKBD_TEST_BIN_DIR) / "libcore_test_dll.so", target, fs::copy_options::overwrite_existing);
+}
+
+// Runs a program with arguments and returns what it printed.
+std::string RunAndRead(const fs::path& program, std::vector<std::string> args) {
+    args.insert(args.begin(), program.string());
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return "pipe failed";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    pid_t pid = 0;
+    int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    std::string out;
+    char buffer[256];
+    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<std::size_t>(n));
+    close(pipeEnds[0]);
+    if (spawned != 0) return "spawn failed";
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return out;
 }
 
 template <typename F>
@@ -195,6 +225,8 @@ TEST(Modules, ProvidedLibrariesAreFoundWithoutAFile) {
     EXPECT_EQ(GetProcAddressW(shell, u"ExitWindowsEx"), reinterpret_cast<FARPROC>(&FakeExitWindows));
     EXPECT_EQ(GetProcAddressW(shell, u"SHCreateMenuBar"), nullptr);
     EXPECT_EQ(LoadLibraryW(u"AYGSHELL.DLL"), shell);
+    EXPECT_EQ(LoadLibraryW(u"\\windows\\aygshell.dll"), shell);
+    EXPECT_TRUE(FreeLibrary(shell));
     EXPECT_TRUE(FreeLibrary(shell));
     EXPECT_TRUE(FreeLibrary(shell));
     EXPECT_EQ(GetModuleHandleW(u"aygshell.dll"), shell);
@@ -203,24 +235,18 @@ TEST(Modules, ProvidedLibrariesAreFoundWithoutAFile) {
     EXPECT_EQ(GetModuleHandleW(u"aygshell"), nullptr);
 }
 
-TEST(DevicePaths, PartsAreFoundIgnoringCaseAndNeverLeaveTheDevice) {
+TEST(Modules, AProgramInsideTheDeviceIsNamedByItsDevicePathAndSearchesItsFolderFirst) {
     testing_support::TempDevice device;
-    fs::path fsRoot = device.device().FsRoot();
-    fs::create_directories(fsRoot / "Program Files/Zantro");
-    std::ofstream(fsRoot / "Program Files/Zantro/Skin.ini") << "x";
-
-    EXPECT_EQ(platform::ResolveDevicePath(u"\\program files\\ZANTRO\\skin.INI"), fsRoot / "Program Files/Zantro/Skin.ini");
-    EXPECT_EQ(platform::ResolveDevicePath(u"/Program Files//Zantro/New.txt"), fsRoot / "Program Files/Zantro/New.txt");
-    EXPECT_EQ(platform::ResolveDevicePath(u"\\"), fsRoot);
-    for (const WCHAR* bad : {u"relative\\x", u"", u"\\a\\..\\b", u"\\.\\x", u"\\a\\b?", u"\\a:b"}) {
-        DWORD error = 0;
-        EXPECT_FALSE(platform::ResolveDevicePath(platform::WideView(bad), &error)) << platform::ToUtf8(bad);
-        EXPECT_EQ(error, static_cast<DWORD>(ERROR_BAD_PATHNAME));
-    }
-    fs::create_directory_symlink(device.root(), fsRoot / "Escape");
-    DWORD error = 0;
-    EXPECT_FALSE(platform::ResolveDevicePath(u"\\Escape\\profile.ini", &error));
-    EXPECT_EQ(error, static_cast<DWORD>(ERROR_ACCESS_DENIED));
-    EXPECT_EQ(platform::DevicePathFromHost(fsRoot / "Program Files/Zantro/Skin.ini"), u"\\Program Files\\Zantro\\Skin.ini");
-    EXPECT_FALSE(platform::DevicePathFromHost(device.root() / "profile.ini"));
+    fs::path folder = device.device().FsRoot() / "Program Files/Zantro";
+    fs::create_directories(folder);
+    fs::copy_file(fs::path(ZKBD_TEST_BIN_DIR) / "core_module_child", folder / "ZKbdOpt.exe");
+    fs::permissions(folder / "ZKbdOpt.exe", fs::perms::owner_exec, fs::perm_options::add);
+    InstallTestLibrary(device, "Program Files/Zantro/Helper.dll");
+    InstallTestLibrary(device, "Windows/Helper.dll");
+    InstallTestLibrary(device, "Windows/Other.dll");
+    EXPECT_EQ(RunAndRead(folder / "ZKbdOpt.exe", {"helper", "OTHER.DLL", "missing"}),
+              "\\Program Files\\Zantro\\ZKbdOpt.exe\n"
+              "\\Program Files\\Zantro\\Helper.dll\n"
+              "\\Windows\\Other.dll\n"
+              "-\n");
 }

@@ -67,7 +67,7 @@ protected:
         return root;
     }
 
-    testing_support::TempDevice device_;
+    testing_support::TempDevice device_{{}, true, /*bare=*/true};
     std::vector<HKEY> open_;
 };
 

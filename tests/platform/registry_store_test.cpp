@@ -102,7 +102,7 @@ protected:
         return RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4);
     }
 
-    testing_support::TempDevice device_;
+    testing_support::TempDevice device_{{}, true, /*bare=*/true};
 };
 
 TEST_F(RegistryStore, DamagedFileIsReportedOnceAndNeverReplaced) {
@@ -164,7 +164,7 @@ TEST_F(RegistryStore, LeftoverTemporaryFileIsIgnoredAndRemoved) {
     HKEY key = nullptr;
     EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
     // The first change of another process (here: a new store after the device is reopened) removes it.
-    testing_support::TempDevice again;
+    testing_support::TempDevice again({}, true, /*bare=*/true);
     auto other = again.root() / "registry" / "HKEY_LOCAL_MACHINE.reg.tmp";
     WriteFile(other, "half");
     ASSERT_EQ(SetDword(HKEY_CURRENT_USER, u"After", 2), ERROR_SUCCESS);

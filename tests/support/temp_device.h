@@ -14,13 +14,14 @@ namespace testing_support {
 
 class TempDevice {
 public:
-    explicit TempDevice(const std::string& readyProfile = {}, bool virtualClock = true) {
+    // A bare device has none of the system libraries installed.
+    explicit TempDevice(const std::string& readyProfile = {}, bool virtualClock = true, bool bare = false) {
         static std::atomic<int> counter{0};
         root_ = std::filesystem::temp_directory_path() /
                 ("zkbd-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
         std::error_code ec;
         std::filesystem::remove_all(root_, ec);
-        auto& device = platform::Device::Open(root_, readyProfile);
+        auto& device = platform::Device::Open(root_, readyProfile, !bare);
         if (device.profile().virtualClock != virtualClock) {
             auto p = device.profile();
             p.virtualClock = virtualClock;

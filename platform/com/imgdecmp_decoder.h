@@ -1,0 +1,14 @@
+// The work of imgdecmp.dll's DecompressImageIndirect; the library on the
+// device only forwards to this.
+#pragma once
+
+#include "imgdecmp.h"
+
+namespace platform {
+
+HRESULT DecompressImage(DecompressImageInfo* info);
+
+// Requests made in this process (for tests that check which decoder ran).
+long ImgdecmpRequests();
+
+}  // namespace platform

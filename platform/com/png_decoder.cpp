@@ -1,0 +1,119 @@
+#include "platform/com/png_decoder.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <memory>
+#include <cstdlib>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+// Everything the C-style reader touches lives here, not in locals, so that
+// nothing is lost or left indeterminate when libpng jumps back on an error.
+struct PngReadJob {
+    const std::uint8_t* data;
+    std::size_t size;
+    std::size_t position;
+    png_uint_32 width;
+    png_uint_32 height;
+    std::uint8_t* pixels;     // malloc'd, width * height * 4
+    png_bytep* rowPointers;  // malloc'd
+    char message[160];
+};
+
+void ReadFromJob(png_structp png, png_bytep out, png_size_t count) {
+    auto* job = static_cast<PngReadJob*>(png_get_io_ptr(png));
+    if (count > job->size - job->position) png_error(png, "image data ends early");
+    std::memcpy(out, job->data + job->position, count);
+    job->position += count;
+}
+
+void RecordError(png_structp png, png_const_charp message) {
+    auto* job = static_cast<PngReadJob*>(png_get_error_ptr(png));
+    std::snprintf(job->message, sizeof job->message, "%s", message ? message : "damaged image");
+    png_longjmp(png, 1);
+}
+
+void IgnoreWarning(png_structp, png_const_charp) {}
+
+// Plain C-style on purpose: libpng leaves this function by longjmp, which
+// must never cross an object with a destructor.
+bool ReadPngRaw(PngReadJob* job) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, job, RecordError, IgnoreWarning);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        std::free(job->rowPointers);
+        std::free(job->pixels);
+        job->rowPointers = nullptr;
+        job->pixels = nullptr;
+        return false;
+    }
+    png_set_read_fn(png, job, ReadFromJob);
+    png_set_user_limits(png, kMaxImageSide, kMaxImageSide);
+    png_set_chunk_malloc_max(png, 8u * 1024u * 1024u);
+    png_read_info(png, info);
+
+    job->width = png_get_image_width(png, info);
+    job->height = png_get_image_height(png, info);
+    if (static_cast<std::size_t>(job->width) * job->height > kMaxImagePixels) png_error(png, "image too large");
+
+    const int colorType = png_get_color_type(png, info);
+    png_set_expand(png);  // palette to RGB, small grey to 8 bits, tRNS to alpha
+    png_set_scale_16(png);
+    if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+    if (!(colorType & PNG_COLOR_MASK_ALPHA) && !png_get_valid(png, info, PNG_INFO_tRNS))
+        png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    const std::size_t rowBytes = static_cast<std::size_t>(job->width) * 4;
+    if (png_get_rowbytes(png, info) != rowBytes) png_error(png, "unexpected row layout");
+
+    job->pixels = static_cast<std::uint8_t*>(std::malloc(rowBytes * job->height));
+    job->rowPointers = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * job->height));
+    if (!job->pixels || !job->rowPointers) png_error(png, "out of memory");
+    for (png_uint_32 y = 0; y < job->height; ++y) job->rowPointers[y] = job->pixels + rowBytes * y;
+    png_read_image(png, job->rowPointers);
+
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::free(job->rowPointers);
+    job->rowPointers = nullptr;
+    return true;
+}
+
+}  // namespace
+
+bool LooksLikePng(std::span<const std::uint8_t> bytes) {
+    return bytes.size() >= 8 && png_sig_cmp(bytes.data(), 0, 8) == 0;
+}
+
+std::optional<RgbaImage> DecodePng(std::span<const std::uint8_t> bytes, std::string* error) {
+    if (!LooksLikePng(bytes)) {
+        if (error) *error = "not a PNG image";
+        return std::nullopt;
+    }
+    PngReadJob job{};
+    job.data = bytes.data();
+    job.size = bytes.size();
+    if (!ReadPngRaw(&job)) {
+        if (error) *error = job.message[0] ? job.message : "cannot decode image";
+        return std::nullopt;
+    }
+    std::unique_ptr<std::uint8_t, void (*)(void*)> owned(job.pixels, std::free);
+    RgbaImage out;
+    out.width = static_cast<int>(job.width);
+    out.height = static_cast<int>(job.height);
+    out.pixels.assign(owned.get(), owned.get() + static_cast<std::size_t>(job.width) * job.height * 4);
+    return out;
+}
+
+}  // namespace platform

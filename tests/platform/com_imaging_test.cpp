@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "imaging.h"
+#include "imgdecmp.h"
+#include "platform/com/image_components.h"
+#include "tests/platform/com_png_writer.h"
+#include "tests/support/temp_device.h"
+
+using testing_support::MakePng;
+using testing_support::PngSpec;
+
+namespace {
+
+// A memory DC holding a 32-bit DIB of w x h filled with one colour.
+struct Canvas {
+    Canvas(int w, int h, std::uint32_t fill) {
+        BITMAPINFO info = {};
+        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        info.bmiHeader.biWidth = w;
+        info.bmiHeader.biHeight = -h;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        void* bits = nullptr;
+        bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        pixels = static_cast<std::uint32_t*>(bits);
+        for (int i = 0; i < w * h; ++i) pixels[i] = fill;
+        dc = CreateCompatibleDC(nullptr);
+        old = SelectObject(dc, bitmap);
+    }
+    ~Canvas() {
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        DeleteObject(bitmap);
+    }
+    HBITMAP bitmap;
+    std::uint32_t* pixels;
+    HDC dc;
+    HGDIOBJ old;
+};
+
+class ImagingComponentTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(platform::InstallImagingComponent());
+        ASSERT_EQ(CoCreateInstance(CLSID_ImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IImagingFactory,
+                                   reinterpret_cast<void**>(&factory_)),
+                  S_OK);
+    }
+    void TearDown() override {
+        if (factory_) factory_->Release();
+    }
+    IImage* Create(const std::vector<std::uint8_t>& bytes) {
+        IImage* image = nullptr;
+        EXPECT_EQ(factory_->CreateImageFromBuffer(bytes.data(), static_cast<UINT>(bytes.size()), BufferDisposalFlagNone, &image),
+                  S_OK);
+        return image;
+    }
+
+    testing_support::TempDevice device_;
+    IImagingFactory* factory_ = nullptr;
+};
+
+TEST_F(ImagingComponentTest, DrawCompositesAlphaOverTheDestinationAndStretches) {
+    PngSpec spec;
+    spec.width = 2;
+    spec.height = 1;
+    spec.colorType = PNG_COLOR_TYPE_RGBA;
+    spec.rows = {255, 0, 0, 128, 0, 0, 255, 0};
+    IImage* image = Create(MakePng(spec));
+    ASSERT_NE(image, nullptr);
+
+    ImageInfo info = {};
+    ASSERT_EQ(image->GetImageInfo(&info), S_OK);
+    EXPECT_EQ(info.Width, 2u);
+    EXPECT_EQ(info.Height, 1u);
+    EXPECT_EQ(info.RawDataFormat, ImageFormatPNG);
+    EXPECT_EQ(info.PixelFormat, PixelFormat32bppARGB);
+    EXPECT_TRUE(info.Flags & ImageFlagsHasAlpha);
+
+    Canvas canvas(4, 2, 0x00FFFFFF);
+    const RECT dst = {0, 0, 4, 2};
+    ASSERT_EQ(image->Draw(canvas.dc, &dst, nullptr), S_OK);
+    for (int y = 0; y < 2; ++y) {
+        EXPECT_EQ(canvas.pixels[y * 4 + 0] & 0xFFFFFF, 0xFF7F7Fu);  // half red over white
+        EXPECT_EQ(canvas.pixels[y * 4 + 1] & 0xFFFFFF, 0xFF7F7Fu);
+        EXPECT_EQ(canvas.pixels[y * 4 + 3] & 0xFFFFFF, 0xFFFFFFu);  // transparent blue leaves white
+    }
+    EXPECT_EQ(image->Draw(nullptr, &dst, nullptr), E_INVALIDARG);
+    EXPECT_EQ(image->Release(), 0u);
+}
+
+TEST_F(ImagingComponentTest, DamagedBytesMakeNoImage) {
+    auto bytes = testing_support::MakeSolidPng(4, 4, 9, 9, 9);
+    bytes.resize(bytes.size() / 2);
+    IImage* image = reinterpret_cast<IImage*>(1);
+    EXPECT_EQ(factory_->CreateImageFromBuffer(bytes.data(), static_cast<UINT>(bytes.size()), BufferDisposalFlagNone, &image),
+              E_FAIL);
+    EXPECT_EQ(image, nullptr);
+    EXPECT_EQ(factory_->CreateImageFromBuffer(nullptr, 10, BufferDisposalFlagNone, &image), E_INVALIDARG);
+}
+
+// ---- imgdecmp.dll -------------------------------------------------------------
+
+DWORD GiveInTwoParts(LPSTR buffer, DWORD bufferMax, LPARAM user) {
+    auto* source = reinterpret_cast<std::vector<std::uint8_t>*>(user);
+    const DWORD n = static_cast<DWORD>(std::min<std::size_t>({source->size(), bufferMax, 40}));
+    std::copy(source->begin(), source->begin() + n, buffer);
+    source->erase(source->begin(), source->begin() + n);
+    return n;
+}
+
+class ImgdecmpTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(platform::InstallImgdecmp());
+        library_ = LoadLibraryW(u"imgdecmp.dll");
+        ASSERT_NE(library_, nullptr);
+        decompress_ = reinterpret_cast<DecompressImageIndirectProc>(GetProcAddressW(library_, IMGDECMP_ENTRY_NAME));
+        ASSERT_NE(decompress_, nullptr);
+    }
+    void TearDown() override {
+        if (library_) FreeLibrary(library_);
+    }
+    DecompressImageInfo Request(std::vector<std::uint8_t>& bytes, HBITMAP* out, int bits) {
+        DecompressImageInfo r = {};
+        r.dwSize = sizeof r;
+        r.pbBuffer = bytes.data();
+        r.dwBufferMax = r.dwBufferCurrent = static_cast<DWORD>(bytes.size());
+        r.phBM = out;
+        r.iBitDepth = bits;
+        r.iScale = 100;
+        r.iMaxWidth = r.iMaxHeight = 10000;
+        r.crTransparentOverride = 0xFFFFFFFF;
+        return r;
+    }
+
+    testing_support::TempDevice device_;
+    HMODULE library_ = nullptr;
+    DecompressImageIndirectProc decompress_ = nullptr;
+};
+
+TEST_F(ImgdecmpTest, DecodesAtTheAskedDepthWithinTheLimits) {
+    auto bytes = testing_support::MakeSolidPng(40, 20, 255, 0, 0);
+    HBITMAP bitmap = nullptr;
+    auto request = Request(bytes, &bitmap, 16);
+    request.iMaxWidth = 10;  // shrinks to 10 x 5, keeping the shape
+    ASSERT_EQ(decompress_(&request), S_OK);
+    ASSERT_NE(bitmap, nullptr);
+    BITMAP info = {};
+    ASSERT_TRUE(GetObjectW(bitmap, sizeof info, &info));
+    EXPECT_EQ(info.bmWidth, 10);
+    EXPECT_EQ(info.bmHeight, 5);
+    EXPECT_EQ(info.bmBitsPixel, 16);
+    EXPECT_EQ(*static_cast<const std::uint16_t*>(info.bmBits), 0xF800);  // red in 5-6-5
+    DeleteObject(bitmap);
+}
+
+TEST_F(ImgdecmpTest, ReadsFurtherBytesFromTheDataCallback) {
+    auto bytes = testing_support::MakeSolidPng(3, 3, 0, 0, 255);
+    std::vector<std::uint8_t> empty;
+    HBITMAP bitmap = nullptr;
+    auto request = Request(empty, &bitmap, 24);
+    request.dwBufferMax = 64;
+    request.pfnGetData = GiveInTwoParts;
+    request.lParam = reinterpret_cast<LPARAM>(&bytes);
+    ASSERT_EQ(decompress_(&request), S_OK);
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(platform::SnapshotBitmap(bitmap).pixels[0] & 0xFFFFFF, 0x0000FFu);
+    DeleteObject(bitmap);
+}
+
+TEST_F(ImgdecmpTest, RefusesBadRequestsAndDamagedImages) {
+    auto bytes = testing_support::MakeSolidPng(3, 3, 0, 0, 255);
+    HBITMAP bitmap = reinterpret_cast<HBITMAP>(1);
+    auto request = Request(bytes, &bitmap, 24);
+    request.dwSize = 60;  // the device's size, not ours
+    EXPECT_EQ(decompress_(&request), E_INVALIDARG);
+    request = Request(bytes, &bitmap, 24);
+    request.dwBufferCurrent = request.dwBufferMax + 1;
+    EXPECT_EQ(decompress_(&request), E_FAIL);
+    EXPECT_EQ(bitmap, nullptr);
+    bytes[bytes.size() - 20] ^= 0xFF;
+    request = Request(bytes, &bitmap, 24);
+    EXPECT_EQ(decompress_(&request), E_FAIL);
+    EXPECT_EQ(bitmap, nullptr);
+    EXPECT_EQ(decompress_(nullptr), E_INVALIDARG);
+}
+
+}  // namespace
