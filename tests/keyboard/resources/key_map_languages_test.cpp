@@ -74,6 +74,26 @@ TEST(KeyMapLanguages, EveryShippedMapLoadsWithItsKeysInPlace) {
     }
 }
 
+// Every key our skins paint does something in every language.
+TEST(KeyMapLanguages, EveryKeyOfOurLayoutsIsDefined) {
+    InstalledDevice device;
+    device.InstallShippedLanguages();
+    static KeyMap map;
+    std::vector<int> textKeys, numericKeys;
+    for (int k = 1; k <= 61; ++k)
+        if (k != 54) textKeys.push_back(k);
+    textKeys.push_back(kVariantKey);
+    for (int k : {1, 2, 3, 4, 5, 6, 7, 8, 11, 12, 14, 15, 18, 19, 20, 23, 24, 25, 26, 27, 28, 30, 31, 32, 35, 36, 37,
+                  38, 39, 40, 43, 45, 46, 47, 48, 53, 54})
+        numericKeys.push_back(k);
+    for (const LanguageCase& language : kLanguages) {
+        SCOPED_TRACE(platform::ToUtf8(language.name));
+        ASSERT_EQ(LoadKeyMap(&map, language.name, TRUE), 1);
+        const bool numeric = std::u16string(language.name) == u"Numeric";
+        for (int k : numeric ? numericKeys : textKeys) EXPECT_NE(map.keys[k].code, 0) << "key " << k;
+    }
+}
+
 TEST(KeyMapLanguages, LettersGetTheirVariants) {
     InstalledDevice device;
     device.InstallShippedLanguages();
