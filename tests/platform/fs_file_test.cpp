@@ -137,6 +137,25 @@ TEST(FsFile, ReadWriteAndFilePointer) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
 }
 
+TEST(FsFile, AMoveBeyondTheLargestPositionIsRefused) {
+    testing_support::TempDevice device;
+    HANDLE h = Open(u"\\Temp\\far.bin", GENERIC_READ | GENERIC_WRITE, 0, CREATE_NEW);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    DWORD n = 0;
+    ASSERT_TRUE(WriteFile(h, "abc", 3, &n, nullptr));
+    // A 64-bit distance of almost 2^63 on top of a non-zero position or size
+    // lies past every position there is; it is not a negative seek.
+    for (DWORD method : {FILE_CURRENT, FILE_END}) {
+        SCOPED_TRACE(method);
+        ASSERT_EQ(SetFilePointer(h, 2, nullptr, FILE_BEGIN), 2u);
+        LONG high = 0x7FFFFFFF;
+        EXPECT_EQ(SetFilePointer(h, -1, &high, method), INVALID_SET_FILE_POINTER);
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+        EXPECT_EQ(SetFilePointer(h, 0, nullptr, FILE_CURRENT), 2u);
+    }
+    EXPECT_TRUE(CloseHandle(h));
+}
+
 TEST(FsFile, HandlesOnlyDoWhatTheyWereOpenedFor) {
     testing_support::TempDevice device;
     WriteHostFile(FsRoot() / "Temp" / "a.txt", "abc");
