@@ -3,11 +3,13 @@
 #include <fcntl.h>
 #include <signal.h>
 
+#include <atomic>
 #include <chrono>
 #include <set>
 #include <sstream>
 #include <thread>
 
+#include "platform/core/event.h"
 #include "platform/device/journal.h"
 #include "platform/shell/process.h"
 #include "tests/platform/fs_test_support.h"
@@ -74,6 +76,29 @@ TEST_F(ProcessCreate, ProgramsInheritNoDescriptorOfOurs) {
     ASSERT_NE(at, std::string::npos);
     std::stringstream list(echoed.substr(at + 4, echoed.find('\n', at) - at - 4));
     for (std::string fd; std::getline(list, fd, ',');) EXPECT_TRUE(inheritable.count(fd)) << "descriptor " << fd;
+}
+
+TEST_F(ProcessCreate, ProgramsStartedWhileNamedEventsAreBusyInheritNothing) {
+    // Another thread works a named event (its files in run/events are opened
+    // and closed all the time) while programs are started: a descriptor it
+    // holds at that moment must not reach the child.
+    std::filesystem::copy_file(std::filesystem::path(ZKBD_TEST_BIN_DIR) / "process_device_fds",
+                               FsRoot() / "Windows" / "DeviceFds.exe");
+    std::atomic<bool> stop{false};
+    std::thread busy([&] {
+        while (!stop) {
+            HANDLE event = CreateEventW(nullptr, TRUE, FALSE, u"ZkbdBusyEvent");
+            SetEvent(event);
+            WaitForSingleObject(event, 0);
+            ResetEvent(event);
+            CloseHandle(event);
+        }
+    });
+    DWORD leaked = 0;
+    for (int i = 0; i < 60 && leaked == 0; ++i) leaked = Run(u"DeviceFds", u"");
+    stop = true;
+    busy.join();
+    EXPECT_EQ(leaked, 0u);
 }
 
 TEST_F(ProcessCreate, ExitCodeAndJournalLine) {
