@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -144,6 +146,35 @@ TEST_F(ProcessCreate, MissingOrUnfitProgramsFailWithThePlatformsError) {
         EXPECT_EQ(pi.hProcess, nullptr);
     }
     for (const auto& line : platform::JournalLines()) EXPECT_EQ(line.find("\"kind\":\"process\""), std::string::npos);
+}
+
+TEST_F(ProcessCreate, AProgramNameThatIsAPipeFailsAtOnce) {
+    // A pipe put into the file system from the host is no program; looking
+    // at it must not wait for someone to write into it.
+    auto pipe = FsRoot() / "Windows" / "Pipe.exe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0755), 0);
+    std::atomic<bool> done{false};
+    BOOL started = TRUE;
+    DWORD error = 0;
+    std::thread start([&] {
+        PROCESS_INFORMATION pi{};
+        std::u16string line = u"x";
+        started = CreateProcessW(u"\\Windows\\Pipe.exe", line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                 nullptr, &pi);
+        error = GetLastError();
+        done = true;
+    });
+    for (int i = 0; i < 1000 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    bool finished = done;
+    if (!finished) {
+        // Let the blocked look end, so the thread can be joined.
+        int writer = open(pipe.c_str(), O_WRONLY | O_CLOEXEC);
+        if (writer >= 0) close(writer);
+    }
+    start.join();
+    EXPECT_TRUE(finished) << "CreateProcessW waited on the pipe";
+    EXPECT_FALSE(started);
+    EXPECT_EQ(error, static_cast<DWORD>(ERROR_ACCESS_DENIED));
 }
 
 TEST_F(ProcessCreate, RunningProcessesCanBeWaitedForAndTerminated) {
