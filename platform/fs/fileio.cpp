@@ -77,13 +77,13 @@ bool CreateNew(const OpenRequest& q, const ResolvedDevicePath& r, Descriptor& d)
     if (!TakeSharing(d.fd, q.access, q.share)) return FailFromErrno();
     struct stat st {};
     if (fstat(d.fd, &st) != 0) return FailFromErrno();
-    if (q.attributes & kStoredAttributes) {
-        // The creating handle may still write a file created read-only.
-        if (!StoreEntryAttributes(r.folder, r.hostName, st, q.attributes)) {
-            DWORD e = GetLastError();
-            unlink(r.host.c_str());
-            return Fail(e);
-        }
+    // Stored even when there are none: the host may have given the new file
+    // the inode of a file gone before it, whose entry would pass to it. The
+    // creating handle may still write a file created read-only.
+    if (!StoreEntryAttributes(r.folder, r.hostName, st, q.attributes)) {
+        DWORD e = GetLastError();
+        unlink(r.host.c_str());
+        return Fail(e);
     }
     return true;
 }
