@@ -257,8 +257,7 @@ private:
         } else if (arg.kind() == Kind::NarrowString && arg.pointer()) {
             auto p = static_cast<const char*>(arg.pointer());
             std::string_view narrow(p, arg.length() == FormatArgument::npos ? measure(p) : arg.length());
-            if (narrowIsUtf8_ && dir.precision >= 0 && arg.length() == FormatArgument::npos)
-                narrow = WholeUtf8(narrow);
+            if (narrowIsUtf8_ && arg.length() == FormatArgument::npos && narrow.size() == limit) narrow = WholeUtf8(narrow);
             text = narrowIsUtf8_ ? FromUtf8(narrow) : AnsiToWide(narrow);
         } else if (arg.kind() == Kind::WideString || arg.kind() == Kind::NarrowString ||
                    (arg.kind() == Kind::Pointer && !arg.pointer())) {
