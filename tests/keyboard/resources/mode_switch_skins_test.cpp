@@ -32,9 +32,11 @@ const std::vector<int> kModeKeys[] = {
     {2, 12, 1},                                // Fx
 };
 
-class OurSkins : public ::testing::TestWithParam<ScreenCase> {};
+void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.profile; }
 
-TEST_P(OurSkins, SwitchThroughAllSixModes) {
+class ModeSwitchSkins : public ::testing::TestWithParam<ScreenCase> {};
+
+TEST_P(ModeSwitchSkins, SwitchThroughAllSixModes) {
     ModeSwitchDevice device(GetParam().profile);
     ASSERT_TRUE(ModeSwitchDevice::AddBuiltSkins()) << "the build has no skins";
     ListSkins(nullptr);  // the VGA skins take over where the screen asks for it
@@ -83,7 +85,7 @@ TEST_P(OurSkins, SwitchThroughAllSixModes) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, OurSkins,
+INSTANTIATE_TEST_SUITE_P(OurSkins, ModeSwitchSkins,
                          ::testing::Values(ScreenCase{"240x320", 1, 1}, ScreenCase{"480x640", 1, 2},
                                            ScreenCase{"320x240", 1, 1}),
                          [](const auto& info) { return std::string("Screen") + info.param.profile; });
