@@ -21,9 +21,11 @@ std::string Hex(HWND window) {
 
 // What a refresh writes when no skin is installed: the switch fails, the
 // fallback to iSkin fails the same way.
-std::vector<std::string> RefreshWithoutSkin(const std::string& tick) {
-    return {tick + ":Refreshing settings",         tick + ":SetMode started", tick + ":SetMode failed - LoadSkin",
-            tick + ":SetMode failed",              tick + ":SetMode started", tick + ":SetMode failed - LoadSkin"};
+// Without the installation's data the US key map is missing.
+std::vector<std::string> RefreshWithoutData(const std::string& tick) {
+    const std::string loading = tick + ":Loading key map \\Program Files\\Zantro Keyboard Pro\\Languages\\US.map";
+    return {tick + ":Refreshing settings", tick + ":SetMode started", loading, tick + ":SetMode failed - LoadKeyMap",
+            tick + ":SetMode failed",      tick + ":SetMode started", loading, tick + ":SetMode failed - LoadKeyMap"};
 }
 
 void Append(std::vector<std::string>& to, const std::vector<std::string>& lines) {
@@ -51,7 +53,7 @@ TEST(LifeCycle, LoadShowHideRefreshAndUnloadInAFreshDevice) {
         "100000:CInputMethod RegisterCallback (100000)",
         "100000:CInputMethod Select (100000)",
     };
-    Append(expected, RefreshWithoutSkin("100000"));
+    Append(expected, RefreshWithoutData("100000"));
     Append(expected, {
                          "100000:Creating SIP window (0,0,240,80)",
                          "100000:Creation successful",
@@ -83,7 +85,7 @@ TEST(LifeCycle, LoadShowHideRefreshAndUnloadInAFreshDevice) {
     device.MarkTrace();
     ASSERT_TRUE(PostMessageW(keyboard, WM_KBD_CONTROL, KBD_REFRESH, 0));
     platform::RunMessagesUntilIdle();
-    EXPECT_EQ(device.TraceSinceMark(), RefreshWithoutSkin("105000"));
+    EXPECT_EQ(device.TraceSinceMark(), RefreshWithoutData("105000"));
 
     // Or sets the event, which the next showing turns into a refresh.
     HANDLE event = CreateEventW(nullptr, FALSE, FALSE, u"ZantroKbdRefreshEvent");
@@ -92,7 +94,7 @@ TEST(LifeCycle, LoadShowHideRefreshAndUnloadInAFreshDevice) {
     ASSERT_TRUE(SipShowIM(SIPF_ON));
     platform::RunMessagesUntilIdle();
     expected = {"105000:CInputMethod Showing (105000)", "105000:Posting refresh request"};
-    Append(expected, RefreshWithoutSkin("105000"));
+    Append(expected, RefreshWithoutData("105000"));
     EXPECT_EQ(device.TraceSinceMark(), expected);
     CloseHandle(event);
 
