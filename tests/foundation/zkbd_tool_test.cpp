@@ -8,51 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/run_tool.h"
 #include "tests/support/temp_device.h"
-
-extern char** environ;
 
 namespace {
 
-struct ToolRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadAll(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Runs zkbd-tool with its output in files of a fresh folder.
-ToolRun RunTool(const std::vector<std::string>& args) {
-    testing_support::TempDevice scratch;
-    std::string tool = ZKBD_TEST_BIN_DIR "/../tools/zkbd-tool";
-    std::string outPath = (scratch.root() / "out.txt").string();
-    std::string errPath = (scratch.root() / "err.txt").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<char*> argv{tool.data()};
-    std::vector<std::string> copies = args;
-    for (auto& arg : copies) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    ToolRun run;
-    pid_t child = 0;
-    if (posix_spawn(&child, tool.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        waitpid(child, &status, 0);
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    run.out = ReadAll(outPath);
-    run.err = ReadAll(errPath);
-    return run;
-}
+using testing_support::RunTool;
+using testing_support::ToolRun;
 
 const std::string kFixture = ZKBD_SOURCE_DIR "/tests/fixtures/foundation/tool.ini";
 
