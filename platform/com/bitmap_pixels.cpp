@@ -39,6 +39,8 @@ HBITMAP CreateWorkDib(int w, int h, std::uint8_t** bits) {
 RgbaImage ScaleImage(const RgbaImage& image, int width, int height) {
     RgbaImage out;
     if (width <= 0 || height <= 0 || image.width <= 0 || image.height <= 0) return out;
+    // Sizes come from callers; a picture no bitmap could hold is not made.
+    if (static_cast<std::size_t>(width) * static_cast<std::size_t>(height) > kMaxImagePixels) return out;
     out.width = width;
     out.height = height;
     out.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);

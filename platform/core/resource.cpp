@@ -219,5 +219,7 @@ HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, U
     const int width = cx ? cx : image.width, height = cy ? cy : image.height;
     if (width == image.width && height == image.height) return bitmap;
     DeleteObject(bitmap);
-    return platform::CreateDibFromImage(platform::ScaleImage(image, width, height), 24);
+    HBITMAP stretched = platform::CreateDibFromImage(platform::ScaleImage(image, width, height), 24);
+    if (!stretched) SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return stretched;
 }

@@ -87,6 +87,10 @@ TEST_F(ImagingComponentTest, DrawCompositesAlphaOverTheDestinationAndStretches) 
         EXPECT_EQ(canvas.pixels[y * 4 + 3] & 0xFFFFFF, 0xFFFFFFu);  // transparent blue leaves white
     }
     EXPECT_EQ(image->Draw(nullptr, &dst, nullptr), E_INVALIDARG);
+    // A thumbnail larger than any picture the component holds is not made.
+    IImage* thumbnail = image;
+    EXPECT_EQ(image->GetThumbnail(16384, 16384, &thumbnail), E_OUTOFMEMORY);
+    EXPECT_EQ(thumbnail, nullptr);
     EXPECT_EQ(image->Release(), 0u);
 }
 
