@@ -23,7 +23,7 @@ bool PenPaints(const PenObject* pen) { return pen && pen->style != PS_NULL; }
 // Cuts a long line down to the part near the paintable box, so that a line
 // to a far-away point costs no more than a visible one.
 bool ClipLongLine(const RECT& box, int& x0, int& y0, int& x1, int& y1) {
-    double t0 = 0, t1 = 1, dx = x1 - x0, dy = y1 - y0;
+    double t0 = 0, t1 = 1, dx = static_cast<double>(x1) - x0, dy = static_cast<double>(y1) - y0;
     const double p[4] = {-dx, dx, -dy, dy};
     const double q[4] = {static_cast<double>(x0) - box.left, static_cast<double>(box.right) - x0,
                          static_cast<double>(y0) - box.top, static_cast<double>(box.bottom) - y0};

@@ -103,3 +103,12 @@ TEST(GdiShapes, PolygonAndEllipseFillInsideTheirOutline) {
             EXPECT_EQ(GetPixel(t.c.dc, x, y), GetPixel(t.c.dc, x, 11 - y)) << x << "," << y;
         }
 }
+
+TEST(GdiShapes, LinesBetweenTheEndsOfTheIntRangeCrossTheBitmap) {
+    const int kMax = 0x7FFFFFFF, kMin = -kMax - 1;
+    PenAndBrush t;
+    MoveToEx(t.c.dc, kMin, kMin, nullptr);
+    ASSERT_TRUE(LineTo(t.c.dc, kMax, kMax));
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(GetPixel(t.c.dc, i, i), kRed) << i;
+    EXPECT_EQ(Count(t.c, 12, 12, kRed), 12);
+}
