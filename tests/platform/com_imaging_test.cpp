@@ -8,7 +8,7 @@
 #include "tests/support/temp_device.h"
 
 using testing_support::MakePng;
-using testing_support::PngSpec;
+using testing_support::PngLayout;
 
 namespace {
 
@@ -62,12 +62,12 @@ protected:
 };
 
 TEST_F(ImagingComponentTest, DrawCompositesAlphaOverTheDestinationAndStretches) {
-    PngSpec spec;
-    spec.width = 2;
-    spec.height = 1;
-    spec.colorType = PNG_COLOR_TYPE_RGBA;
-    spec.rows = {255, 0, 0, 128, 0, 0, 255, 0};
-    IImage* image = Create(MakePng(spec));
+    PngLayout layout;
+    layout.width = 2;
+    layout.height = 1;
+    layout.colorType = PNG_COLOR_TYPE_RGBA;
+    layout.rows = {255, 0, 0, 128, 0, 0, 255, 0};
+    IImage* image = Create(MakePng(layout));
     ASSERT_NE(image, nullptr);
 
     ImageInfo info = {};
