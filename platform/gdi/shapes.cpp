@@ -88,7 +88,7 @@ void FillPolygon(Painter& painter, const POINT* points, int count, std::uint32_t
             const POINT& a = points[i];
             const POINT& b = points[(i + 1) % count];
             if ((a.y <= sy) == (b.y <= sy)) continue;
-            crossings.push_back(a.x + (sy - a.y) * (b.x - a.x) / static_cast<double>(b.y - a.y));
+            crossings.push_back(a.x + (sy - a.y) * (static_cast<double>(b.x) - a.x) / (static_cast<double>(b.y) - a.y));
         }
         std::sort(crossings.begin(), crossings.end());
         for (std::size_t k = 0; k + 1 < crossings.size(); k += 2) {

@@ -111,4 +111,11 @@ TEST(GdiShapes, LinesBetweenTheEndsOfTheIntRangeCrossTheBitmap) {
     ASSERT_TRUE(LineTo(t.c.dc, kMax, kMax));
     for (int i = 0; i < 12; ++i) EXPECT_EQ(GetPixel(t.c.dc, i, i), kRed) << i;
     EXPECT_EQ(Count(t.c, 12, 12, kRed), 12);
+
+    // A triangle whose far corners cover the whole bitmap.
+    t.c.Fill(kWhite);
+    SelectObject(t.c.dc, GetStockObject(NULL_PEN));
+    const POINT huge[] = {{kMin, kMin}, {kMax, kMin}, {0, kMax}};
+    ASSERT_TRUE(Polygon(t.c.dc, huge, 3));
+    EXPECT_EQ(Count(t.c, 12, 12, kBlue), 144);
 }
