@@ -84,11 +84,14 @@ void Painter::FillRectRop(const RECT& rect, std::uint8_t rop, std::uint32_t patt
                 target_.WriteRaw(x, y, ApplyRop(rop, p, 0, target_.ReadRaw(x, y)) & mask);
 }
 
-void Painter::Plot(int x, int y, std::uint32_t colour) { FillRect(RECT{x, y, x + 1, y + 1}, colour); }
+void Painter::Plot(int x, int y, std::uint32_t colour) {
+    FillRect(HeldRect(x, y, static_cast<long long>(x) + 1, static_cast<long long>(y) + 1), colour);
+}
 
 std::optional<std::uint32_t> Painter::ReadColour(int x, int y) const {
-    if (Visible(RECT{x, y, x + 1, y + 1}).empty()) return std::nullopt;
-    return target_.ReadColour(x + translation_.x, y + translation_.y);
+    const std::vector<RECT> pixel = Visible(HeldRect(x, y, static_cast<long long>(x) + 1, static_cast<long long>(y) + 1));
+    if (pixel.empty()) return std::nullopt;
+    return target_.ReadColour(pixel.front().left, pixel.front().top);
 }
 
 namespace {

@@ -236,4 +236,7 @@ TEST(GdiBlit, CoordinatesAtTheEndsOfTheIntRangeCopyOnlyWhatIsVisible) {
     const BYTE bits[16] = {};
     StretchDIBits(target.dc, 0, 0, 4, 4, 0, kMin + 1, 2, kMax, bits, info.Info(), DIB_RGB_COLORS, SRCCOPY);
     EXPECT_EQ(GetPixel(target.dc, 3, 3), kWhite);
+    // Single pixels out there are simply not on the bitmap.
+    EXPECT_EQ(SetPixel(target.dc, kMax, kMax, RGB(9, 9, 9)), CLR_INVALID);
+    EXPECT_EQ(GetPixel(target.dc, kMax, kMin), CLR_INVALID);
 }
