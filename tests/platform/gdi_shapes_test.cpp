@@ -118,4 +118,16 @@ TEST(GdiShapes, LinesBetweenTheEndsOfTheIntRangeCrossTheBitmap) {
     const POINT huge[] = {{kMin, kMin}, {kMax, kMin}, {0, kMax}};
     ASSERT_TRUE(Polygon(t.c.dc, huge, 3));
     EXPECT_EQ(Count(t.c, 12, 12, kBlue), 144);
+
+    // A rectangle as large as int, its wide pen far outside the bitmap.
+    t.c.Fill(kWhite);
+    HPEN wide = CreatePen(PS_SOLID, 3, kRed);
+    SelectObject(t.c.dc, wide);
+    ASSERT_TRUE(Rectangle(t.c.dc, kMin, kMin, kMax, kMax));
+    EXPECT_EQ(Count(t.c, 12, 12, kBlue), 144);
+    // One at the far end: nothing of it is on the bitmap.
+    ASSERT_TRUE(Rectangle(t.c.dc, kMax - 1, 0, kMax, 12));
+    EXPECT_EQ(Count(t.c, 12, 12, kBlue), 144);
+    SelectObject(t.c.dc, t.pen);
+    DeleteObject(wide);
 }
