@@ -201,7 +201,7 @@ HBITMAP LoadBitmapW(HINSTANCE instance, LPCWSTR name) {
 }
 
 HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, UINT flags) {
-    if (type != IMAGE_BITMAP || cx < 0 || cy < 0) {
+    if (type != IMAGE_BITMAP || cx < 0 || cy < 0 || ((flags & LR_LOADFROMFILE) && (!name || IS_INTRESOURCE(name)))) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }

@@ -96,6 +96,9 @@ TEST_F(ResourceModuleTest, LoadImageStretchesToTheAskedSizeAndRefusesHugeOnes) {
     DeleteObject(wide);
     EXPECT_EQ(LoadImageW(module_, MAKEINTRESOURCE(101), IMAGE_BITMAP, 100000, 100000, 0), nullptr);
     EXPECT_EQ(LoadImageW(module_, MAKEINTRESOURCE(101), IMAGE_BITMAP, 32767, 32767, 0), nullptr);
+    // A file is named by a path; a resource number is no file name.
+    EXPECT_EQ(LoadImageW(nullptr, MAKEINTRESOURCE(101), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 }
 
 TEST_F(ResourceModuleTest, DialogMenuAndDataResourcesHoldThePublishedLayouts) {
