@@ -87,6 +87,10 @@ TEST_F(ImagingComponentTest, DrawCompositesAlphaOverTheDestinationAndStretches) 
         EXPECT_EQ(canvas.pixels[y * 4 + 3] & 0xFFFFFF, 0xFFFFFFu);  // transparent blue leaves white
     }
     EXPECT_EQ(image->Draw(nullptr, &dst, nullptr), E_INVALIDARG);
+    // A destination as wide as int needs more pixels than any picture has.
+    const RECT huge = {-0x7FFFFFFF - 1, 0, 0x7FFFFFFF, 1};
+    EXPECT_EQ(image->Draw(canvas.dc, &huge, nullptr), E_FAIL);
+    EXPECT_EQ(canvas.pixels[3] & 0xFFFFFF, 0xFFFFFFu);
     // A thumbnail larger than any picture the component holds is not made.
     IImage* thumbnail = image;
     EXPECT_EQ(image->GetThumbnail(16384, 16384, &thumbnail), E_OUTOFMEMORY);
