@@ -10,6 +10,7 @@ using ToolArgs = std::vector<std::string>;
 int RunSkinBuild(const ToolArgs& args);
 int RunSkinCheck(const ToolArgs& args);
 int RunSkinInfo(const ToolArgs& args);
+int RunSkinKeys(const ToolArgs& args);
 
 // Reports "zkbd-tool: VERB: FILE: REASON" on stderr and gives exit status 1.
 int ToolFail(const char* verb, const std::string& file, const std::string& reason);

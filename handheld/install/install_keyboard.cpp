@@ -7,6 +7,7 @@
 #include "platform/core/utf.h"
 #include "platform/device/device.h"
 #include "platform/device/journal.h"
+#include "platform/fs/devicepath.h"
 
 namespace handheld {
 namespace {
@@ -76,17 +77,29 @@ bool RegisterLibrary(const std::u16string& devicePath, std::string* error) {
 }  // namespace
 
 fs::path HostPathOf(std::u16string_view devicePath) {
+    // Each folder is the one the device finds, whatever its case; a name
+    // not there yet keeps the case given.
     fs::path path = platform::Device::Current().FsRoot();
-    std::string rest = platform::ToUtf8(std::u16string(devicePath));
-    std::string part;
-    for (char c : rest + "\\") {
-        if (c == '\\') {
-            if (!part.empty()) path /= part;
+    std::u16string prefix;
+    std::u16string part;
+    auto append = [&](const std::u16string& name) {
+        if (name.empty()) return;
+        prefix += u"\\" + name;
+        DWORD error = 0;
+        if (auto found = platform::HostPathForDevicePath(prefix, true, &error))
+            path = *found;
+        else
+            path /= platform::ToUtf8(name);
+    };
+    for (char16_t c : devicePath) {
+        if (c == u'\\') {
+            append(part);
             part.clear();
         } else {
             part += c;
         }
     }
+    append(part);
     return path;
 }
 

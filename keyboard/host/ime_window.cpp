@@ -43,7 +43,10 @@ HWND CreateIMWindow(HWND sipManagerWindow, HINSTANCE instance) {
     }
 
     KeyboardWindow* kw = new (std::nothrow) KeyboardWindow();
-    if (!kw) return nullptr;
+    if (!kw) {
+        UnregisterClassW(kKeyboardWindowClass, instance);
+        return nullptr;
+    }
     kw->parentWindow = sipManagerWindow;
     GetWindowRect(sipManagerWindow, &kw->imInfo.rcSipRect);
     RECT rect = {};
@@ -75,6 +78,9 @@ HWND CreateIMWindow(HWND sipManagerWindow, HINSTANCE instance) {
 
     if (!window) {
         delete kw;
+        // Deselect unregisters only with a window; a class left behind would
+        // refuse every later Select and outlive the library.
+        UnregisterClassW(kKeyboardWindowClass, instance);
         return nullptr;
     }
     return window;

@@ -73,9 +73,9 @@ HRESULT CInputMethod::Select(HWND sipWindow) {
     sipManagerWindow = sipWindow;
     TraceMessage(u"CInputMethod Select (%d)\n", GetTickCount());
     const int s = GetSystemMetrics(SM_CXSMICON) < 32 ? 16 : 32;
-    // A second Select without Deselect must not lose the lists it made.
-    if (narrowImageList) ImageList_Destroy(narrowImageList);
-    if (wideImageList) ImageList_Destroy(wideImageList);
+    // A second Select without Deselect replaces the window and the lists:
+    // none may outlive the object (its procedure lives in this library).
+    ReleaseWindowAndIcons();
     narrowImageList = LoadIconList(s, s, s == 16 ? 101 : 104);
     wideImageList = LoadIconList(2 * s, s, s == 16 ? 102 : 105);
     imWindow = CreateIMWindow(sipWindow, moduleInstance);
@@ -87,8 +87,7 @@ HRESULT CInputMethod::Select(HWND sipWindow) {
     return E_FAIL;
 }
 
-HRESULT CInputMethod::Deselect() {
-    TraceMessage(u"CInputMethod Deselect (%d)\n", GetTickCount());
+void CInputMethod::ReleaseWindowAndIcons() {
     if (imWindow) {
         DestroyWindow(imWindow);
         UnregisterClassW(kKeyboardWindowClass, moduleInstance);
@@ -98,6 +97,11 @@ HRESULT CInputMethod::Deselect() {
     if (wideImageList) ImageList_Destroy(wideImageList);
     narrowImageList = nullptr;
     wideImageList = nullptr;
+}
+
+HRESULT CInputMethod::Deselect() {
+    TraceMessage(u"CInputMethod Deselect (%d)\n", GetTickCount());
+    ReleaseWindowAndIcons();
     return S_OK;
 }
 

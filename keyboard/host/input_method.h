@@ -32,6 +32,8 @@ public:
 
 private:
     ~CInputMethod();
+    // Deselect's work: the window, its class, both icon lists.
+    void ReleaseWindowAndIcons();
 };
 
 // Starts the options program of the installation folder with the given

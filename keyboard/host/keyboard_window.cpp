@@ -6,6 +6,7 @@
 #include "keyboard/host/com_server.h"
 #include "keyboard/render/key_preview.h"
 #include "keyboard/render/painting.h"
+#include "keyboard/resources/variant_table.h"
 
 WCHAR kVibrateMarker[] = u"?";
 
@@ -37,6 +38,7 @@ KeyboardWindow::KeyboardWindow()
       accentLayer(0),
       variantIndex(0),
       variantCount(0),
+      variantTable(nullptr),
       skinName{},
       primaryLanguage{},
       secondaryLanguage{},
@@ -68,7 +70,7 @@ KeyboardWindow::KeyboardWindow()
 KeyboardWindow::~KeyboardWindow() {
     DestroyPreview(this, TRUE);
     ReleaseModeImages(this, nullptr);
-    // The letter-variant table comes with the key maps; there is none yet.
+    ReleaseVariantTable(this);
     if (keyFont) DeleteObject(keyFont);
     if (largeKeyFont) DeleteObject(largeKeyFont);
     if (backGlyph) DeleteObject(backGlyph);

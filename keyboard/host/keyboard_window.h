@@ -42,6 +42,7 @@ struct KeyboardWindow {
     INT accentLayer;
     INT variantIndex;
     INT variantCount;
+    WORD (*variantTable)[kKeyChars];  // letter variants of the key map, owned; null: none
 
     // Copies of the settings.
     WCHAR skinName[kSkinNameChars];

@@ -4,28 +4,12 @@
 
 #include <windows.h>
 
-#include "foundation/registry_key.h"
 #include "foundation/trace_log.h"
 #include "keyboard/resources/key_map_loader.h"
+#include "keyboard/resources/keyboard_settings.h"
 #include "platform/core/wstring.h"
 
 namespace {
-
-// FIXME: use the settings' GetLanguageFilePath once it is in.
-bool LanguageFilePath(WCHAR* path, const WCHAR* name, const WCHAR* extension) {
-    if (!ReadRegistryString(HKEY_LOCAL_MACHINE, u"Software\\Apps\\Zantro Keyboard Pro", u"InstlDir", path, MAX_PATH))
-        return false;
-    const WCHAR* parts[] = {u"\\Languages\\", name, extension};
-    size_t used = wcslen(path);
-    for (const WCHAR* part : parts) {
-        size_t length = wcslen(part);
-        if (used + length >= MAX_PATH) return false;
-        memcpy(path + used, part, length * sizeof(WCHAR));
-        used += length;
-    }
-    path[used] = 0;
-    return true;
-}
 
 // The whole file, or null; a short read fails.
 BYTE* ReadMapFile(const WCHAR* path, DWORD* size) {
@@ -64,8 +48,17 @@ int LoadKeyMapFile(KeyMap* keyMap, const WCHAR* path, const WCHAR* name, BOOL cl
 
 int LoadKeyMap(KeyMap* keyMap, const WCHAR* name, BOOL clearAll) {
     if (!name) name = u"";
+    // NAME.map; a name too long for a path names no file.
+    WCHAR fileName[MAX_PATH];
     WCHAR path[MAX_PATH];
-    if (!LanguageFilePath(path, name, u".map")) {
+    const size_t nameLength = wcslen(name);
+    const WCHAR extension[] = u".map";
+    const bool fits = nameLength + sizeof extension / sizeof extension[0] <= MAX_PATH;
+    if (fits) {
+        memcpy(fileName, name, nameLength * sizeof(WCHAR));
+        memcpy(fileName + nameLength, extension, sizeof extension);
+    }
+    if (!fits || !GetLanguageFilePath(path, fileName)) {
         SetDefaultKeyCodes(keyMap, clearAll);
         return 0;
     }

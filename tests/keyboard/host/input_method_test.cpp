@@ -2,6 +2,8 @@
 // event, the callback, the options program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "keyboard/host/control_messages.h"
 #include "keyboard/host/keyboard_window.h"
 #include "keyboard_device.h"
@@ -124,6 +126,39 @@ TEST(Deselect, WithoutAWindowOnlyDropsTheIconsAndMayRunTwice) {
     EXPECT_EQ(method->Deselect(), S_OK);
     // A later Select makes a fresh window.
     EXPECT_EQ(method->Select(manager.Window()), S_OK);
+    EXPECT_NE(KeyboardWindowOf(manager), nullptr);
+}
+
+TEST(Select, FailsWhenTheWindowClassCannotBeRegistered) {
+    KeyboardDevice device;
+    HMODULE library = LoadLibraryW(device.LibraryPath().c_str());
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = library;
+    wc.lpszClassName = u"ZantroKeyboard";
+    ASSERT_TRUE(RegisterClassW(&wc));
+    {
+        platform::SipManager manager;
+        EXPECT_EQ(manager.Load(kKeyboardClass), E_FAIL);
+        EXPECT_EQ(manager.InputMethod(), nullptr);
+    }
+    auto trace = Messages(device.Trace());
+    auto select = std::find(trace.begin(), trace.end(), "CInputMethod Select (100000)");
+    ASSERT_NE(select, trace.end());
+    EXPECT_EQ(std::vector<std::string>(select, select + 3),
+              (std::vector<std::string>{"CInputMethod Select (100000)", "RegisterClass failed (Err:0x582)",
+                                        "CreateIMWindow failed hWnd=0"}));
+    UnregisterClassW(u"ZantroKeyboard", library);
+    FreeLibrary(library);
+}
+
+TEST(Select, AgainWithoutDeselectReplacesTheWindow) {
+    KeyboardDevice device;
+    platform::SipManager manager;
+    ASSERT_EQ(manager.Load(kKeyboardClass), S_OK);
+    HWND first = KeyboardWindowOf(manager);
+    EXPECT_EQ(manager.InputMethod()->Select(manager.Window()), S_OK);
+    EXPECT_FALSE(IsWindow(first));
     EXPECT_NE(KeyboardWindowOf(manager), nullptr);
 }
 

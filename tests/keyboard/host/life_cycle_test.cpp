@@ -2,6 +2,8 @@
 // read back from its trace file line by line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "keyboard/host/control_messages.h"
 #include "keyboard_device.h"
 #include "platform/sip/sip_manager.h"
@@ -19,9 +21,11 @@ std::string Hex(HWND window) {
 
 // What a refresh writes when no skin is installed: the switch fails, the
 // fallback to iSkin fails the same way.
-std::vector<std::string> RefreshWithoutSkin(const std::string& tick) {
-    return {tick + ":Refreshing settings",         tick + ":SetMode started", tick + ":SetMode failed - LoadSkin",
-            tick + ":SetMode failed",              tick + ":SetMode started", tick + ":SetMode failed - LoadSkin"};
+// Without the installation's data the US key map is missing.
+std::vector<std::string> RefreshWithoutData(const std::string& tick) {
+    const std::string loading = tick + ":Loading key map \\Program Files\\Zantro Keyboard Pro\\Languages\\US.map";
+    return {tick + ":Refreshing settings", tick + ":SetMode started", loading, tick + ":SetMode failed - LoadKeyMap",
+            tick + ":SetMode failed",      tick + ":SetMode started", loading, tick + ":SetMode failed - LoadKeyMap"};
 }
 
 void Append(std::vector<std::string>& to, const std::vector<std::string>& lines) {
@@ -49,7 +53,7 @@ TEST(LifeCycle, LoadShowHideRefreshAndUnloadInAFreshDevice) {
         "100000:CInputMethod RegisterCallback (100000)",
         "100000:CInputMethod Select (100000)",
     };
-    Append(expected, RefreshWithoutSkin("100000"));
+    Append(expected, RefreshWithoutData("100000"));
     Append(expected, {
                          "100000:Creating SIP window (0,0,240,80)",
                          "100000:Creation successful",
@@ -81,7 +85,7 @@ TEST(LifeCycle, LoadShowHideRefreshAndUnloadInAFreshDevice) {
     device.MarkTrace();
     ASSERT_TRUE(PostMessageW(keyboard, WM_KBD_CONTROL, KBD_REFRESH, 0));
     platform::RunMessagesUntilIdle();
-    EXPECT_EQ(device.TraceSinceMark(), RefreshWithoutSkin("105000"));
+    EXPECT_EQ(device.TraceSinceMark(), RefreshWithoutData("105000"));
 
     // Or sets the event, which the next showing turns into a refresh.
     HANDLE event = CreateEventW(nullptr, FALSE, FALSE, u"ZantroKbdRefreshEvent");
@@ -90,7 +94,7 @@ TEST(LifeCycle, LoadShowHideRefreshAndUnloadInAFreshDevice) {
     ASSERT_TRUE(SipShowIM(SIPF_ON));
     platform::RunMessagesUntilIdle();
     expected = {"105000:CInputMethod Showing (105000)", "105000:Posting refresh request"};
-    Append(expected, RefreshWithoutSkin("105000"));
+    Append(expected, RefreshWithoutData("105000"));
     EXPECT_EQ(device.TraceSinceMark(), expected);
     CloseHandle(event);
 
@@ -110,6 +114,68 @@ TEST(LifeCycle, LoadShowHideRefreshAndUnloadInAFreshDevice) {
                                        }));
     EXPECT_EQ(GetModuleHandleW(u"ZKBDSVR.dll"), nullptr);
 }
+
+#ifdef ZKBD_BUILT_DATA_DIR
+TEST(LifeCycle, WithTheDefaultSkinThePanelTakesItsSize) {
+    keyboard_testing::InstallWhat what;
+    what.data = true;
+    KeyboardDevice device("240x320", what);
+    platform::SipManager manager;
+    ASSERT_EQ(manager.LoadDefault(), S_OK);
+    HWND keyboard = GetWindow(manager.Window(), GW_CHILD);
+
+    // The settings as applied at creation: from "Refreshing settings" to the
+    // mode switch's success (the key map's own lines included).
+    auto trace = device.Trace();
+    auto first = std::find(trace.begin(), trace.end(), "100000:Refreshing settings");
+    auto created = std::find(trace.begin(), trace.end(), "100000:Creating SIP window (0,0,240,120)");
+    ASSERT_NE(first, trace.end());
+    ASSERT_NE(created, trace.end());
+    const std::vector<std::string> applied(first, created);
+    ASSERT_GE(applied.size(), 3u);
+    EXPECT_EQ(applied[1], "100000:SetMode started");
+    EXPECT_EQ(applied.back(), "100000:SetMode succeeded");
+    EXPECT_EQ(keyboard_testing::Count(applied, "Loading mode image Default_240.png"), 1);
+    const std::vector<std::string> expected = {
+        "100000:Creating SIP window (0,0,240,120)",
+        "100000:Creation successful",
+        "100000:CreateIMWindow succeeded hWnd=" + Hex(keyboard),
+        "100000:CInputMethod RegisterCallback (100000)",
+        "100000:Callback set",
+        "100000:CInputMethod GetInfo (100000)",
+        "100000:GetInfo",
+        "100000:GetInfo: Setting rect: 0,174,240,294",
+        "100000:CInputMethod ReceiveSipInfo (100000)",
+        "100000:SetInfo: Flags:0x2, Rect:0, 174, 240, 294",
+        "100000:SetInfo: Forcing: Flags:0x6, Rect: 0, 174, 240, 294",
+    };
+    EXPECT_EQ(std::vector<std::string>(created, trace.end()), expected);
+
+    // Hidden in the text mode, shown again: nothing is loaded again.
+    Sleep(3000);
+    device.MarkTrace();
+    manager.Show();
+    manager.Hide();
+    platform::RunMessagesUntilIdle();
+    manager.Show();
+    EXPECT_EQ(device.TraceSinceMark(),
+              (std::vector<std::string>{"103000:CInputMethod Showing (103000)", "103000:CInputMethod Hiding (103000)",
+                                        "103000:CInputMethod Showing (103000)"}));
+
+    // A refresh applies the settings as creation did, and the panel, already
+    // at the skin's size, keeps its place.
+    device.MarkTrace();
+    PostMessageW(keyboard, WM_KBD_CONTROL, KBD_REFRESH, 0);
+    platform::RunMessagesUntilIdle();
+    std::vector<std::string> again;
+    for (const auto& line : applied) again.push_back("103000:" + keyboard_testing::Message(line));
+    EXPECT_EQ(device.TraceSinceMark(), again);
+    RECT placed{};
+    GetWindowRect(manager.Window(), &placed);
+    EXPECT_EQ(placed.top, 174);
+    EXPECT_EQ(placed.bottom, 294);
+}
+#endif
 
 TEST(LifeCycle, ALibraryUnloadedLoadsAgainWithItsWindowClassesFree) {
     KeyboardDevice device;

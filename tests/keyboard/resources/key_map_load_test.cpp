@@ -104,6 +104,10 @@ TEST(KeyMapLoad, FailsWithoutInstallationFolderOrFile) {
     KeyMap& map = MapFullOf(0x55);
     EXPECT_EQ(LoadKeyMap(&map, u"Missing", TRUE), 0);
     EXPECT_EQ(Messages(device.Trace()), "Loading key map \\Program Files\\Zantro\\Languages\\Missing.map\n\n");
+    // A name too long for a path names no file.
+    const std::u16string longName(300, u'x');
+    EXPECT_EQ(LoadKeyMap(&map, longName.c_str(), TRUE), 0);
+    ExpectDefaultCodes(map);
     // A file that fails part-way keeps the keys before the fault.
     device.WriteFile("Half.map", "16 q Q\n0 a A\n17 w W\n");
     EXPECT_EQ(LoadKeyMap(&map, u"Half", TRUE), 0);

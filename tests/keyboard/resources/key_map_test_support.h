@@ -2,6 +2,10 @@
 // helpers to put key map files into its Languages folder.
 #pragma once
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,6 +15,8 @@
 #include "foundation/registry_key.h"
 #include "keyboard/resources/key_map_loader.h"
 #include "tests/support/temp_device.h"
+
+extern "C" char** environ;
 
 namespace key_map_testing {
 
@@ -26,6 +32,39 @@ inline std::string Utf16WithBom(const std::u16string& text) {
 inline std::string ReadHostFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Runs zkbd-tool with its output in files of a fresh folder.
+struct ToolRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+inline ToolRun RunTool(const std::vector<std::string>& args) {
+    testing_support::TempDevice scratch;
+    std::string tool = ZKBD_TEST_BIN_DIR "/../tools/zkbd-tool";
+    std::string outPath = (scratch.root() / "out.txt").string();
+    std::string errPath = (scratch.root() / "err.txt").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<std::string> copies = args;
+    std::vector<char*> argv{tool.data()};
+    for (auto& arg : copies) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    ToolRun run;
+    pid_t child = 0;
+    if (posix_spawn(&child, tool.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    run.out = ReadHostFile(outPath);
+    run.err = ReadHostFile(errPath);
+    return run;
 }
 
 class InstalledDevice {

@@ -1,8 +1,5 @@
 // zkbd-tool keymap, run as a program on files of the host.
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <fcntl.h>
 
 #include <regex>
 #include <string>
@@ -10,41 +7,10 @@
 
 #include "tests/keyboard/resources/key_map_test_support.h"
 
-extern char** environ;
-
 namespace {
 
-struct ToolRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-ToolRun RunTool(const std::vector<std::string>& args) {
-    testing_support::TempDevice scratch;
-    std::string tool = ZKBD_TEST_BIN_DIR "/../tools/zkbd-tool";
-    std::string outPath = (scratch.root() / "out.txt").string();
-    std::string errPath = (scratch.root() / "err.txt").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<std::string> copies = args;
-    std::vector<char*> argv{tool.data()};
-    for (auto& arg : copies) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    ToolRun run;
-    pid_t child = 0;
-    if (posix_spawn(&child, tool.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        waitpid(child, &status, 0);
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    run.out = key_map_testing::ReadHostFile(outPath);
-    run.err = key_map_testing::ReadHostFile(errPath);
-    return run;
-}
+using key_map_testing::RunTool;
+using key_map_testing::ToolRun;
 
 const std::string kHalf = ZKBD_SOURCE_DIR "/tests/fixtures/keymaps/half.map";
 

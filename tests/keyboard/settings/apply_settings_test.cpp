@@ -87,6 +87,8 @@ TEST(ApplySettings, AnEmptySecondaryLanguageForcesThePrimaryOne) {
     EXPECT_EQ(kw.activeLanguage, 1);
 
     KeyboardFixture::SetSetting(u"SecLanguage", u"GermanQWERTZ");
+    std::filesystem::copy_file(KeyboardFixture::Host("Zantro/Languages/DE.map"),
+                               KeyboardFixture::Host("Zantro/Languages/GermanQ.map"));
     kw.activeLanguage = 2;
     ApplySettings(&kw);
     EXPECT_EQ(kw.activeLanguage, 2);

@@ -28,9 +28,12 @@ public:
         platform::DestroyThreadWindows();
     }
 
-    // "InstlDir" naming \Zantro, and the folder itself.
+    // "InstlDir" naming \Zantro, the folder itself and our key maps.
     void Install() {
-        std::filesystem::create_directories(Host("Zantro"));
+        std::filesystem::create_directories(Host("Zantro/Languages"));
+        for (const auto& entry : std::filesystem::directory_iterator(ZKBD_SOURCE_DIR "/data/languages"))
+            if (entry.path().extension() == ".map")
+                std::filesystem::copy_file(entry.path(), Host("Zantro/Languages") / entry.path().filename());
         SetString(HKEY_LOCAL_MACHINE, u"Software\\Apps\\Zantro Keyboard Pro", u"InstlDir", u"\\Zantro");
     }
     // A skin folder with the given Skin.ini text.

@@ -1,7 +1,11 @@
-// Hiding keeps only the text image; showing returns to the text mode.
+// Which mode images the keyboard keeps: hiding keeps only the text image,
+// showing returns to the text mode, a turned screen reloads them.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "keyboard/host/control_messages.h"
+#include "keyboard/host/rotation.h"
 #include "keyboard/resources/apply_settings.h"
 #include "keyboard/resources/mode_switch.h"
 #include "keyboard_fixture.h"
@@ -68,6 +72,36 @@ TEST(ModeSwitch, AModeOtherThanTheTextModeAndThePadsIsRefused) {
     EXPECT_EQ(kw.modeImage, text);
     EXPECT_EQ(kw.currentMode, 0);
     EXPECT_TRUE(kw.modeErrorReported);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Rotation, ATurnedScreenReloadsTheSkinAndKeepsThePreview) {
+    KeyboardFixture device;
+    device.Install();
+    if (!device.AddBuiltSkins()) GTEST_SKIP() << "the build has no skins";
+    KeyboardWindow& kw = device.State();
+    ApplySettings(&kw);
+    ASSERT_FALSE(kw.skin.landscape);
+    ASSERT_NE(kw.previewWindow, nullptr);
+    HWND previewBefore = kw.previewWindow;
+
+    auto profile = platform::Device::Current().profile();
+    std::swap(profile.screenWidth, profile.screenHeight);
+    platform::Device::Current().SetProfile(profile);
+    HandleRotation(&kw);
+    EXPECT_TRUE(kw.skin.landscape);
+    EXPECT_NE(kw.modeImage, nullptr);
+    EXPECT_EQ(kw.currentMode, 0);
+    EXPECT_NE(kw.previewWindow, nullptr);
+    EXPECT_FALSE(IsWindow(previewBefore));  // made again for the new orientation
+
+    // Turning to where it already is changes nothing.
+    HBITMAP image = kw.modeImage;
+    HandleRotation(&kw);
+    EXPECT_EQ(kw.modeImage, image);
 }
 
 }  // namespace
