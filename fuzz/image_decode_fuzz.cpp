@@ -1,10 +1,12 @@
 // Feeds arbitrary bytes to DecodeImageToBitmap (through the imaging
-// component), to imgdecmp.dll's entry, and to the BMP readers.
+// component), to imgdecmp.dll's entry, to the BMP reader and to the maker
+// of bitmaps from packed DIBs.
 #include <cstdint>
 #include <cstdlib>
 
 #include "foundation/image_decoder.h"
 #include "imgdecmp.h"
+#include "platform/com/bitmap_pixels.h"
 #include "platform/com/dib_reader.h"
 #include "platform/com/image_components.h"
 
@@ -42,6 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (decompress(&request) == S_OK && fallback) DeleteObject(fallback);
 
     platform::DecodeBmpFile({data, size});
-    platform::DecodePackedDib({data, size});
+    // Bitmap resources of a language library become DIB sections this way.
+    if (HBITMAP resource = platform::CreateBitmapFromPackedDib({data, size})) DeleteObject(resource);
     return 0;
 }

@@ -39,6 +39,8 @@ HBITMAP CreateWorkDib(int w, int h, std::uint8_t** bits) {
 RgbaImage ScaleImage(const RgbaImage& image, int width, int height) {
     RgbaImage out;
     if (width <= 0 || height <= 0 || image.width <= 0 || image.height <= 0) return out;
+    // Sizes come from callers; a picture no bitmap could hold is not made.
+    if (static_cast<std::size_t>(width) * static_cast<std::size_t>(height) > kMaxImagePixels) return out;
     out.width = width;
     out.height = height;
     out.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
@@ -130,11 +132,14 @@ HBITMAP CreateBitmapFromPackedDib(std::span<const std::uint8_t> dib) {
 }
 
 bool DrawImageOnto(HDC dc, const RECT& dst, const RECT& src, const RgbaImage& image) {
-    const int w = dst.right - dst.left, h = dst.bottom - dst.top;
-    const int sw = src.right - src.left, sh = src.bottom - src.top;
-    if (w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return true;
+    // Sizes in wide arithmetic: the rectangles come from callers.
+    const long long wideW = static_cast<long long>(dst.right) - dst.left, wideH = static_cast<long long>(dst.bottom) - dst.top;
+    const long long wideSw = static_cast<long long>(src.right) - src.left, wideSh = static_cast<long long>(src.bottom) - src.top;
+    if (wideW <= 0 || wideH <= 0 || wideSw <= 0 || wideSh <= 0) return true;
     if (src.left < 0 || src.top < 0 || src.right > image.width || src.bottom > image.height) return false;
-    if (static_cast<std::size_t>(w) * static_cast<std::size_t>(h) > kMaxImagePixels) return false;
+    if (static_cast<std::size_t>(wideW) * static_cast<std::size_t>(wideH) > kMaxImagePixels) return false;
+    const int w = static_cast<int>(wideW), h = static_cast<int>(wideH);
+    const int sw = static_cast<int>(wideSw), sh = static_cast<int>(wideSh);
 
     HDC memory = CreateCompatibleDC(dc);
     if (!memory) return false;

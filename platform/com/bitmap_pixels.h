@@ -23,7 +23,8 @@ HBITMAP CreateBitmapFromPackedDib(std::span<const std::uint8_t> dib);
 // dst of the device context, compositing alpha over what dst shows.
 bool DrawImageOnto(HDC dc, const RECT& dst, const RECT& src, const RgbaImage& image);
 
-// A picture scaled to width x height by nearest neighbour.
+// A picture scaled to width x height by nearest neighbour; an empty one when
+// that size holds more than kMaxImagePixels.
 RgbaImage ScaleImage(const RgbaImage& image, int width, int height);
 
 }  // namespace platform

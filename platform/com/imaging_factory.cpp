@@ -3,6 +3,7 @@
 #include <atomic>
 #include <new>
 #include <span>
+#include <utility>
 
 #include "imaging.h"
 #include "platform/com/bitmap_pixels.h"
@@ -97,7 +98,9 @@ public:
         if (!thumbnail) return E_POINTER;
         *thumbnail = nullptr;
         if (width == 0 || height == 0 || width > kMaxImageSide || height > kMaxImageSide) return E_INVALIDARG;
-        *thumbnail = new (std::nothrow) CImage(ScaleImage(image_, static_cast<int>(width), static_cast<int>(height)));
+        RgbaImage scaled = ScaleImage(image_, static_cast<int>(width), static_cast<int>(height));
+        if (scaled.pixels.empty()) return E_OUTOFMEMORY;
+        *thumbnail = new (std::nothrow) CImage(std::move(scaled));
         return *thumbnail ? S_OK : E_OUTOFMEMORY;
     }
 

@@ -201,7 +201,7 @@ HBITMAP LoadBitmapW(HINSTANCE instance, LPCWSTR name) {
 }
 
 HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, UINT flags) {
-    if (type != IMAGE_BITMAP || cx < 0 || cy < 0) {
+    if (type != IMAGE_BITMAP || cx < 0 || cy < 0 || ((flags & LR_LOADFROMFILE) && (!name || IS_INTRESOURCE(name)))) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
@@ -219,5 +219,7 @@ HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, U
     const int width = cx ? cx : image.width, height = cy ? cy : image.height;
     if (width == image.width && height == image.height) return bitmap;
     DeleteObject(bitmap);
-    return platform::CreateDibFromImage(platform::ScaleImage(image, width, height), 24);
+    HBITMAP stretched = platform::CreateDibFromImage(platform::ScaleImage(image, width, height), 24);
+    if (!stretched) SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return stretched;
 }

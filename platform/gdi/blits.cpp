@@ -1,8 +1,11 @@
 // BitBlt, StretchBlt, PatBlt and TransparentImage.
+#include <utility>
+
 #include "platform/core/lasterror.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/objects.h"
 #include "platform/gdi/painter.h"
+#include "platform/gdi/rects.h"
 
 using namespace platform::gdi;
 
@@ -60,7 +63,8 @@ BOOL Blit(HDC dstHandle, int x, int y, int w, int h, const void* srcHandle, int 
         }
     }
     Painter painter(*dst);
-    painter.Blit(source.blit, x, y, w, h, xs + source.origin.x, ys + source.origin.y, ws, hs, options);
+    painter.Blit(source.blit, x, y, w, h, static_cast<long long>(xs) + source.origin.x,
+                 static_cast<long long>(ys) + source.origin.y, ws, hs, options);
     return TRUE;
 }
 
@@ -83,9 +87,10 @@ BOOL PatBlt(HDC dstHandle, int x, int y, int width, int height, DWORD rop) {
     if (!dst) return FALSE;
     BlitOptions options = OptionsFor(*dst, rop);
     if (RopUsesSource(options.rop)) return Fail(ERROR_INVALID_PARAMETER);
-    if (width < 0) x += width, width = -width;
-    if (height < 0) y += height, height = -height;
-    Painter(*dst).FillRectRop(RECT{x, y, x + width, y + height}, options.rop, options.pattern);
+    long long left = x, top = y, right = left + width, bottom = top + height;
+    if (width < 0) std::swap(left, right);
+    if (height < 0) std::swap(top, bottom);
+    Painter(*dst).FillRectRop(HeldRect(left, top, right, bottom), options.rop, options.pattern);
     return TRUE;
 }
 
@@ -124,7 +129,7 @@ int StretchDIBits(HDC dstHandle, int x, int y, int width, int height, int xSrc, 
                        DibStride(h.biWidth, h.biBitCount), bottomUp, &format);
     BlitOptions options = OptionsFor(*dst, rop);
     BlitSource source{pixels, false, options.backgroundColour};
-    int top = bottomUp ? rows - ySrc - heightSrc : ySrc;
+    long long top = bottomUp ? static_cast<long long>(rows) - ySrc - heightSrc : ySrc;
     Painter(*dst).Blit(source, x, y, width, height, xSrc, top, widthSrc, heightSrc, options);
     return height < 0 ? -height : height;
 }

@@ -71,7 +71,7 @@ std::vector<RECT> DcObject::DeviceClip() const {
     std::vector<RECT> clip = isWindow ? IntersectAll(windowClip, bounds) : std::vector<RECT>{bounds};
     if (!state.hasClip) return clip;
     std::vector<RECT> app;
-    for (const RECT& r : state.clip) app.push_back(Offset(r, origin.x, origin.y));
+    for (const RECT& r : state.clip) app.push_back(HeldOffset(r, origin.x, origin.y));
     return IntersectLists(clip, app);
 }
 

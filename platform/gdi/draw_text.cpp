@@ -5,11 +5,14 @@
 #include "platform/core/lasterror.h"
 #include "platform/core/utf.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/rects.h"
 #include "platform/gdi/text_run.h"
 
 using namespace platform::gdi;
 
 namespace {
+
+constexpr long long kIntMax = 0x7FFFFFFF;
 
 struct Line {
     std::u32string text;
@@ -114,7 +117,9 @@ int DrawTextW(HDC handle, LPCWSTR text, int count, LPRECT rect, UINT format) {
     }
     std::size_t n = count < 0 ? platform::WideLength(text) : static_cast<std::size_t>(count);
     Line all = StripPrefixes(platform::CodePoints(std::u16string_view(text ? text : u"", n)), !(format & DT_NOPREFIX));
-    const int boxWidth = rect->right - rect->left;
+    // Edges may lie anywhere in the range of LONG: sums of them are wide.
+    const long long left = rect->left, top = rect->top, right = rect->right, bottom = rect->bottom;
+    const int boxWidth = static_cast<int>(std::clamp(right - left, -kIntMax, kIntMax));
     const bool single = (format & DT_SINGLELINE) != 0;
     RunStyle style;
     style.expandTabs = (format & DT_EXPANDTABS) != 0;
@@ -140,25 +145,26 @@ int DrawTextW(HDC handle, LPCWSTR text, int count, LPRECT rect, UINT format) {
     const int total = lineHeight * static_cast<int>(lines.size());
 
     if (format & DT_CALCRECT) {
-        rect->right = rect->left + widest;
-        rect->bottom = rect->top + total;
+        rect->right = static_cast<LONG>(std::min(left + widest, kIntMax));
+        rect->bottom = static_cast<LONG>(std::min(top + total, kIntMax));
         return total;
     }
 
-    int y = rect->top;
-    if (single && (format & DT_VCENTER)) y = (rect->top + rect->bottom - lineHeight) / 2;
-    else if (single && (format & DT_BOTTOM)) y = rect->bottom - lineHeight;
+    long long y = top;
+    if (single && (format & DT_VCENTER)) y = (top + bottom - lineHeight) / 2;
+    else if (single && (format & DT_BOTTOM)) y = bottom - lineHeight;
 
     Painter painter(*dc);
     if (!(format & DT_NOCLIP)) painter.PushClip(*rect);
     LOGFONTW lf = SelectedLogFont(*dc);
     std::uint32_t colour = ColourFromColorRef(dc->state.textColour);
     std::uint32_t background = ColourFromColorRef(dc->state.bkColour);
-    int lineTop = y;
+    int lineTop = HeldEdge(y);
     for (const Line& line : lines) {
-        int x = rect->left;
-        if (format & DT_CENTER) x = (rect->left + rect->right - line.width) / 2;
-        else if (format & DT_RIGHT) x = rect->right - line.width;
+        long long wideX = left;
+        if (format & DT_CENTER) wideX = (left + right - line.width) / 2;
+        else if (format & DT_RIGHT) wideX = right - line.width;
+        const int x = HeldEdge(wideX);
         if (dc->state.bkMode == OPAQUE)
             painter.FillRect(RECT{x, lineTop, x + line.width, lineTop + lineHeight}, background);
         RunStyle lineStyle = style;
@@ -166,6 +172,6 @@ int DrawTextW(HDC handle, LPCWSTR text, int count, LPRECT rect, UINT format) {
         DrawRun(painter, *font, lf, x, lineTop, line.text, colour, lineStyle);
         lineTop += lineHeight;
     }
-    if (single && (format & (DT_VCENTER | DT_BOTTOM))) return y - rect->top + total;
+    if (single && (format & (DT_VCENTER | DT_BOTTOM))) return static_cast<int>(std::clamp(y - top + total, -kIntMax, kIntMax));
     return total;
 }

@@ -47,7 +47,7 @@ Painter::Painter(PixelBuffer target, POINT translation, std::vector<RECT> clip)
 Painter::Painter(const DcObject& dc) : Painter(dc.Target(), dc.origin, dc.DeviceClip()) {}
 
 void Painter::PushClip(const RECT& rect) {
-    RECT device = Offset(rect, translation_.x, translation_.y);
+    RECT device = HeldOffset(rect, translation_.x, translation_.y);
     clip_.push_back(IntersectAll(clip_.back(), device));
 }
 
@@ -61,7 +61,7 @@ void Painter::PopClip() {
 
 std::vector<RECT> Painter::Visible(const RECT& rect) const {
     if (IsEmpty(rect)) return {};
-    return IntersectAll(clip_.back(), Offset(rect, translation_.x, translation_.y));
+    return IntersectAll(clip_.back(), HeldOffset(rect, translation_.x, translation_.y));
 }
 
 void Painter::FillRect(const RECT& rect, std::uint32_t colour) {
@@ -84,11 +84,14 @@ void Painter::FillRectRop(const RECT& rect, std::uint8_t rop, std::uint32_t patt
                 target_.WriteRaw(x, y, ApplyRop(rop, p, 0, target_.ReadRaw(x, y)) & mask);
 }
 
-void Painter::Plot(int x, int y, std::uint32_t colour) { FillRect(RECT{x, y, x + 1, y + 1}, colour); }
+void Painter::Plot(int x, int y, std::uint32_t colour) {
+    FillRect(HeldRect(x, y, static_cast<long long>(x) + 1, static_cast<long long>(y) + 1), colour);
+}
 
 std::optional<std::uint32_t> Painter::ReadColour(int x, int y) const {
-    if (Visible(RECT{x, y, x + 1, y + 1}).empty()) return std::nullopt;
-    return target_.ReadColour(x + translation_.x, y + translation_.y);
+    const std::vector<RECT> pixel = Visible(HeldRect(x, y, static_cast<long long>(x) + 1, static_cast<long long>(y) + 1));
+    if (pixel.empty()) return std::nullopt;
+    return target_.ReadColour(pixel.front().left, pixel.front().top);
 }
 
 namespace {
@@ -160,15 +163,18 @@ RowCopier FastCopier(const PixelFormat& source, const PixelFormat& target) {
 
 }  // namespace
 
-void Painter::Blit(const BlitSource& source, int x, int y, int w, int h, int xs, int ys, int ws, int hs,
-                   const BlitOptions& options) {
+void Painter::Blit(const BlitSource& source, long long x, long long y, long long w, long long h, long long xs,
+                   long long ys, long long ws, long long hs, const BlitOptions& options) {
+    // Wide arithmetic throughout: callers may pass any int, and sums of
+    // coordinates, sizes and origins must not wrap.
     bool flipX = false, flipY = false;
     if (w < 0) { x += w; w = -w; flipX = !flipX; }
     if (h < 0) { y += h; h = -h; flipY = !flipY; }
     if (ws < 0) { xs += ws; ws = -ws; flipX = !flipX; }
     if (hs < 0) { ys += hs; hs = -hs; flipY = !flipY; }
     if (w == 0 || h == 0 || ws == 0 || hs == 0) return;
-    std::vector<RECT> pieces = Visible(RECT{x, y, x + w, y + h});
+    std::vector<RECT> pieces = IntersectAll(clip_.back(), HeldRect(x + translation_.x, y + translation_.y,
+                                                                  x + w + translation_.x, y + h + translation_.y));
     if (pieces.empty()) return;
 
     // A blit within one bitmap reads from a copy, so that overlapping
@@ -189,23 +195,26 @@ void Painter::Blit(const BlitSource& source, int x, int y, int w, int h, int xs,
     Converter convert(local, target_, options);
     std::uint32_t pattern = target_.Encode(options.pattern), mask = target_.Format().RawMask();
     bool readsSource = RopUsesSource(options.rop);
-    const LONG originX = x + translation_.x, originY = y + translation_.y;
+    const long long originX = x + translation_.x, originY = y + translation_.y;
     RowCopier fast = nullptr;
     if (options.rop == 0xCC && !source.monochrome && !options.destinationMonochrome && !src.Empty())
         fast = FastCopier(src.Format(), target_.Format());
 
     for (const RECT& r : pieces) {
         std::vector<int> columns(static_cast<std::size_t>(r.right - r.left));
+        // Source columns outside the source are -1: those pixels are left alone.
         for (LONG dx = r.left; dx < r.right; ++dx) {
-            long i = dx - originX;
+            long long i = dx - originX;
             if (flipX) i = w - 1 - i;
-            columns[static_cast<std::size_t>(dx - r.left)] = xs + static_cast<int>(i * ws / w);
+            const long long sx = xs + i * ws / w;
+            columns[static_cast<std::size_t>(dx - r.left)] = sx >= 0 && sx < src.Width() ? static_cast<int>(sx) : -1;
         }
         for (LONG dy = r.top; dy < r.bottom; ++dy) {
-            long j = dy - originY;
+            long long j = dy - originY;
             if (flipY) j = h - 1 - j;
-            int sy = ys + static_cast<int>(j * hs / h);
-            if (readsSource && (sy < 0 || sy >= src.Height())) continue;
+            const long long wideSy = ys + j * hs / h;
+            if (readsSource && (wideSy < 0 || wideSy >= src.Height())) continue;
+            const int sy = static_cast<int>(wideSy);
             if (fast) {
                 fast(src.Row(sy), target_.Row(dy) + r.left * (target_.Format().bitsPerPixel / 8), columns.data(),
                      r.right - r.left, src.Width(), options.transparent.has_value(),

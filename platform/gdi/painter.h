@@ -49,8 +49,8 @@ public:
     std::optional<std::uint32_t> ReadColour(int x, int y) const;
     // Copies (x, y, w, h) from the source rectangle, stretching when the sizes
     // differ (nearest neighbour; negative sizes mirror).
-    void Blit(const BlitSource& source, int x, int y, int w, int h, int xs, int ys, int ws, int hs,
-              const BlitOptions& options);
+    void Blit(const BlitSource& source, long long x, long long y, long long w, long long h, long long xs, long long ys,
+              long long ws, long long hs, const BlitOptions& options);
     // Blends colour through an 8-bit coverage mask whose top left is (x, y).
     void DrawCoverage(int x, int y, int w, int h, const std::uint8_t* coverage, int pitch, std::uint32_t colour);
 

@@ -18,6 +18,21 @@ inline RECT Intersect(const RECT& a, const RECT& b) {
 
 inline RECT Offset(RECT r, LONG dx, LONG dy) { return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
 
+// A rectangle from wide edges, each held within 2^30 of the origin: beyond
+// every bitmap, yet far enough inside the range of LONG that moving it by a
+// context's origin cannot overflow.
+inline LONG HeldEdge(long long v) {
+    constexpr long long kFar = 1LL << 30;
+    return static_cast<LONG>(v < -kFar ? -kFar : (v > kFar ? kFar : v));
+}
+inline RECT HeldRect(long long left, long long top, long long right, long long bottom) {
+    return RECT{HeldEdge(left), HeldEdge(top), HeldEdge(right), HeldEdge(bottom)};
+}
+// Offset for rectangles of any edges.
+inline RECT HeldOffset(const RECT& r, long long dx, long long dy) {
+    return HeldRect(r.left + dx, r.top + dy, r.right + dx, r.bottom + dy);
+}
+
 // Every rectangle of list cut down to bounds; empty ones dropped.
 std::vector<RECT> IntersectAll(const std::vector<RECT>& list, const RECT& bounds);
 // The parts of each rectangle of a that lie in some rectangle of b.

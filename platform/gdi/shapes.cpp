@@ -9,6 +9,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/objects.h"
 #include "platform/gdi/painter.h"
+#include "platform/gdi/rects.h"
 #include "platform/gdi/stock.h"
 
 using namespace platform::gdi;
@@ -23,7 +24,7 @@ bool PenPaints(const PenObject* pen) { return pen && pen->style != PS_NULL; }
 // Cuts a long line down to the part near the paintable box, so that a line
 // to a far-away point costs no more than a visible one.
 bool ClipLongLine(const RECT& box, int& x0, int& y0, int& x1, int& y1) {
-    double t0 = 0, t1 = 1, dx = x1 - x0, dy = y1 - y0;
+    double t0 = 0, t1 = 1, dx = static_cast<double>(x1) - x0, dy = static_cast<double>(y1) - y0;
     const double p[4] = {-dx, dx, -dy, dy};
     const double q[4] = {static_cast<double>(x0) - box.left, static_cast<double>(box.right) - x0,
                          static_cast<double>(y0) - box.top, static_cast<double>(box.bottom) - y0};
@@ -88,7 +89,7 @@ void FillPolygon(Painter& painter, const POINT* points, int count, std::uint32_t
             const POINT& a = points[i];
             const POINT& b = points[(i + 1) % count];
             if ((a.y <= sy) == (b.y <= sy)) continue;
-            crossings.push_back(a.x + (sy - a.y) * (b.x - a.x) / static_cast<double>(b.y - a.y));
+            crossings.push_back(a.x + (sy - a.y) * (static_cast<double>(b.x) - a.x) / (static_cast<double>(b.y) - a.y));
         }
         std::sort(crossings.begin(), crossings.end());
         for (std::size_t k = 0; k + 1 < crossings.size(); k += 2) {
@@ -142,28 +143,28 @@ BOOL InvertRect(HDC handle, const RECT* rect) {
     return TRUE;
 }
 
-BOOL Rectangle(HDC handle, int left, int top, int right, int bottom) {
+BOOL Rectangle(HDC handle, int x0, int y0, int x1, int y1) {
     GdiGuard guard(GdiLock());
     auto dc = FindDc(handle);
     if (!dc) return FALSE;
-    if (right < left) std::swap(left, right);
-    if (bottom < top) std::swap(top, bottom);
+    // Wide edges: a pen's width added to a corner near the end of int must not wrap.
+    long long left = std::min(x0, x1), top = std::min(y0, y1), right = std::max(x0, x1), bottom = std::max(y0, y1);
     Painter painter(*dc);
     const PenObject* pen = dc->state.pen.get();
     const BrushObject* brush = dc->state.brush.get();
     if (!PenPaints(pen)) {
         if (BrushPaints(brush))
-            painter.FillRect(RECT{left, top, right - 1, bottom - 1}, ColourFromColorRef(brush->colour));
+            painter.FillRect(HeldRect(left, top, right - 1, bottom - 1), ColourFromColorRef(brush->colour));
         return TRUE;
     }
-    int w = pen->width;
+    const long long w = pen->width;
     if (BrushPaints(brush))
-        painter.FillRect(RECT{left + w, top + w, right - w, bottom - w}, ColourFromColorRef(brush->colour));
+        painter.FillRect(HeldRect(left + w, top + w, right - w, bottom - w), ColourFromColorRef(brush->colour));
     std::uint32_t c = ColourFromColorRef(pen->colour);
-    painter.FillRect(RECT{left, top, right, top + w}, c);
-    painter.FillRect(RECT{left, bottom - w, right, bottom}, c);
-    painter.FillRect(RECT{left, top + w, left + w, bottom - w}, c);
-    painter.FillRect(RECT{right - w, top + w, right, bottom - w}, c);
+    painter.FillRect(HeldRect(left, top, right, top + w), c);
+    painter.FillRect(HeldRect(left, bottom - w, right, bottom), c);
+    painter.FillRect(HeldRect(left, top + w, left + w, bottom - w), c);
+    painter.FillRect(HeldRect(right - w, top + w, right, bottom - w), c);
     return TRUE;
 }
 

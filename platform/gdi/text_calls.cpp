@@ -6,6 +6,7 @@
 #include "platform/core/lasterror.h"
 #include "platform/core/utf.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/rects.h"
 #include "platform/gdi/text_run.h"
 
 using namespace platform::gdi;
@@ -194,16 +195,20 @@ BOOL ExtTextOutW(HDC handle, int x, int y, UINT options, const RECT* rect, LPCWS
     int width = advances.empty() ? RunWidth(*font, chars) : 0;
     for (INT a : advances) width += a;
     // The reference point of the text alignment, or the current position.
+    // Wide sums: the point may lie anywhere in the range of int.
     const UINT align = dc->state.textAlign;
-    if (align & TA_UPDATECP) x = dc->state.position.x, y = dc->state.position.y;
-    int left = x;
-    if ((align & TA_CENTER) == TA_CENTER) left = x - width / 2;
-    else if (align & TA_RIGHT) left = x - width;
-    if ((align & TA_BASELINE) == TA_BASELINE) y -= font->Ascent();
-    else if (align & TA_BOTTOM) y -= font->Height();
+    long long wideX = x, wideY = y;
+    if (align & TA_UPDATECP) wideX = dc->state.position.x, wideY = dc->state.position.y;
+    long long left = wideX;
+    if ((align & TA_CENTER) == TA_CENTER) left = wideX - width / 2;
+    else if (align & TA_RIGHT) left = wideX - width;
+    if ((align & TA_BASELINE) == TA_BASELINE) wideY -= font->Ascent();
+    else if (align & TA_BOTTOM) wideY -= font->Height();
     if ((align & TA_UPDATECP) && (align & TA_CENTER) != TA_CENTER)
-        dc->state.position.x = (align & TA_RIGHT) ? left : left + width;
-    x = left;
+        dc->state.position.x = static_cast<LONG>(std::clamp<long long>((align & TA_RIGHT) ? left : left + width,
+                                                                      -0x7FFFFFFFLL - 1, 0x7FFFFFFFLL));
+    x = HeldEdge(left);
+    y = HeldEdge(wideY);
     if (dc->state.bkMode == OPAQUE)
         painter.FillRect(RECT{x, y, x + width, y + font->Height()}, background);
     DrawRun(painter, *font, SelectedLogFont(*dc), x, y, chars, ColourFromColorRef(dc->state.textColour), {},

@@ -38,9 +38,16 @@ std::vector<Token> Tokenize(const std::string& src, const std::string& file) {
                     case '\\': t.text += '\\'; break;
                     case '"': t.text += '"'; break;
                     case 'u': {
-                        if (i + 4 >= src.size()) throw Error(file + ":" + std::to_string(line) + ": bad \\u escape");
-                        auto cp = std::stoul(src.substr(i + 1, 4), nullptr, 16);
-                        t.text += platform::ToUtf8(std::u16string(1, static_cast<char16_t>(cp)));
+                        // Exactly four hex digits; anything else is a fault, not a shorter code.
+                        char16_t cp = 0;
+                        for (std::size_t k = 1; k <= 4; ++k) {
+                            const char h = i + k < src.size() ? src[i + k] : '\0';
+                            if (!std::isxdigit(static_cast<unsigned char>(h)))
+                                throw Error(file + ":" + std::to_string(line) + ": bad \\u escape");
+                            const int digit = h <= '9' ? h - '0' : (h | 0x20) - 'a' + 10;
+                            cp = static_cast<char16_t>(cp * 16 + digit);
+                        }
+                        t.text += platform::ToUtf8(std::u16string(1, cp));
                         i += 4;
                         break;
                     }

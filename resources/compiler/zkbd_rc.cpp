@@ -57,7 +57,10 @@ std::vector<Resource> Compile(const fs::path& description, std::set<fs::path>& i
         } else if (kind == "string") {
             std::int64_t id = p.Number();
             if (id < 0 || id > 0xFFFF) throw p.Fail("string number out of range", line);
-            if (!strings.emplace(static_cast<unsigned>(id), p.Quoted()).second)
+            std::string text = p.Quoted();
+            // A string table gives each string a 16-bit length.
+            if (platform::FromUtf8(text).size() > 0xFFFF) throw p.Fail("string is longer than 65535 characters", line);
+            if (!strings.emplace(static_cast<unsigned>(id), std::move(text)).second)
                 throw p.Fail("string " + std::to_string(id) + " is defined twice", line);
         } else if (kind == "menu") {
             std::int64_t id = p.Number();

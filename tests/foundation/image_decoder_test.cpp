@@ -15,7 +15,7 @@
 namespace {
 
 using testing_support::MakePng;
-using testing_support::PngSpec;
+using testing_support::PngLayout;
 
 // A device with the image libraries its profile names.
 class ImageDecoderTest : public ::testing::Test {
@@ -45,13 +45,13 @@ protected:
 
 // Three pixels across, two rows: the second row differs from the first.
 std::vector<std::uint8_t> SmallRgba() {
-    PngSpec spec;
-    spec.width = 3;
-    spec.height = 2;
-    spec.colorType = PNG_COLOR_TYPE_RGBA;
-    spec.rows = {255, 0, 0, 255,  0, 255, 0, 255,  0, 0, 255, 128,
+    PngLayout layout;
+    layout.width = 3;
+    layout.height = 2;
+    layout.colorType = PNG_COLOR_TYPE_RGBA;
+    layout.rows = {255, 0, 0, 255,  0, 255, 0, 255,  0, 0, 255, 128,
                  10, 20, 30, 255, 40, 50, 60, 255, 70, 80, 90, 0};
-    return MakePng(spec);
+    return MakePng(layout);
 }
 
 // The bytes of the 24-bit DIB section, as the keyboard reads them.

@@ -17,8 +17,8 @@ protected:
     void SetUp() override {
         dibAllocator = new DibAllocator;
         // 2 x 1 picture: red, blue.
-        testing_support::BmpSpec spec{2, 1, 24, 0, {}, {0, 0, 255, 255, 0, 0, 0, 0}};
-        auto bytes = testing_support::MakeBmpFile(spec);
+        testing_support::BmpLayout layout{2, 1, 24, 0, {}, {0, 0, 255, 255, 0, 0, 0, 0}};
+        auto bytes = testing_support::MakeBmpFile(layout);
         std::ofstream(device_.device().FsRoot() / "pic.bmp", std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }

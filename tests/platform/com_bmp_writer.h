@@ -6,7 +6,7 @@
 
 namespace testing_support {
 
-struct BmpSpec {
+struct BmpLayout {
     int width = 1;
     int height = 1;  // negative: rows top-down
     int bits = 24;
@@ -25,30 +25,30 @@ inline void PutU32(std::vector<std::uint8_t>& b, std::uint32_t v) {
 }
 
 // The packed DIB (header, table or masks, rows), as a bitmap resource holds it.
-inline std::vector<std::uint8_t> MakePackedDib(const BmpSpec& spec) {
+inline std::vector<std::uint8_t> MakePackedDib(const BmpLayout& layout) {
     std::vector<std::uint8_t> b;
     PutU32(b, 40);
-    PutU32(b, static_cast<std::uint32_t>(spec.width));
-    PutU32(b, static_cast<std::uint32_t>(spec.height));
+    PutU32(b, static_cast<std::uint32_t>(layout.width));
+    PutU32(b, static_cast<std::uint32_t>(layout.height));
     PutU16(b, 1);
-    PutU16(b, static_cast<std::uint32_t>(spec.bits));
-    PutU32(b, spec.compression);
-    PutU32(b, static_cast<std::uint32_t>(spec.rows.size()));
+    PutU16(b, static_cast<std::uint32_t>(layout.bits));
+    PutU32(b, layout.compression);
+    PutU32(b, static_cast<std::uint32_t>(layout.rows.size()));
     PutU32(b, 0);
     PutU32(b, 0);
-    PutU32(b, spec.compression == 3 ? 0 : static_cast<std::uint32_t>(spec.palette.size()));
+    PutU32(b, layout.compression == 3 ? 0 : static_cast<std::uint32_t>(layout.palette.size()));
     PutU32(b, 0);
-    for (auto c : spec.palette) PutU32(b, c);
-    b.insert(b.end(), spec.rows.begin(), spec.rows.end());
+    for (auto c : layout.palette) PutU32(b, c);
+    b.insert(b.end(), layout.rows.begin(), layout.rows.end());
     return b;
 }
 
-inline std::vector<std::uint8_t> MakeBmpFile(const BmpSpec& spec) {
-    auto dib = MakePackedDib(spec);
+inline std::vector<std::uint8_t> MakeBmpFile(const BmpLayout& layout) {
+    auto dib = MakePackedDib(layout);
     std::vector<std::uint8_t> b = {'B', 'M'};
     PutU32(b, static_cast<std::uint32_t>(14 + dib.size()));
     PutU32(b, 0);
-    PutU32(b, static_cast<std::uint32_t>(14 + dib.size() - spec.rows.size()));
+    PutU32(b, static_cast<std::uint32_t>(14 + dib.size() - layout.rows.size()));
     b.insert(b.end(), dib.begin(), dib.end());
     return b;
 }

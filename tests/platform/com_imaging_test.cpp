@@ -8,7 +8,7 @@
 #include "tests/support/temp_device.h"
 
 using testing_support::MakePng;
-using testing_support::PngSpec;
+using testing_support::PngLayout;
 
 namespace {
 
@@ -62,12 +62,12 @@ protected:
 };
 
 TEST_F(ImagingComponentTest, DrawCompositesAlphaOverTheDestinationAndStretches) {
-    PngSpec spec;
-    spec.width = 2;
-    spec.height = 1;
-    spec.colorType = PNG_COLOR_TYPE_RGBA;
-    spec.rows = {255, 0, 0, 128, 0, 0, 255, 0};
-    IImage* image = Create(MakePng(spec));
+    PngLayout layout;
+    layout.width = 2;
+    layout.height = 1;
+    layout.colorType = PNG_COLOR_TYPE_RGBA;
+    layout.rows = {255, 0, 0, 128, 0, 0, 255, 0};
+    IImage* image = Create(MakePng(layout));
     ASSERT_NE(image, nullptr);
 
     ImageInfo info = {};
@@ -87,6 +87,14 @@ TEST_F(ImagingComponentTest, DrawCompositesAlphaOverTheDestinationAndStretches) 
         EXPECT_EQ(canvas.pixels[y * 4 + 3] & 0xFFFFFF, 0xFFFFFFu);  // transparent blue leaves white
     }
     EXPECT_EQ(image->Draw(nullptr, &dst, nullptr), E_INVALIDARG);
+    // A destination as wide as int needs more pixels than any picture has.
+    const RECT huge = {-0x7FFFFFFF - 1, 0, 0x7FFFFFFF, 1};
+    EXPECT_EQ(image->Draw(canvas.dc, &huge, nullptr), E_FAIL);
+    EXPECT_EQ(canvas.pixels[3] & 0xFFFFFF, 0xFFFFFFu);
+    // A thumbnail larger than any picture the component holds is not made.
+    IImage* thumbnail = image;
+    EXPECT_EQ(image->GetThumbnail(16384, 16384, &thumbnail), E_OUTOFMEMORY);
+    EXPECT_EQ(thumbnail, nullptr);
     EXPECT_EQ(image->Release(), 0u);
 }
 

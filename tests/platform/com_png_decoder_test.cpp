@@ -9,7 +9,7 @@
 
 using platform::DecodePng;
 using testing_support::MakePng;
-using testing_support::PngSpec;
+using testing_support::PngLayout;
 
 namespace {
 
@@ -22,12 +22,12 @@ Rgba PixelAt(const platform::RgbaImage& image, int x, int y) {
 
 struct ColourCase {
     const char* name;
-    PngSpec spec;
+    PngLayout layout;
     std::vector<Rgba> expected;  // first row, left to right
 };
 
-PngSpec Spec(int w, int colorType, int depth, std::vector<std::uint8_t> rows) {
-    PngSpec s;
+PngLayout Layout(int w, int colorType, int depth, std::vector<std::uint8_t> rows) {
+    PngLayout s;
     s.width = w;
     s.height = 1;
     s.colorType = colorType;
@@ -38,19 +38,19 @@ PngSpec Spec(int w, int colorType, int depth, std::vector<std::uint8_t> rows) {
 
 std::vector<ColourCase> ColourCases() {
     std::vector<ColourCase> cases;
-    cases.push_back({"rgb8", Spec(2, PNG_COLOR_TYPE_RGB, 8, {10, 20, 30, 200, 100, 50}),
+    cases.push_back({"rgb8", Layout(2, PNG_COLOR_TYPE_RGB, 8, {10, 20, 30, 200, 100, 50}),
                      {{10, 20, 30, 255}, {200, 100, 50, 255}}});
-    cases.push_back({"rgba8", Spec(2, PNG_COLOR_TYPE_RGBA, 8, {10, 20, 30, 128, 1, 2, 3, 0}),
+    cases.push_back({"rgba8", Layout(2, PNG_COLOR_TYPE_RGBA, 8, {10, 20, 30, 128, 1, 2, 3, 0}),
                      {{10, 20, 30, 128}, {1, 2, 3, 0}}});
-    cases.push_back({"grey8", Spec(2, PNG_COLOR_TYPE_GRAY, 8, {77, 255}), {{77, 77, 77, 255}, {255, 255, 255, 255}}});
-    cases.push_back({"grey1", Spec(3, PNG_COLOR_TYPE_GRAY, 1, {0b10100000}),
+    cases.push_back({"grey8", Layout(2, PNG_COLOR_TYPE_GRAY, 8, {77, 255}), {{77, 77, 77, 255}, {255, 255, 255, 255}}});
+    cases.push_back({"grey1", Layout(3, PNG_COLOR_TYPE_GRAY, 1, {0b10100000}),
                      {{255, 255, 255, 255}, {0, 0, 0, 255}, {255, 255, 255, 255}}});
-    cases.push_back({"greyAlpha8", Spec(1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {77, 40}), {{77, 77, 77, 40}}});
-    cases.push_back({"rgb16", Spec(2, PNG_COLOR_TYPE_RGB, 16, {0x12, 0x34, 0xFF, 0xFF, 0x80, 0x80, 0, 0, 0, 0, 0, 0}),
+    cases.push_back({"greyAlpha8", Layout(1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {77, 40}), {{77, 77, 77, 40}}});
+    cases.push_back({"rgb16", Layout(2, PNG_COLOR_TYPE_RGB, 16, {0x12, 0x34, 0xFF, 0xFF, 0x80, 0x80, 0, 0, 0, 0, 0, 0}),
                      {{0x12, 255, 128, 255}, {0, 0, 0, 255}}});
-    cases.push_back({"greyAlpha16", Spec(1, PNG_COLOR_TYPE_GRAY_ALPHA, 16, {0xFF, 0xFF, 0xFF, 0xFF}),
+    cases.push_back({"greyAlpha16", Layout(1, PNG_COLOR_TYPE_GRAY_ALPHA, 16, {0xFF, 0xFF, 0xFF, 0xFF}),
                      {{255, 255, 255, 255}}});
-    auto palette = Spec(3, PNG_COLOR_TYPE_PALETTE, 2, {0b00011000});
+    auto palette = Layout(3, PNG_COLOR_TYPE_PALETTE, 2, {0b00011000});
     palette.palette = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
     palette.trns = {255, 0};  // blue has no entry: opaque
     cases.push_back({"palette2Trns", palette, {{255, 0, 0, 255}, {0, 255, 0, 0}, {0, 0, 255, 255}}});
@@ -60,12 +60,12 @@ std::vector<ColourCase> ColourCases() {
 TEST(PngDecoder, DecodesEveryColourTypeToRgba) {
     for (const auto& c : ColourCases()) {
         SCOPED_TRACE(c.name);
-        auto bytes = MakePng(c.spec);
+        auto bytes = MakePng(c.layout);
         ASSERT_FALSE(bytes.empty());
         std::string error;
         auto image = DecodePng(bytes, &error);
         ASSERT_TRUE(image) << error;
-        ASSERT_EQ(image->width, c.spec.width);
+        ASSERT_EQ(image->width, c.layout.width);
         ASSERT_EQ(image->height, 1);
         for (std::size_t x = 0; x < c.expected.size(); ++x) {
             auto got = PixelAt(*image, static_cast<int>(x), 0);
@@ -75,16 +75,16 @@ TEST(PngDecoder, DecodesEveryColourTypeToRgba) {
 }
 
 TEST(PngDecoder, InterlacedImageMatchesItsPlainTwin) {
-    PngSpec spec;
-    spec.width = 11;
-    spec.height = 9;
-    for (int y = 0; y < spec.height; ++y)
-        for (int x = 0; x < spec.width; ++x)
-            spec.rows.insert(spec.rows.end(), {static_cast<std::uint8_t>(x * 20), static_cast<std::uint8_t>(y * 25),
+    PngLayout layout;
+    layout.width = 11;
+    layout.height = 9;
+    for (int y = 0; y < layout.height; ++y)
+        for (int x = 0; x < layout.width; ++x)
+            layout.rows.insert(layout.rows.end(), {static_cast<std::uint8_t>(x * 20), static_cast<std::uint8_t>(y * 25),
                                                static_cast<std::uint8_t>(x ^ y)});
-    auto plain = DecodePng(MakePng(spec));
-    spec.interlaced = true;
-    auto interlacedBytes = MakePng(spec);
+    auto plain = DecodePng(MakePng(layout));
+    layout.interlaced = true;
+    auto interlacedBytes = MakePng(layout);
     auto interlaced = DecodePng(interlacedBytes);
     ASSERT_TRUE(plain && interlaced);
     EXPECT_EQ(plain->pixels, interlaced->pixels);
@@ -92,11 +92,11 @@ TEST(PngDecoder, InterlacedImageMatchesItsPlainTwin) {
 }
 
 TEST(PngDecoder, DamagedOrTruncatedBytesFailCleanly) {
-    PngSpec spec;
-    spec.width = 16;
-    spec.height = 16;
-    for (int i = 0; i < 16 * 16; ++i) spec.rows.insert(spec.rows.end(), {static_cast<std::uint8_t>(i), 7, 9});
-    auto good = MakePng(spec);
+    PngLayout layout;
+    layout.width = 16;
+    layout.height = 16;
+    for (int i = 0; i < 16 * 16; ++i) layout.rows.insert(layout.rows.end(), {static_cast<std::uint8_t>(i), 7, 9});
+    auto good = MakePng(layout);
     ASSERT_TRUE(DecodePng(good));
 
     for (std::size_t cut : {std::size_t{0}, std::size_t{7}, std::size_t{8}, std::size_t{20}, std::size_t{33},

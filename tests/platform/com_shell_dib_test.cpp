@@ -8,7 +8,7 @@
 #include "tests/platform/com_bmp_writer.h"
 #include "tests/support/temp_device.h"
 
-using testing_support::BmpSpec;
+using testing_support::BmpLayout;
 using testing_support::MakeBmpFile;
 
 namespace {
@@ -20,7 +20,7 @@ void WriteDeviceFile(const testing_support::TempDevice& device, const char* name
 
 struct BmpCase {
     const char* name;
-    BmpSpec spec;
+    BmpLayout layout;
     std::vector<std::uint32_t> expected;  // 0x00RRGGBB, top row first, left to right
 };
 
@@ -41,12 +41,12 @@ TEST(ShellDib, LoadsBmpFilesOfEveryDepthAndRowOrder) {
     testing_support::TempDevice device;
     for (const auto& c : Cases()) {
         SCOPED_TRACE(c.name);
-        WriteDeviceFile(device, "picture.bmp", MakeBmpFile(c.spec));
+        WriteDeviceFile(device, "picture.bmp", MakeBmpFile(c.layout));
         HBITMAP bitmap = SHLoadDIBitmap(u"\\picture.bmp");
         ASSERT_NE(bitmap, nullptr);
         platform::Surface pixels = platform::SnapshotBitmap(bitmap);
-        ASSERT_EQ(pixels.width, c.spec.width);
-        ASSERT_EQ(pixels.height, c.spec.height < 0 ? -c.spec.height : c.spec.height);
+        ASSERT_EQ(pixels.width, c.layout.width);
+        ASSERT_EQ(pixels.height, c.layout.height < 0 ? -c.layout.height : c.layout.height);
         for (std::size_t i = 0; i < c.expected.size(); ++i)
             EXPECT_EQ(pixels.pixels[i] & 0xFFFFFF, c.expected[i]) << "pixel " << i;
         DeleteObject(bitmap);
@@ -55,7 +55,7 @@ TEST(ShellDib, LoadsBmpFilesOfEveryDepthAndRowOrder) {
 
 TEST(ShellDib, DamagedTruncatedOrMissingFilesGiveNull) {
     testing_support::TempDevice device;
-    auto good = MakeBmpFile(Cases()[0].spec);
+    auto good = MakeBmpFile(Cases()[0].layout);
     for (std::size_t cut : {std::size_t{0}, std::size_t{10}, std::size_t{30}, good.size() - 1}) {
         WriteDeviceFile(device, "cut.bmp", std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut)));
         EXPECT_EQ(SHLoadDIBitmap(u"\\cut.bmp"), nullptr) << "cut at " << cut;

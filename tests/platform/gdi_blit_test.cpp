@@ -197,3 +197,46 @@ TEST(GdiBlit, XorLayersGiveAnIrregularKeyItsPressedLook) {
             EXPECT_EQ(GetPixel(target.dc, x, y), onKey ? pressed : normal) << x << "," << y;
         }
 }
+
+// Coordinates and sizes at the ends of the int range: whatever part lies on
+// the bitmap is copied, nothing else is touched, and no sum wraps around.
+TEST(GdiBlit, CoordinatesAtTheEndsOfTheIntRangeCopyOnlyWhatIsVisible) {
+    const int kMax = 0x7FFFFFFF, kMin = -kMax - 1;
+    DibCanvas source(4, 4), target(4, 4);
+    source.Fill(RGB(1, 2, 3));
+    struct Case {
+        const char* name;
+        int x, y, w, h, xs, ys, ws, hs;
+        bool paintsTopLeft;
+    };
+    const Case cases[] = {
+        {"far right", kMax - 2, 0, 10, 1, 0, 0, 10, 1, false},
+        {"huge width", 0, 0, kMax, 1, 0, 0, kMax, 1, true},
+        {"most negative width", 0, 0, kMin, 1, 0, 0, kMin, 1, false},
+        {"source far away", 0, 0, 4, 4, kMax - 1, kMax - 1, 4, 4, false},
+        {"huge source width", 0, 0, 4, 4, 0, 0, kMax, 4, true},
+        {"from far left", kMin + 2, 0, kMax, 4, kMin + 2, 0, kMax, 4, true},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.name);
+        target.Fill(kWhite);
+        StretchBlt(target.dc, t.x, t.y, t.w, t.h, source.dc, t.xs, t.ys, t.ws, t.hs, SRCCOPY);
+        TransparentImage(target.dc, t.x, t.y, t.w, t.h, source.bitmap, t.xs, t.ys, t.ws, t.hs, kMagenta);
+        EXPECT_EQ(GetPixel(target.dc, 0, 0), t.paintsTopLeft ? RGB(1, 2, 3) : kWhite);
+        EXPECT_EQ(GetPixel(target.dc, 3, 3), kWhite);
+    }
+    target.Fill(kWhite);
+    ASSERT_TRUE(BitBlt(target.dc, kMax - 1, 0, kMax, 4, source.dc, 0, 0, SRCCOPY));
+    ASSERT_TRUE(PatBlt(target.dc, kMax - 1, 0, 10, 10, BLACKNESS));
+    ASSERT_TRUE(PatBlt(target.dc, 2, 0, kMin, 1, BLACKNESS));
+    EXPECT_EQ(GetPixel(target.dc, 0, 0), RGB(0, 0, 0));
+    EXPECT_EQ(GetPixel(target.dc, 3, 0), kWhite);
+    EXPECT_EQ(GetPixel(target.dc, 0, 1), kWhite);
+    gdi_testing::DibInfo info(2, 2, 24);
+    const BYTE bits[16] = {};
+    StretchDIBits(target.dc, 0, 0, 4, 4, 0, kMin + 1, 2, kMax, bits, info.Info(), DIB_RGB_COLORS, SRCCOPY);
+    EXPECT_EQ(GetPixel(target.dc, 3, 3), kWhite);
+    // Single pixels out there are simply not on the bitmap.
+    EXPECT_EQ(SetPixel(target.dc, kMax, kMax, RGB(9, 9, 9)), CLR_INVALID);
+    EXPECT_EQ(GetPixel(target.dc, kMax, kMin), CLR_INVALID);
+}

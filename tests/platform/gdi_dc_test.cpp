@@ -70,6 +70,26 @@ TEST(GdiWindowDc, PaintsOnlyItsClipRectanglesAtItsOrigin) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
 }
 
+// A clip rectangle or region as wide as int reaches, in a context whose
+// origin is not the surface's: it clips nothing away and wraps around nowhere.
+TEST(GdiWindowDc, ClipAsWideAsIntAtAnOriginClipsNothingAway) {
+    const int kMax = 0x7FFFFFFF, kMin = -kMax - 1;
+    auto surface = std::make_shared<platform::Surface>(20, 20, 0u);
+    HDC dc = platform::CreateWindowDC(FakeWindow(), surface, POINT{5, 5}, {RECT{0, 0, 20, 20}});
+    ASSERT_NE(dc, nullptr);
+    EXPECT_EQ(IntersectClipRect(dc, kMin, kMin, kMax, kMax), SIMPLEREGION);
+    FillAll(dc, RGB(255, 0, 0));
+    EXPECT_EQ(CountPixels(*surface, 0xFF0000u), 20 * 20);
+    HRGN region = CreateRectRgn(kMin, kMin, kMax, kMax);
+    EXPECT_EQ(SelectClipRgn(dc, region), SIMPLEREGION);
+    RECT box{};
+    EXPECT_EQ(GetClipBox(dc, &box), SIMPLEREGION);
+    EXPECT_EQ(box.left, -5);
+    EXPECT_EQ(box.right, 15);
+    DeleteObject(region);
+    platform::DestroyWindowDC(dc);
+}
+
 TEST(GdiWindowDc, BackBufferCopiesReachTheSurface) {
     auto surface = std::make_shared<platform::Surface>(8, 4, 0u);
     HDC window = platform::CreateWindowDC(FakeWindow(), surface, POINT{2, 0}, {RECT{0, 0, 8, 4}});

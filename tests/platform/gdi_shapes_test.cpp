@@ -103,3 +103,31 @@ TEST(GdiShapes, PolygonAndEllipseFillInsideTheirOutline) {
             EXPECT_EQ(GetPixel(t.c.dc, x, y), GetPixel(t.c.dc, x, 11 - y)) << x << "," << y;
         }
 }
+
+TEST(GdiShapes, LinesBetweenTheEndsOfTheIntRangeCrossTheBitmap) {
+    const int kMax = 0x7FFFFFFF, kMin = -kMax - 1;
+    PenAndBrush t;
+    MoveToEx(t.c.dc, kMin, kMin, nullptr);
+    ASSERT_TRUE(LineTo(t.c.dc, kMax, kMax));
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(GetPixel(t.c.dc, i, i), kRed) << i;
+    EXPECT_EQ(Count(t.c, 12, 12, kRed), 12);
+
+    // A triangle whose far corners cover the whole bitmap.
+    t.c.Fill(kWhite);
+    SelectObject(t.c.dc, GetStockObject(NULL_PEN));
+    const POINT huge[] = {{kMin, kMin}, {kMax, kMin}, {0, kMax}};
+    ASSERT_TRUE(Polygon(t.c.dc, huge, 3));
+    EXPECT_EQ(Count(t.c, 12, 12, kBlue), 144);
+
+    // A rectangle as large as int, its wide pen far outside the bitmap.
+    t.c.Fill(kWhite);
+    HPEN wide = CreatePen(PS_SOLID, 3, kRed);
+    SelectObject(t.c.dc, wide);
+    ASSERT_TRUE(Rectangle(t.c.dc, kMin, kMin, kMax, kMax));
+    EXPECT_EQ(Count(t.c, 12, 12, kBlue), 144);
+    // One at the far end: nothing of it is on the bitmap.
+    ASSERT_TRUE(Rectangle(t.c.dc, kMax - 1, 0, kMax, 12));
+    EXPECT_EQ(Count(t.c, 12, 12, kBlue), 144);
+    SelectObject(t.c.dc, t.pen);
+    DeleteObject(wide);
+}

@@ -252,3 +252,29 @@ TEST(GdiText, TextAlignSetsTheReferencePointOfTextOut) {
     EXPECT_EQ(at.x, 5 + Extent(t.canvas.dc, u"HH").cx);
     EXPECT_GE(t.Ink().left, 5);
 }
+
+// Rectangles and points anywhere in the range of int: text lands where the
+// arithmetic puts it, clipped to the bitmap, and no sum wraps around.
+TEST(GdiText, RectanglesAndPointsAtTheEndsOfTheIntRange) {
+    const LONG kMax = 0x7FFFFFFF, kMin = -kMax - 1;
+    TextCanvas t(40, 20, MakeFont(u"Tahoma", -12));
+    RECT all{kMin, kMin, kMax, kMax};
+    EXPECT_GT(DrawTextW(t.canvas.dc, u"Wide", -1, &all, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX), 0);
+    RECT edge{kMax - 5, 0, kMax, 10};
+    ASSERT_GT(DrawTextW(t.canvas.dc, u"Wide", -1, &edge, DT_CALCRECT), 0);
+    EXPECT_EQ(edge.right, kMax);
+    RECT farRight{kMax - 5, kMax - 5, kMax, kMax};
+    DrawTextW(t.canvas.dc, u"Wide", -1, &farRight, DT_RIGHT | DT_BOTTOM | DT_SINGLELINE);
+    SetTextAlign(t.canvas.dc, TA_BASELINE | TA_CENTER);
+    EXPECT_TRUE(TextOutW(t.canvas.dc, kMax, kMin, u"Wide", 4));
+    SetTextAlign(t.canvas.dc, TA_UPDATECP);
+    MoveToEx(t.canvas.dc, kMax - 1, 0, nullptr);
+    EXPECT_TRUE(TextOutW(t.canvas.dc, 0, 0, u"Wide", 4));
+    POINT position{};
+    MoveToEx(t.canvas.dc, 0, 0, &position);
+    EXPECT_EQ(position.x, kMax);
+    // Only the first call drew anything: a line centred on the origin.
+    RECT ink = t.Ink();
+    EXPECT_EQ(ink.left, 0);
+    EXPECT_EQ(ink.top, 0);
+}

@@ -83,6 +83,24 @@ TEST_F(ResourceModuleTest, BitmapResourcesLoadAtTheirOwnDepth) {
     EXPECT_EQ(LoadImageW(module_, MAKEINTRESOURCE(101), IMAGE_ICON, 0, 0, 0), nullptr);
 }
 
+// Another size asked for is a stretched copy; a size no bitmap can have is
+// refused before any memory is taken for it.
+TEST_F(ResourceModuleTest, LoadImageStretchesToTheAskedSizeAndRefusesHugeOnes) {
+    HBITMAP wide = static_cast<HBITMAP>(LoadImageW(module_, MAKEINTRESOURCE(101), IMAGE_BITMAP, 64, 8, 0));
+    ASSERT_NE(wide, nullptr);
+    BITMAP info = {};
+    ASSERT_TRUE(GetObjectW(wide, sizeof info, &info));
+    EXPECT_EQ(info.bmWidth, 64);
+    EXPECT_EQ(info.bmHeight, 8);
+    EXPECT_EQ(platform::SnapshotBitmap(wide).Row(7)[63], 0xFFFF00u);
+    DeleteObject(wide);
+    EXPECT_EQ(LoadImageW(module_, MAKEINTRESOURCE(101), IMAGE_BITMAP, 100000, 100000, 0), nullptr);
+    EXPECT_EQ(LoadImageW(module_, MAKEINTRESOURCE(101), IMAGE_BITMAP, 32767, 32767, 0), nullptr);
+    // A file is named by a path; a resource number is no file name.
+    EXPECT_EQ(LoadImageW(nullptr, MAKEINTRESOURCE(101), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+}
+
 TEST_F(ResourceModuleTest, DialogMenuAndDataResourcesHoldThePublishedLayouts) {
     HRSRC dialog = FindResourceW(module_, MAKEINTRESOURCE(1010), RT_DIALOG);
     ASSERT_NE(dialog, nullptr);
