@@ -64,6 +64,13 @@ void ReadIncompatibleLanguages(SkinDescription* d, const char* text) {
     d->incompatibleLanguages = wide;
 }
 
+// An edge far outside every screen is held at 2^30 either way, so that no
+// sum, width or middle of a key's edges wraps around.
+LONG Edge(long long value) {
+    constexpr long long kFar = 1ll << 30;
+    return static_cast<LONG>(value < -kFar ? -kFar : value > kFar ? kFar : value);
+}
+
 // The key-number lines of the mode's section: "left,top,width,height".
 void ReadKeyRectangles(const SkinDescription* d, const IniFile* ini, const WCHAR* name, KeyMap* keyMap) {
     // "[" + name + "]" in 8-bit text, cut to 31 characters.
@@ -83,10 +90,10 @@ void ReadKeyRectangles(const SkinDescription* d, const IniFile* ini, const WCHAR
         int left, top, width, height;
         RECT& rect = keyMap->keys[k].rect;
         if (std::sscanf(value, "%d,%d,%d,%d", &left, &top, &width, &height) == 4) {
-            rect.left = left;
-            rect.top = top;
-            rect.right = left + width;
-            rect.bottom = top + height;
+            rect.left = Edge(left);
+            rect.top = Edge(top);
+            rect.right = Edge(static_cast<long long>(left) + width);
+            rect.bottom = Edge(static_cast<long long>(top) + height);
         } else {
             rect = RECT{0, 0, 0, 0};
         }

@@ -172,3 +172,27 @@ TEST(ModeSwitchSteps, ASwitchRightAfterCalculatorTextWaits) {
 }
 
 }  // namespace
+
+namespace {
+
+// Skin.ini rectangles reaching to the ends of the int range: the panel scan
+// still ends (it skips to a key's right edge), and no edge wraps around.
+TEST(ModeSwitchSteps, SkinIniRectanglesAtTheEndsOfTheIntRange) {
+    ModeSwitchDevice device;
+    ModeSwitchDevice::WriteFile("Zantro/Skins/Test/Skin.ini",
+                                "[Default]\r\n16=0,0,2147483647,20\r\n18=2147483000,-2147483000,2147483000,"
+                                "-2147483000\r\n");
+    ModeSwitchDevice::WriteFile("Zantro/Skins/Test/Default.png", ModeImagePng(TextPanel()));
+    KeyboardWindow& kw = device.State();
+    ASSERT_EQ(SetMode(&kw, 0), TRUE);
+    const KeyDefinition* keys = kw.keyMap.keys;
+    EXPECT_GT(keys[16].rect.right, 1000000);
+    EXPECT_GE(keys[18].rect.right, keys[18].rect.left);
+    EXPECT_LE(keys[18].rect.bottom, keys[18].rect.top);
+    EXPECT_GT(keys[18].rect.right, 1000000);
+    EXPECT_LT(keys[18].rect.bottom, -1000000);
+    // Keys right of key 16 on its rows are skipped; those below it are found.
+    ExpectRect(keys[17].rect, 19, 19, 60, 60);
+}
+
+}  // namespace
