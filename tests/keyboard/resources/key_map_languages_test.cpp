@@ -33,7 +33,7 @@ const LanguageCase kLanguages[] = {
     {u"US", false, {{2, '1', '!'}, {16, 'q', 'Q'}, {25, 'p', 'P'}, {29, 'a', 'A'}, {37, 'l', 'L'}, {42, 'z', 'Z'},
                     {48, 'm', 'M'}, {57, ' ', ' '}, {14, 0x10008, 0x1002E}, {100, 0x10104, 0x10102}}, 0},
     {u"DE", false, {{21, 'z', 'Z'}, {42, 'y', 'Y'}, {12, 0xDF, '?'}, {26, 0xFC, 0xDC}, {38, 0xF6, 0xD6},
-                    {39, 0xE4, 0xC4}, {13, 0x20001, 0x20002}, {57, ' ', ' '}}, 4},
+                    {39, 0xE4, 0xC4}, {13, 0x20001, 0x20002}, {57, ' ', ' '}}, 5},
     {u"FR", false, {{16, 'a', 'A'}, {29, 'q', 'Q'}, {42, 'w', 'W'}, {38, 'm', 'M'}, {48, ',', '?'}, {2, '&', '1'},
                     {26, 0x20001, 0x20002}}, 3},
     {u"GR", true, {{29, 0x3B1, 0x391}, {45, 0x3C9, 0x3A9}, {17, 0x3C2, 0x3A3}, {38, 0x20001, 0x20002},
@@ -116,6 +116,57 @@ TEST(KeyMapLanguages, LettersGetTheirVariants) {
     EXPECT_EQ(table['n' - 'a'][6], 0xF1);
     EXPECT_EQ(map.keys[18].chars[2], 0xE9);  // the acute layer
     ReleaseVariantTableOf(&table);
+}
+
+// The letters a language types on the full keyboard (the normal and shifted
+// character of each letter key) can be typed on the large keyboard too: on a
+// key it carries, as a letter variant of such a key, or through an accent key
+// it carries. The keys of the large keyboard are those our skins paint for
+// Large (ShippedSkinTest pins them to the images).
+bool IsLetter(WORD c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0x17F && c != 0xD7 && c != 0xF7) ||
+           (c >= 0x386 && c <= 0x3CE);
+}
+
+TEST(KeyMapLanguages, TheLargeKeyboardTypesEveryLetterOfTheLanguage) {
+    InstalledDevice device;
+    device.InstallShippedLanguages();
+    std::set<int> large = {1, 14, 53, 57, 100};
+    for (int k = 16; k <= 25; ++k) large.insert(k);
+    for (int k = 29; k <= 38; ++k) large.insert(k);
+    for (int k = 40; k <= 50; ++k) large.insert(k);
+    static KeyMap map;
+    for (const char16_t* name : {u"US", u"DE", u"FR", u"GR"}) {
+        SCOPED_TRACE(platform::ToUtf8(name));
+        ASSERT_EQ(LoadKeyMap(&map, name, TRUE), 1);
+        bool accentLayer[9] = {};
+        for (int k : large) {
+            for (INT code : {map.keys[k].code, map.keys[k].shiftedCode})
+                if (code > 0x20000 && code <= 0x20008) accentLayer[code - 0x20000] = true;
+        }
+        std::set<WORD> reachable;
+        for (int k : large) {
+            const KeyDefinition& key = map.keys[k];
+            if (key.code > 0xFFFF || key.shiftedCode > 0xFFFF) continue;
+            reachable.insert(key.chars[0]);
+            reachable.insert(key.chars[1]);
+            for (int pair = 1; pair < kKeyChars / 2; ++pair) {
+                // Pair k is accent layer k, pair k + 1 variant layer k.
+                if (pair >= 2 || accentLayer[pair]) {
+                    reachable.insert(key.chars[2 * pair]);
+                    reachable.insert(key.chars[2 * pair + 1]);
+                }
+            }
+        }
+        for (int k = 1; k < kKeyCount; ++k) {
+            const KeyDefinition& key = map.keys[k];
+            if (key.code > 0xFFFF || key.shiftedCode > 0xFFFF) continue;
+            for (WORD c : {key.chars[0], key.chars[1]})
+                if (IsLetter(c)) {
+                    EXPECT_TRUE(reachable.count(c)) << "U+" << std::hex << c << " of key " << std::dec << k;
+                }
+        }
+    }
 }
 
 TEST(KeyMapLanguages, TheCatalogueNamesEveryMapItLists) {

@@ -144,13 +144,13 @@ TEST(ModeSwitchSteps, LetterVariantsNeedTheVariantKeysRectangle) {
     KeyboardWindow& kw = device.State(u"Test", u"DE");
     ASSERT_EQ(SetMode(&kw, 0), TRUE);
     ASSERT_NE(kw.variantTable, nullptr);
-    EXPECT_EQ(kw.variantCount, 4);
+    EXPECT_EQ(kw.variantCount, 5);
     EXPECT_EQ(kw.variantTable['e' - 'a'][2], 0xE8);
     lstrcpynW(kw.skinName, u"NoVariants", kSkinNameChars);
     ReleaseModeImages(&kw, nullptr);
     ASSERT_EQ(SetMode(&kw, 0), TRUE);
     EXPECT_EQ(kw.variantTable, nullptr);
-    EXPECT_EQ(kw.variantCount, 4);  // kept when no table is built
+    EXPECT_EQ(kw.variantCount, 5);  // kept when no table is built
 }
 
 TEST(ModeSwitchSteps, ASwitchRightAfterCalculatorTextWaits) {

@@ -56,7 +56,7 @@ TEST_P(ShippedSkinTest, EveryModeCarriesTheKeysOfItsKeyMaps) {
     ASSERT_TRUE(SkinHasKeyZoom(skin.c_str()));
 
     const std::set<int> text = Join({Range(1, 53), Range(55, 61), {100}});
-    const std::set<int> large = Join({Range(16, 25), Range(29, 37), Range(40, 50), {1, 14, 53, 57, 100}});
+    const std::set<int> large = Join({Range(16, 25), Range(29, 38), Range(40, 50), {1, 14, 53, 57, 100}});
     const std::set<int> calc = Join({Range(1, 30), {64}});
     const std::set<int> small = Join({Range(1, 8), Range(11, 12), Range(14, 15), Range(18, 20), Range(23, 28),
                                       Range(30, 32), Range(35, 40), {43}, Range(45, 48), {53, 54}});
