@@ -10,6 +10,9 @@ namespace platform::wm {
 void RemoveQuietlyLocked(Window* w) {
     auto& s = S();
     for (Window* child : std::vector<Window*>(w->children)) RemoveQuietlyLocked(child);
+    // Its timers may sit in the queue of a thread that lives on.
+    DropTimersLocked(w->hwnd());
+    ForgetCaretOfLocked(w->hwnd());
     w->life = Life::Dead;
     if (w->parent) {
         auto& list = w->parent->children;
