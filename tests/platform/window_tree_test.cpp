@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cstdio>
+#include <future>
+#include <thread>
 
 #include "platform/core/utf.h"
 #include "tests/platform/window_test_support.h"
@@ -97,6 +99,37 @@ TEST_F(WindowTree, AWindowDestroyedWhileHandlingItsOwnMessageStaysSafe) {
     EXPECT_FALSE(IsWindow(w));
     EXPECT_EQ(platform::RunMessagesUntilIdle(), 0);  // what was posted to it went with it
     UnregisterClassW(u"SelfDestroy", nullptr);
+}
+
+// A thread that ends takes its windows with it, and every window inside
+// them, even one of another thread that holds windows of the ending thread.
+TEST_F(WindowTree, AThreadThatEndsTakesWindowsNestedAcrossThreadsSafely) {
+    // Twice, with the outer window made before and after the inner ones, so
+    // that the thread meets them in either order.
+    std::vector<HWND> mine, middles;
+    std::promise<void> madeMiddles, nested;
+    std::thread owner([&] {
+        HWND first = Make(0, {0, 0, 50, 50});
+        std::vector<HWND> inner;
+        for (int i = 0; i < 6; ++i) inner.push_back(Make(0, {0, 0, 5, 5}));
+        HWND last = Make(0, {0, 0, 50, 50});
+        madeMiddles.get_future().wait();
+        // outer (this thread) holds middle (the test's thread), which holds inner (this thread).
+        SetParent(middles[0], first);
+        SetParent(middles[1], last);
+        for (int i = 0; i < 6; ++i) SetParent(inner[i], middles[i % 2]);
+        mine = inner;
+        mine.push_back(first);
+        mine.push_back(last);
+        nested.set_value();
+    });
+    middles = {Make(0, {0, 0, 20, 20}), Make(0, {0, 0, 20, 20})};
+    madeMiddles.set_value();
+    nested.get_future().wait();
+    owner.join();
+    for (HWND h : mine) EXPECT_FALSE(IsWindow(h));
+    for (HWND h : middles) EXPECT_FALSE(IsWindow(h));
+    EXPECT_EQ(platform::RunMessagesUntilIdle(), 0);
 }
 
 WNDPROC previous = nullptr;
