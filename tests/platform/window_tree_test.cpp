@@ -132,6 +132,28 @@ TEST_F(WindowTree, AThreadThatEndsTakesWindowsNestedAcrossThreadsSafely) {
     EXPECT_EQ(platform::RunMessagesUntilIdle(), 0);
 }
 
+TEST_F(WindowTree, AnOwnerCannotBeOwnedByItsOwnWindows) {
+    HWND a = Make(WS_VISIBLE, {0, 0, 10, 10});
+    HWND b = Make(WS_VISIBLE, {0, 0, 10, 10});
+    HWND c = Make(WS_VISIBLE, {0, 0, 10, 10});
+    SetLastError(0);
+    EXPECT_EQ(SetWindowLongW(a, GWL_HWNDPARENT, reinterpret_cast<LONG_PTR>(a)), 0);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    EXPECT_EQ(GetWindow(a, GW_OWNER), nullptr);
+    SetWindowLongW(b, GWL_HWNDPARENT, reinterpret_cast<LONG_PTR>(a));
+    SetWindowLongW(c, GWL_HWNDPARENT, reinterpret_cast<LONG_PTR>(b));
+    ASSERT_EQ(GetWindow(c, GW_OWNER), b);
+    SetLastError(0);
+    EXPECT_EQ(SetWindowLongW(a, GWL_HWNDPARENT, reinterpret_cast<LONG_PTR>(c)), 0);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    EXPECT_EQ(GetWindow(a, GW_OWNER), nullptr);
+    // The z-order and destruction follow the owners, and end.
+    EXPECT_TRUE(SetWindowPos(a, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
+    EXPECT_EQ(GetTopWindow(nullptr), c);
+    ASSERT_TRUE(DestroyWindow(a));
+    for (HWND h : {a, b, c}) EXPECT_FALSE(IsWindow(h));
+}
+
 WNDPROC previous = nullptr;
 LRESULT Subclass(HWND h, UINT m, WPARAM w, LPARAM l) {
     if (m == WM_USER) return 100 + CallWindowProcW(previous, h, m, w + 1, l);
