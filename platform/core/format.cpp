@@ -243,12 +243,21 @@ private:
 
     bool StringConversion(const Directive& dir, const FormatArgument& arg) {
         std::u16string text;
+        // With a precision the text need not be terminated: nothing past
+        // that many characters is read.
+        auto limit = dir.precision >= 0 ? static_cast<std::size_t>(dir.precision) : FormatArgument::npos;
+        auto measure = [&](const auto* p) {
+            std::size_t n = 0;
+            while (n < limit && p[n]) ++n;
+            return n;
+        };
         if (arg.kind() == Kind::WideString && arg.pointer()) {
             auto p = static_cast<const char16_t*>(arg.pointer());
-            text = arg.length() == FormatArgument::npos ? std::u16string(p) : std::u16string(p, arg.length());
+            text = std::u16string(p, arg.length() == FormatArgument::npos ? measure(p) : arg.length());
         } else if (arg.kind() == Kind::NarrowString && arg.pointer()) {
             auto p = static_cast<const char*>(arg.pointer());
-            std::string_view narrow = arg.length() == FormatArgument::npos ? std::string_view(p) : std::string_view(p, arg.length());
+            std::string_view narrow(p, arg.length() == FormatArgument::npos ? measure(p) : arg.length());
+            if (narrowIsUtf8_ && arg.length() == FormatArgument::npos && narrow.size() == limit) narrow = WholeUtf8(narrow);
             text = narrowIsUtf8_ ? FromUtf8(narrow) : AnsiToWide(narrow);
         } else if (arg.kind() == Kind::WideString || arg.kind() == Kind::NarrowString ||
                    (arg.kind() == Kind::Pointer && !arg.pointer())) {
@@ -284,6 +293,16 @@ private:
             }
             buffer.resize(static_cast<std::size_t>(n) + 1);
         }
+    }
+
+    // UTF-8 text cut by a precision in bytes, without a sequence the cut split.
+    static std::string_view WholeUtf8(std::string_view text) {
+        std::size_t start = text.size();
+        while (start > 0 && (static_cast<unsigned char>(text[start - 1]) & 0xC0) == 0x80) --start;
+        if (start == 0) return text;
+        auto lead = static_cast<unsigned char>(text[start - 1]);
+        std::size_t needed = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 1;
+        return text.size() - (start - 1) < needed ? text.substr(0, start - 1) : text;
     }
 
     static std::uint64_t Truncate(std::uint64_t v, int bits) {

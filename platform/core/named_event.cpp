@@ -17,7 +17,6 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -27,6 +26,7 @@
 #include <vector>
 
 #include "platform/core/event_internal.h"
+#include "platform/core/host_text.h"
 #include "platform/core/lasterror.h"
 #include "platform/core/utf.h"
 #include "platform/device/device.h"
@@ -42,9 +42,8 @@ namespace fs = std::filesystem;
 // The start time of a process (in clock ticks since boot), or empty when
 // the process is gone or a zombie.
 std::string ProcessStartTime(long pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat;
-    if (!std::getline(in, stat)) return {};
+    std::string stat = ReadHostText("/proc/" + std::to_string(pid) + "/stat");
+    if (stat.empty()) return {};
     auto close = stat.rfind(')');
     if (close == std::string::npos) return {};
     std::istringstream fields(stat.substr(close + 1));
@@ -69,18 +68,17 @@ std::string OwnStartTime() {
     return time;
 }
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path);
-    std::string text;
-    std::getline(in, text);
-    return text;
+// The first line of a file.
+std::string ReadFirstLine(const fs::path& path) {
+    std::string text = ReadHostText(path);
+    return text.substr(0, text.find('\n'));
 }
 
 // A holder or waiter file names its process after its first '-' (holders)
 // or last '-' (waiters) and holds its start time.
 bool IsLive(const fs::path& file, long pid) {
     std::string started = ProcessStartTime(pid);
-    return !started.empty() && started == ReadFile(file);
+    return !started.empty() && started == ReadFirstLine(file);
 }
 
 long PidOfHolder(const std::string& name) { return std::strtol(name.c_str(), nullptr, 10); }
@@ -158,7 +156,7 @@ public:
 
     StateRecord Read() const {
         StateRecord r;
-        std::ifstream in(StatePath());
+        std::istringstream in(ReadHostText(StatePath()));
         std::string line;
         while (std::getline(in, line)) {
             auto eq = line.find('=');
@@ -176,11 +174,9 @@ public:
     void Write(const StateRecord& r) const {
         fs::path temporary = StatePath();
         temporary += ".tmp";
-        {
-            std::ofstream out(temporary, std::ios::trunc);
-            out << "manual=" << (r.manual ? 1 : 0) << "\nsignalled=" << (r.signalled ? 1 : 0) << "\nnext=" << r.next
-                << "\n";
-        }
+        std::ostringstream out;
+        out << "manual=" << (r.manual ? 1 : 0) << "\nsignalled=" << (r.signalled ? 1 : 0) << "\nnext=" << r.next << "\n";
+        WriteHostText(temporary, out.str());
         std::error_code ec;
         fs::rename(temporary, StatePath(), ec);
     }
@@ -212,8 +208,7 @@ public:
     }
 
     static void WriteMarker(const fs::path& path) {
-        std::ofstream out(path, std::ios::trunc);
-        out << OwnStartTime() << "\n";
+        WriteHostText(path, OwnStartTime() + "\n");
     }
 
 private:

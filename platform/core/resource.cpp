@@ -62,7 +62,6 @@ constexpr DWORD kDataHandleBit = 0x40000000;
 
 bool NameMatches(const ZkbdResourceEntry& entry, LPCWSTR name) {
     if (IS_INTRESOURCE(name)) return entry.name == nullptr && entry.id == LOWORD(reinterpret_cast<ULONG_PTR>(name));
-    if (!entry.name) return false;
     std::u16string_view wanted = WideView(name);
     if (!wanted.empty() && wanted[0] == u'#') {  // "#123" names number 123
         unsigned value = 0;
@@ -71,8 +70,9 @@ bool NameMatches(const ZkbdResourceEntry& entry, LPCWSTR name) {
             value = value * 10 + (c - u'0');
             if (value > 0xFFFF) return false;
         }
-        return entry.name == nullptr && entry.id == value;
+        return wanted.size() > 1 && entry.name == nullptr && entry.id == value;
     }
+    if (!entry.name) return false;
     std::u16string have = FromUtf8(entry.name);
     if (have.size() != wanted.size()) return false;
     for (std::size_t i = 0; i < have.size(); ++i) {

@@ -9,6 +9,8 @@
 namespace platform {
 
 std::string ToUtf8(std::u16string_view text);
+// Appends one code point as UTF-16 (a surrogate pair above U+FFFF).
+void AppendUtf16(std::u16string& out, char32_t codePoint);
 // Appends one code point as UTF-8.
 void AppendUtf8(std::string& out, char32_t codePoint);
 // The code points of UTF-16 text; a lone surrogate becomes U+FFFD.

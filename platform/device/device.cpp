@@ -3,13 +3,13 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <sstream>
 #include <system_error>
 
 #include "platform/com/image_components.h"
+#include "platform/core/host_text.h"
 #include "platform/device/clock.h"
 
 namespace platform {
@@ -27,17 +27,6 @@ struct DeviceHolder {
     }
     ~DeviceHolder() = default;
 };
-
-namespace {
-
-std::string ReadText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-}  // namespace
 
 Device::Device(std::filesystem::path root, bool temporary) : root_(std::move(root)), temporary_(temporary) {}
 
@@ -58,16 +47,16 @@ bool Device::LayOut(const std::string& readyProfile) {
         Profile p;
         if (!readyProfile.empty())
             if (auto ready = ReadyProfile(readyProfile)) p = *ready;
-        std::ofstream(ProfilePath(), std::ios::binary) << FormatProfile(p);
+        WriteHostText(ProfilePath(), FormatProfile(p));
     }
-    profile_ = ParseProfile(ReadText(ProfilePath()));
+    profile_ = ParseProfile(ReadHostText(ProfilePath()));
     ResetClock(profile_);
     return isNew;
 }
 
 void Device::SetProfile(const Profile& profile) {
     profile_ = profile;
-    std::ofstream(ProfilePath(), std::ios::binary | std::ios::trunc) << FormatProfile(profile);
+    WriteHostText(ProfilePath(), FormatProfile(profile));
     ResetClock(profile_);
     // The profile says which system libraries the device has.
     if (systemLibraries_) InstallImageLibraries();

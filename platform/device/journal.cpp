@@ -4,8 +4,9 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
+#include <sstream>
 
+#include "platform/core/host_text.h"
 #include "platform/core/utf.h"
 #include "platform/device/clock.h"
 #include "platform/device/device.h"
@@ -70,7 +71,7 @@ void JournalWrite(std::string_view kind, const std::vector<JournalField>& fields
 
 std::vector<std::string> JournalLines() {
     std::vector<std::string> lines;
-    std::ifstream in(Device::Current().JournalPath());
+    std::istringstream in(ReadHostText(Device::Current().JournalPath()));
     for (std::string line; std::getline(in, line);)
         if (!line.empty()) lines.push_back(line);
     return lines;

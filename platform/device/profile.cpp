@@ -1,6 +1,7 @@
 #include "platform/device/profile.h"
 
 #include <charconv>
+#include <climits>
 #include <sstream>
 
 namespace platform {
@@ -40,9 +41,14 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-bool ParseInt(std::string_view s, int& out) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size();
+// Only a whole number within [low, high] is taken; anything else leaves out
+// as it was.
+bool ParseInt(std::string_view s, int& out, int low = INT_MIN, int high = INT_MAX) {
+    int value = 0;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (ec != std::errc() || p != s.data() + s.size() || value < low || value > high) return false;
+    out = value;
+    return true;
 }
 
 bool ParseBool(std::string_view s, bool& out) {
@@ -51,18 +57,31 @@ bool ParseBool(std::string_view s, bool& out) {
     return false;
 }
 
+// The values a handheld can have: the screen and the pictures on it are
+// allocated from these sizes, so a size of nothing, a negative one or one of
+// a billion pixels is a bad value.
 struct IntKey {
     const char* name;
     int Profile::*field;
+    int low, high;
 };
+constexpr int kLargestScreen = 4096;
+constexpr int kLargestIcon = 256;
 constexpr IntKey kIntKeys[] = {
-    {"ScreenWidth", &Profile::screenWidth},     {"ScreenHeight", &Profile::screenHeight},
-    {"SmallIconWidth", &Profile::smallIconWidth}, {"SmallIconHeight", &Profile::smallIconHeight},
-    {"IconWidth", &Profile::iconWidth},         {"IconHeight", &Profile::iconHeight},
-    {"BorderWidth", &Profile::borderWidth},     {"BorderHeight", &Profile::borderHeight},
-    {"TaskBarHeight", &Profile::taskBarHeight}, {"BitsPerPixel", &Profile::bitsPerPixel},
-    {"LedCount", &Profile::ledCount},           {"PlatformMajor", &Profile::platformMajor},
-    {"PlatformMinor", &Profile::platformMinor}, {"PlatformBuild", &Profile::platformBuild},
+    {"ScreenWidth", &Profile::screenWidth, 1, kLargestScreen},
+    {"ScreenHeight", &Profile::screenHeight, 1, kLargestScreen},
+    {"SmallIconWidth", &Profile::smallIconWidth, 1, kLargestIcon},
+    {"SmallIconHeight", &Profile::smallIconHeight, 1, kLargestIcon},
+    {"IconWidth", &Profile::iconWidth, 1, kLargestIcon},
+    {"IconHeight", &Profile::iconHeight, 1, kLargestIcon},
+    {"BorderWidth", &Profile::borderWidth, 0, kLargestIcon},
+    {"BorderHeight", &Profile::borderHeight, 0, kLargestIcon},
+    {"TaskBarHeight", &Profile::taskBarHeight, 0, kLargestScreen},
+    {"BitsPerPixel", &Profile::bitsPerPixel, 1, 32},
+    {"LedCount", &Profile::ledCount, 0, 255},
+    {"PlatformMajor", &Profile::platformMajor, 0, INT_MAX},
+    {"PlatformMinor", &Profile::platformMinor, 0, INT_MAX},
+    {"PlatformBuild", &Profile::platformBuild, 0, INT_MAX},
 };
 
 struct BoolKey {
@@ -128,7 +147,7 @@ Profile ParseProfile(std::string_view text, std::vector<std::string>* errors) {
         if (EqualsNoCase(key, "Base")) continue;
         bool known = false, ok = true;
         for (const auto& k : kIntKeys)
-            if (EqualsNoCase(key, k.name)) known = true, ok = ParseInt(value, profile.*k.field);
+            if (EqualsNoCase(key, k.name)) known = true, ok = ParseInt(value, profile.*k.field, k.low, k.high);
         for (const auto& k : kBoolKeys)
             if (EqualsNoCase(key, k.name)) known = true, ok = ParseBool(value, profile.*k.field);
         if (EqualsNoCase(key, "OemInfo")) known = true, profile.oemInfo = std::string(value);

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <sstream>
 
+#include "platform/core/host_text.h"
 #include "platform/core/lasterror.h"
 #include "platform/core/utf.h"
 #include "platform/fs/devicelock.h"
@@ -17,29 +18,8 @@ namespace platform {
 
 bool IsPlatformFileName(const std::string& hostName) { return hostName.rfind("::", 0) == 0; }
 
-namespace {
-
-// The whole store file; read with a close-on-exec descriptor, as every file
-// of ours is, so that a program started meanwhile inherits nothing.
-std::string ReadStoreText(const std::filesystem::path& path) {
-    std::string text;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return text;
-    char buffer[4096];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return text;
-}
-
-}  // namespace
-
 AttributeStore::AttributeStore(std::filesystem::path folder) : folder_(std::move(folder)) {
-    std::istringstream in(ReadStoreText(folder_ / kAttributeStoreName));
+    std::istringstream in(ReadHostText(folder_ / kAttributeStoreName));
     for (std::string line; std::getline(in, line);) {
         std::istringstream fields(line);
         unsigned long bits = 0;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <memory>
 
 #include "platform/core/lasterror.h"
@@ -76,13 +77,13 @@ bool CreateNew(const OpenRequest& q, const ResolvedDevicePath& r, Descriptor& d)
     if (!TakeSharing(d.fd, q.access, q.share)) return FailFromErrno();
     struct stat st {};
     if (fstat(d.fd, &st) != 0) return FailFromErrno();
-    if (q.attributes & kStoredAttributes) {
-        // The creating handle may still write a file created read-only.
-        if (!StoreEntryAttributes(r.folder, r.hostName, st, q.attributes)) {
-            DWORD e = GetLastError();
-            unlink(r.host.c_str());
-            return Fail(e);
-        }
+    // Stored even when there are none: the host may have given the new file
+    // the inode of a file gone before it, whose entry would pass to it. The
+    // creating handle may still write a file created read-only.
+    if (!StoreEntryAttributes(r.folder, r.hostName, st, q.attributes)) {
+        DWORD e = GetLastError();
+        unlink(r.host.c_str());
+        return Fail(e);
     }
     return true;
 }
@@ -217,7 +218,12 @@ DWORD SetFilePointer(HANDLE file, LONG distanceToMove, PLONG distanceToMoveHigh,
         platform::FailFromErrno();
         return INVALID_SET_FILE_POINTER;
     }
-    // No overflow: both are far from the ends of the 64-bit range.
+    // The distance is the caller's and may be close to 2^63: a sum past the
+    // largest position is refused before it can wrap.
+    if (distance > 0 && base > INT64_MAX - distance) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_SET_FILE_POINTER;
+    }
     std::int64_t target = base + distance;
     if (target < 0) {
         SetLastError(ERROR_NEGATIVE_SEEK);

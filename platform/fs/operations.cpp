@@ -215,8 +215,12 @@ BOOL MoveFileW(LPCWSTR existingFileName, LPCWSTR newFileName) {
         AttributeStore from(source->folder);
         from.Set(source->hostName, source->info.st_ino, 0);
         from.Save();
-        AttributeStore to(target->folder);
-        to.Set(ToUtf8(target->givenName), source->info.st_ino, stored);
+    }
+    // The new name may hold an entry that a file gone before left with this inode.
+    AttributeStore to(target->folder);
+    std::string newName = ToUtf8(target->givenName);
+    if (to.Get(newName, source->info.st_ino) != stored) {
+        to.Set(newName, source->info.st_ino, stored);
         to.Save();
     }
     return TRUE;
@@ -267,6 +271,10 @@ BOOL CreateDirectoryW(LPCWSTR pathName, LPSECURITY_ATTRIBUTES /*security*/) {
     if (!r) return Fail(error);
     if (r->exists) return Fail(ERROR_ALREADY_EXISTS);
     if (mkdir(r->host.c_str(), 0777) != 0) return errno == EEXIST ? Fail(ERROR_ALREADY_EXISTS) : FailWithErrno();
+    // A new folder has no attributes, whatever entry a folder gone before it
+    // with the same inode left behind.
+    struct stat st {};
+    if (stat(r->host.c_str(), &st) == 0) StoreEntryAttributes(r->folder, r->hostName, st, 0);
     return TRUE;
 }
 

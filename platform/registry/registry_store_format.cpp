@@ -201,16 +201,6 @@ private:
     std::size_t pos_ = 0;
 };
 
-void AppendUnit(std::u16string& out, char32_t c) {
-    if (c < 0x10000) {
-        out += static_cast<char16_t>(c);
-    } else {
-        c -= 0x10000;
-        out += static_cast<char16_t>(0xD800 | (c >> 10));
-        out += static_cast<char16_t>(0xDC00 | (c & 0x3FF));
-    }
-}
-
 // A quoted text; the reader stands on the opening quote.
 std::optional<std::u16string> ReadQuoted(LineReader& in, Fault& fault) {
     in.Skip();
@@ -227,7 +217,7 @@ std::optional<std::u16string> ReadQuoted(LineReader& in, Fault& fault) {
                 fault.reason = "the text is not valid UTF-8";
                 return std::nullopt;
             }
-            AppendUnit(text, *ch);
+            AppendUtf16(text, *ch);
             continue;
         }
         in.Skip();
@@ -275,7 +265,7 @@ std::optional<std::u16string> ReadKeyName(std::string_view raw, Fault& fault) {
             fault.reason = "a key name is not valid UTF-8";
             return std::nullopt;
         }
-        AppendUnit(name, *ch);
+        AppendUtf16(name, *ch);
     }
     if (name.empty()) fault.reason = "a key path has an empty name";
     // It could never be reached by a path, and would come back as two keys.

@@ -26,7 +26,7 @@ bool HasExtension(std::u16string_view path) {
 }
 
 bool IsMachineExecutable(const std::filesystem::path& host) {
-    int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) return false;
     unsigned char magic[4] = {};
     ssize_t n = ::read(fd, magic, sizeof magic);
@@ -59,7 +59,9 @@ std::optional<DeviceProgram> FindDeviceProgram(std::u16string_view name, DWORD* 
             if (!firstError) firstError = e;
             continue;
         }
-        if (r->isRoot || S_ISDIR(r->info.st_mode)) {
+        // Only a plain file can be a program; opening a pipe to look at it
+        // would wait for a writer.
+        if (r->isRoot || !S_ISREG(r->info.st_mode)) {
             if (error) *error = ERROR_ACCESS_DENIED;
             return std::nullopt;
         }

@@ -3,6 +3,9 @@
 
 #include "platform/core/utf.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <string>
 
 using platform::FormatWide;
@@ -113,4 +116,25 @@ TEST(WideFormatter, SnwprintfReturnsTheLengthOrMinusOneAndAlwaysTerminates) {
 
 TEST(WideFormatter, NarrowFormatTakesUtf8) {
     EXPECT_EQ(platform::FormatNarrow("%s=%d %s", u"\u00e9", 3, "\xc3\xa9"), "\xc3\xa9=3 \xc3\xa9");
+}
+
+TEST(WideFormatter, PrecisionBoundsHowFarAStringIsRead) {
+    // With a precision, %s reads no further than that many characters: the
+    // text need not be terminated. It ends right before a page that cannot
+    // be read, so one character too many is a crash.
+    long page = sysconf(_SC_PAGESIZE);
+    auto* pages = static_cast<char*>(mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(pages, MAP_FAILED);
+    ASSERT_EQ(mprotect(pages + page, page, PROT_NONE), 0);
+    auto* wide = reinterpret_cast<char16_t*>(pages + page) - 3;
+    wide[0] = u'a', wide[1] = u'b', wide[2] = u'c';
+    EXPECT_EQ(platform::FormatWide(u"[%.3s]", static_cast<const char16_t*>(wide)), u"[abc]");
+    EXPECT_EQ(platform::FormatWide(u"[%.*s]", 2, static_cast<const char16_t*>(wide)), u"[ab]");
+    char* narrow = pages + page - 3;
+    narrow[0] = 'x', narrow[1] = 'y', narrow[2] = 'z';
+    EXPECT_EQ(platform::FormatWide(u"[%.3hs]", static_cast<const char*>(narrow)), u"[xyz]");
+    EXPECT_EQ(platform::FormatNarrow("[%.3s]", static_cast<const char*>(narrow)), "[xyz]");
+    // In UTF-8 the precision counts bytes, and a character it would split is left out.
+    EXPECT_EQ(platform::FormatNarrow("[%.5s]", "\xC3\xA4\xC3\xB6\xC3\xBC"), "[\xC3\xA4\xC3\xB6]");
+    munmap(pages, 2 * page);
 }

@@ -31,6 +31,39 @@ TEST(Profile, BaseProfileIsOverriddenByLaterKeysWhateverTheirOrder) {
     EXPECT_NE(errors[1].find("LedCount"), std::string::npos);
 }
 
+TEST(Profile, BadNumbersAreSkippedWhole) {
+    // Each of these leaves the default and is reported: a number with text
+    // after it, and sizes no screen or icon can have.
+    struct Case {
+        const char* line;
+        int platform::Profile::*field;
+        int expected;
+    } cases[] = {
+        {"ScreenWidth=800px", &platform::Profile::screenWidth, 240},
+        {"ScreenWidth=-240", &platform::Profile::screenWidth, 240},
+        {"ScreenHeight=0", &platform::Profile::screenHeight, 320},
+        {"ScreenHeight=1000000", &platform::Profile::screenHeight, 320},
+        {"IconWidth=-32", &platform::Profile::iconWidth, 32},
+        {"SmallIconHeight=0", &platform::Profile::smallIconHeight, 16},
+        {"TaskBarHeight=-1", &platform::Profile::taskBarHeight, 26},
+        {"BorderWidth=2.5", &platform::Profile::borderWidth, 1},
+        {"BitsPerPixel=0", &platform::Profile::bitsPerPixel, 16},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::vector<std::string> errors;
+        auto p = ParseProfile(c.line, &errors);
+        EXPECT_EQ(p.*c.field, c.expected);
+        EXPECT_EQ(errors.size(), 1u);
+    }
+    // The edges that are fine.
+    auto p = ParseProfile("ScreenWidth=1\nBorderWidth=0\nTaskBarHeight=0\nScreenHeight=4096\n");
+    EXPECT_EQ(p.screenWidth, 1);
+    EXPECT_EQ(p.borderWidth, 0);
+    EXPECT_EQ(p.taskBarHeight, 0);
+    EXPECT_EQ(p.screenHeight, 4096);
+}
+
 TEST(Profile, FormattedProfileReadsBackTheSame) {
     auto p = *platform::ReadyProfile("480x640-doubled");
     p.imaging = false;

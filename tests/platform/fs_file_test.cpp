@@ -137,6 +137,25 @@ TEST(FsFile, ReadWriteAndFilePointer) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
 }
 
+TEST(FsFile, AMoveBeyondTheLargestPositionIsRefused) {
+    testing_support::TempDevice device;
+    HANDLE h = Open(u"\\Temp\\far.bin", GENERIC_READ | GENERIC_WRITE, 0, CREATE_NEW);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    DWORD n = 0;
+    ASSERT_TRUE(WriteFile(h, "abc", 3, &n, nullptr));
+    // A 64-bit distance of almost 2^63 on top of a non-zero position or size
+    // lies past every position there is; it is not a negative seek.
+    for (DWORD method : {FILE_CURRENT, FILE_END}) {
+        SCOPED_TRACE(method);
+        ASSERT_EQ(SetFilePointer(h, 2, nullptr, FILE_BEGIN), 2u);
+        LONG high = 0x7FFFFFFF;
+        EXPECT_EQ(SetFilePointer(h, -1, &high, method), INVALID_SET_FILE_POINTER);
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+        EXPECT_EQ(SetFilePointer(h, 0, nullptr, FILE_CURRENT), 2u);
+    }
+    EXPECT_TRUE(CloseHandle(h));
+}
+
 TEST(FsFile, HandlesOnlyDoWhatTheyWereOpenedFor) {
     testing_support::TempDevice device;
     WriteHostFile(FsRoot() / "Temp" / "a.txt", "abc");
@@ -230,4 +249,53 @@ TEST(FsFile, AttributesAreKeptPerFileAndFollowIt) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
     EXPECT_FALSE(SetFileAttributesW(u"\\Temp\\missing.txt", FILE_ATTRIBUTE_HIDDEN));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+}
+
+TEST(FsFile, ANewFileNeverTakesTheAttributesOfAFileGoneBeforeIt) {
+    // Host file systems hand a freed inode number to the next new file, often
+    // at once: the store's entry of a file that is gone must not pass to a
+    // new file of the same name that happens to get the same number.
+    testing_support::TempDevice device;
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        // Deleted behind the platform's back.
+        HANDLE h = Open(u"\\Temp\\a.txt", GENERIC_WRITE, 0, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        CloseHandle(h);
+        std::filesystem::remove(FsRoot() / "Temp" / "a.txt");
+        ASSERT_TRUE(WriteDeviceFile(u"\\Temp\\a.txt", "new"));
+        EXPECT_EQ(GetFileAttributesW(u"\\Temp\\a.txt"), FILE_ATTRIBUTE_NORMAL);
+        ASSERT_TRUE(DeleteFileW(u"\\Temp\\a.txt"));
+
+        // Replaced by a copy, then deleted.
+        h = Open(u"\\Temp\\b.txt", GENERIC_WRITE, 0, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        CloseHandle(h);
+        ASSERT_TRUE(WriteDeviceFile(u"\\Temp\\plain.txt", "plain"));
+        ASSERT_TRUE(CopyFileW(u"\\Temp\\plain.txt", u"\\Temp\\b.txt", FALSE));
+        EXPECT_EQ(GetFileAttributesW(u"\\Temp\\b.txt"), FILE_ATTRIBUTE_NORMAL);
+        ASSERT_TRUE(DeleteFileW(u"\\Temp\\b.txt"));
+        ASSERT_TRUE(DeleteFileW(u"\\Temp\\plain.txt"));
+        ASSERT_TRUE(WriteDeviceFile(u"\\Temp\\b.txt", "new"));
+        EXPECT_EQ(GetFileAttributesW(u"\\Temp\\b.txt"), FILE_ATTRIBUTE_NORMAL);
+        ASSERT_TRUE(DeleteFileW(u"\\Temp\\b.txt"));
+
+        // Renamed onto the name of a file deleted behind the platform's back.
+        h = Open(u"\\Temp\\m.txt", GENERIC_WRITE, 0, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        CloseHandle(h);
+        std::filesystem::remove(FsRoot() / "Temp" / "m.txt");
+        ASSERT_TRUE(WriteDeviceFile(u"\\Temp\\n.txt", "n"));
+        ASSERT_TRUE(MoveFileW(u"\\Temp\\n.txt", u"\\Temp\\m.txt"));
+        EXPECT_EQ(GetFileAttributesW(u"\\Temp\\m.txt"), FILE_ATTRIBUTE_NORMAL);
+        ASSERT_TRUE(DeleteFileW(u"\\Temp\\m.txt"));
+
+        // A folder removed behind the platform's back.
+        ASSERT_TRUE(CreateDirectoryW(u"\\Temp\\d", nullptr));
+        ASSERT_TRUE(SetFileAttributesW(u"\\Temp\\d", FILE_ATTRIBUTE_HIDDEN));
+        std::filesystem::remove(FsRoot() / "Temp" / "d");
+        ASSERT_TRUE(CreateDirectoryW(u"\\Temp\\d", nullptr));
+        EXPECT_EQ(GetFileAttributesW(u"\\Temp\\d"), FILE_ATTRIBUTE_DIRECTORY);
+        ASSERT_TRUE(RemoveDirectoryW(u"\\Temp\\d"));
+    }
 }

@@ -2,12 +2,16 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <set>
 #include <sstream>
 #include <thread>
 
+#include "platform/core/event.h"
 #include "platform/device/journal.h"
 #include "platform/shell/process.h"
 #include "tests/platform/fs_test_support.h"
@@ -76,6 +80,29 @@ TEST_F(ProcessCreate, ProgramsInheritNoDescriptorOfOurs) {
     for (std::string fd; std::getline(list, fd, ',');) EXPECT_TRUE(inheritable.count(fd)) << "descriptor " << fd;
 }
 
+TEST_F(ProcessCreate, ProgramsStartedWhileNamedEventsAreBusyInheritNothing) {
+    // Another thread works a named event (its files in run/events are opened
+    // and closed all the time) while programs are started: a descriptor it
+    // holds at that moment must not reach the child.
+    std::filesystem::copy_file(std::filesystem::path(ZKBD_TEST_BIN_DIR) / "process_device_fds",
+                               FsRoot() / "Windows" / "DeviceFds.exe");
+    std::atomic<bool> stop{false};
+    std::thread busy([&] {
+        while (!stop) {
+            HANDLE event = CreateEventW(nullptr, TRUE, FALSE, u"ZkbdBusyEvent");
+            SetEvent(event);
+            WaitForSingleObject(event, 0);
+            ResetEvent(event);
+            CloseHandle(event);
+        }
+    });
+    DWORD leaked = 0;
+    for (int i = 0; i < 60 && leaked == 0; ++i) leaked = Run(u"DeviceFds", u"");
+    stop = true;
+    busy.join();
+    EXPECT_EQ(leaked, 0u);
+}
+
 TEST_F(ProcessCreate, ExitCodeAndJournalLine) {
     PROCESS_INFORMATION pi{};
     EXPECT_EQ(Run(u"\\Program Files\\Echo\\ZEcho.exe", u"exit=7", &pi), 7u);
@@ -119,6 +146,35 @@ TEST_F(ProcessCreate, MissingOrUnfitProgramsFailWithThePlatformsError) {
         EXPECT_EQ(pi.hProcess, nullptr);
     }
     for (const auto& line : platform::JournalLines()) EXPECT_EQ(line.find("\"kind\":\"process\""), std::string::npos);
+}
+
+TEST_F(ProcessCreate, AProgramNameThatIsAPipeFailsAtOnce) {
+    // A pipe put into the file system from the host is no program; looking
+    // at it must not wait for someone to write into it.
+    auto pipe = FsRoot() / "Windows" / "Pipe.exe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0755), 0);
+    std::atomic<bool> done{false};
+    BOOL started = TRUE;
+    DWORD error = 0;
+    std::thread start([&] {
+        PROCESS_INFORMATION pi{};
+        std::u16string line = u"x";
+        started = CreateProcessW(u"\\Windows\\Pipe.exe", line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                 nullptr, &pi);
+        error = GetLastError();
+        done = true;
+    });
+    for (int i = 0; i < 1000 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    bool finished = done;
+    if (!finished) {
+        // Let the blocked look end, so the thread can be joined.
+        int writer = open(pipe.c_str(), O_WRONLY | O_CLOEXEC);
+        if (writer >= 0) close(writer);
+    }
+    start.join();
+    EXPECT_TRUE(finished) << "CreateProcessW waited on the pipe";
+    EXPECT_FALSE(started);
+    EXPECT_EQ(error, static_cast<DWORD>(ERROR_ACCESS_DENIED));
 }
 
 TEST_F(ProcessCreate, RunningProcessesCanBeWaitedForAndTerminated) {

@@ -1,0 +1,34 @@
+// Installing the keyboard into a device, as the product's installer does:
+// the library and the options program under the installation folder, the
+// skins, languages and sounds beside them, "InstlDir", and the library's
+// registration through its own DllRegisterServer.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace handheld {
+
+struct InstallSource {
+    std::filesystem::path library;         // the built ZKBDSVR (host path)
+    std::filesystem::path optionsProgram;  // the built ZKbdOpt; empty: none yet
+    std::filesystem::path dataDir;         // built data with skins/, languages/, sounds/; empty: none
+};
+
+struct InstallResult {
+    bool ok = false;
+    std::string error;            // why it failed, naming the file or call
+    std::u16string libraryPath;   // device path of the installed library
+};
+
+// The installation folder of the product on the device.
+inline constexpr char16_t kInstallFolder[] = u"\\Program Files\\Zantro Keyboard Pro";
+
+// Installs into the current device (platform::Device::Current()). Files
+// already there are replaced.
+InstallResult InstallKeyboard(const InstallSource& source, std::u16string_view folder = kInstallFolder);
+
+// The host path of a device path of the current device's file system.
+std::filesystem::path HostPathOf(std::u16string_view devicePath);
+
+}  // namespace handheld

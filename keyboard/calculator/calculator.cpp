@@ -1,0 +1,70 @@
+// The calculator's life with its window. Its keys and display come with
+// mode Calc.
+#include "keyboard/calculator/calculator.h"
+
+#include "keyboard/host/com_server.h"
+#include "keyboard/host/sip_geometry.h"
+#include "keyboard/resources/keyboard_fonts.h"
+
+namespace {
+
+constexpr int kMemoryGlyphResource = 118;
+constexpr int kHistoryGlyphResource = 119;
+
+// Border units of the display font for this screen.
+int DisplayFontSize() {
+    if (IsHighResolution()) return GetSystemMetrics(SM_CXSMICON) == 16 ? -22 : -11;
+    return -9;
+}
+
+}  // namespace
+
+Calculator::Calculator()
+    : entering(FALSE),
+      error(FALSE),
+      accumulator(0),
+      accumulatorValid(FALSE),
+      value(0),
+      valueValid(FALSE),
+      pendingOperator(0),
+      heldOperand(0),
+      heldPending(FALSE),
+      heldOperator(0),
+      historyOn(FALSE),
+      memoryOn(FALSE),
+      memory(0),
+      displayText{},
+      callback(nullptr),
+      window(nullptr),
+      displayFont(nullptr),
+      memoryGlyph(nullptr),
+      historyGlyph(nullptr),
+      displayRect{},
+      lastTypedTick(0) {
+    displayFont = CreateUiFont(TRUE, DisplayFontSize(), TRUE);
+    memoryGlyph = LoadBitmapW(moduleInstance, MAKEINTRESOURCEW(kMemoryGlyphResource));
+    historyGlyph = LoadBitmapW(moduleInstance, MAKEINTRESOURCEW(kHistoryGlyphResource));
+    ClearCalculator(this);
+}
+
+Calculator::~Calculator() {
+    if (displayFont) DeleteObject(displayFont);
+    if (memoryGlyph) DeleteObject(memoryGlyph);
+    if (historyGlyph) DeleteObject(historyGlyph);
+}
+
+void SetCalculatorCallback(Calculator* calculator, IIMCallback* callback) { calculator->callback = callback; }
+
+void ClearCalculator(Calculator* c) {
+    c->accumulator = 0;
+    c->accumulatorValid = FALSE;
+    c->heldOperand = 0;
+    c->heldPending = FALSE;
+    c->pendingOperator = 0;
+    c->heldOperator = 0;
+    c->error = FALSE;
+    lstrcpynW(c->displayText, u"0.", kCalculatorDisplayChars);
+    c->value = 0;
+    c->valueValid = FALSE;
+    c->entering = FALSE;
+}

@@ -1,0 +1,91 @@
+#include "keyboard/host/keyboard_window.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "keyboard/host/com_server.h"
+#include "keyboard/render/key_preview.h"
+#include "keyboard/render/painting.h"
+#include "keyboard/resources/variant_table.h"
+
+WCHAR kVibrateMarker[] = u"?";
+
+namespace {
+constexpr int kBackGlyphResource = 120;
+}
+
+KeyboardWindow::KeyboardWindow()
+    : callback(nullptr),
+      secondCallback(nullptr),
+      imInfo{},
+      scale(GetSystemMetrics(SM_CXSCREEN) / 240),
+      modeImage(nullptr),
+      modeImageInfo(nullptr),
+      backGlyph(nullptr),
+      keyFont(nullptr),
+      largeKeyFont(nullptr),
+      previewWindow(nullptr),
+      zoomImage(nullptr),
+      zoomWidth(0),
+      zoomHeight(0),
+      pressedKey(0),
+      penDownX(0),
+      penDownY(0),
+      pendingMode(-1),
+      shiftOn(FALSE),
+      capsOn(FALSE),
+      ctrlOn(FALSE),
+      accentLayer(0),
+      variantIndex(0),
+      variantCount(0),
+      variantTable(nullptr),
+      skinName{},
+      primaryLanguage{},
+      secondaryLanguage{},
+      activeLanguage(1),
+      textMode(0),
+      currentMode(0),
+      numMode(2),
+      autorepeat(FALSE),
+      repeatDelay(0),
+      repeatRate(0),
+      gestures(FALSE),
+      gestureThreshold(0),
+      previewMiddle(FALSE),
+      sound(nullptr),
+      soundData(nullptr),
+      skinErrorReported(FALSE),
+      keyMapErrorReported(FALSE),
+      modeErrorReported(FALSE),
+      backBuffer{},
+      keyMap{},
+      window(nullptr),
+      parentWindow(nullptr),
+      instance(nullptr) {
+    imInfo.cbSize = sizeof(IMINFO);
+    imInfo.fdwFlags = SIPF_DOCKED | SIPF_LOCKED;
+    backGlyph = LoadBitmapW(moduleInstance, MAKEINTRESOURCEW(kBackGlyphResource));
+}
+
+KeyboardWindow::~KeyboardWindow() {
+    DestroyPreview(this, TRUE);
+    ReleaseModeImages(this, nullptr);
+    ReleaseVariantTable(this);
+    if (keyFont) DeleteObject(keyFont);
+    if (largeKeyFont) DeleteObject(largeKeyFont);
+    if (backGlyph) DeleteObject(backGlyph);
+    keyFont = largeKeyFont = nullptr;
+    backGlyph = nullptr;
+    ReleaseSound(this);
+    ReleaseBackBuffer(this);
+    std::free(modeImageInfo);
+    modeImageInfo = nullptr;
+    // The skin description, then the calculator, go with their members.
+}
+
+void ReleaseSound(KeyboardWindow* kw) {
+    if (kw->sound && kw->sound != kVibrateMarker) std::free(kw->sound);
+    kw->sound = nullptr;
+    std::free(kw->soundData);
+    kw->soundData = nullptr;
+}

@@ -1,0 +1,16 @@
+#include "keyboard/host/rotation.h"
+
+#include "keyboard/host/keyboard_window.h"
+#include "keyboard/render/key_preview.h"
+#include "keyboard/render/painting.h"
+#include "keyboard/resources/mode_switch.h"
+
+void HandleRotation(KeyboardWindow* kw) {
+    const BOOL landscape = GetSystemMetrics(SM_CXSCREEN) > GetSystemMetrics(SM_CYSCREEN) ? TRUE : FALSE;
+    if (landscape == (kw->skin.landscape ? TRUE : FALSE)) return;
+    kw->skin.landscape = landscape;
+    const bool hadPreview = kw->previewWindow != nullptr;
+    ReleaseModeImages(kw, nullptr);
+    SetMode(kw, kw->currentMode);
+    if (hadPreview) CreatePreview(kw);
+}

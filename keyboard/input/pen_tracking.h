@@ -1,0 +1,16 @@
+// The pen on the keyboard: pressing, sliding, lifting, and autorepeat.
+#pragma once
+
+#include <windows.h>
+
+struct KeyboardWindow;
+
+enum { REPEAT_DELAY_TIMER = 2, REPEAT_RATE_TIMER = 3 };
+
+void OnPenDown(KeyboardWindow* kw, int x, int y);
+void OnPenMove(KeyboardWindow* kw, int x, int y);
+void OnPenUp(KeyboardWindow* kw, int x, int y);
+// Nonzero while repeating goes on.
+BOOL OnRepeatTimer(KeyboardWindow* kw);
+// The key number under a client point, or 0.
+int HitTestKey(KeyboardWindow* kw, int x, int y);

@@ -1,0 +1,112 @@
+// The keyboard is painted into its back buffer and copied from there; the
+// window never erases. Key labels, pressed keys and latched modifiers come
+// with the key maps; until then the buffer shows the normal panel of the
+// mode image, or white without one.
+#include "keyboard/render/painting.h"
+
+#include <cstdlib>
+
+#include "foundation/trace_log.h"
+#include "keyboard/host/keyboard_window.h"
+#include "keyboard/host/sip_geometry.h"
+#include "keyboard/render/key_preview.h"
+
+namespace {
+
+constexpr COLORREF kTransparentColour = 0x00FF00FF;
+
+int PanelWidthOrDefault(const KeyboardWindow* kw) { return kw->modeImageInfo ? CurrentPanelWidth(kw) : 240; }
+
+bool CreateBackBuffer(KeyboardWindow* kw, HDC dc) {
+    RECT client = {};
+    GetClientRect(kw->window, &client);
+    BackBuffer& b = kw->backBuffer;
+    b.width = client.right - client.left;
+    b.height = client.bottom - client.top;
+    b.dc = CreateCompatibleDC(dc);
+    b.bitmap = b.dc ? CreateCompatibleBitmap(dc, b.width, b.height) : nullptr;
+    if (!b.dc || !b.bitmap) {
+        ReleaseBackBuffer(kw);
+        return false;
+    }
+    b.previous = SelectObject(b.dc, b.bitmap);
+    // What no panel covers shows white, as the window's class asks.
+    FillRect(b.dc, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    return true;
+}
+
+}  // namespace
+
+void ReleaseBackBuffer(KeyboardWindow* kw) {
+    BackBuffer& b = kw->backBuffer;
+    if (b.dc && b.previous) SelectObject(b.dc, b.previous);
+    if (b.bitmap) DeleteObject(b.bitmap);
+    if (b.dc) DeleteDC(b.dc);
+    b = BackBuffer{};
+}
+
+BOOL BitBltRect(KeyboardWindow* kw, HDC dc, int left, int top, int right, int bottom, BOOL pressed) {
+    const SkinDescription& skin = kw->skin;
+    const int panelWidth = PanelWidthOrDefault(kw);
+    const int offset = panelWidth * ((skin.hasMap ? 1 : 0) + (pressed && skin.hasPressedState ? 1 : 0));
+    const int scale = kw->scale > 0 ? kw->scale : 1;
+    if (left < 0) left = 0;
+    if (top < 0) top = 0;
+    if (kw->modeImageInfo) {
+        if (right > scale * panelWidth) right = scale * panelWidth;
+        if (bottom > scale * kw->modeImageInfo->bmHeight) bottom = scale * kw->modeImageInfo->bmHeight;
+    }
+    if (!kw->modeImage) return FALSE;
+    int sl = left, st = top, sr = right, sb = bottom;
+    if (scale >= 2) sl /= scale, st /= scale, sr /= scale, sb /= scale;
+    if (TransparentImage(dc, left, top, right - left, bottom - top, kw->modeImage, sl + offset, st, sr - sl, sb - st,
+                         kTransparentColour))
+        return TRUE;
+    const DWORD error = GetLastError();
+    TraceMessage(u"BitBltRect: from: %d,%d,%d,%d", sl, st, sr, sb);
+    TraceMessage(u"to: %d,%d,%d,%d", left, top, right, bottom);
+    TraceMessage(u"BitBltRect: TransparentImage failed (BMP:0x%X, Err=%d(0x%X))\n", HandleValue(kw->modeImage), error,
+                 error);
+    return FALSE;
+}
+
+void PaintRegion(KeyboardWindow* kw, HDC dc, const RECT* region) {
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, static_cast<COLORREF>(kw->skin.textColor));
+    HGDIOBJ previousFont = kw->keyFont ? SelectObject(dc, kw->keyFont) : nullptr;
+    BitBltRect(kw, dc, region->left, region->top, region->right, region->bottom, FALSE);
+    if (previousFont) SelectObject(dc, previousFont);
+}
+
+void PaintKeyboard(KeyboardWindow* kw, HDC dc, const RECT* update) {
+    if (!kw->backBuffer.dc) {
+        if (!CreateBackBuffer(kw, dc)) return;
+        RECT all = {0, 0, kw->backBuffer.width, kw->backBuffer.height};
+        PaintRegion(kw, kw->backBuffer.dc, &all);
+    }
+    BitBlt(dc, update->left, update->top, update->right - update->left, update->bottom - update->top,
+           kw->backBuffer.dc, update->left, update->top, SRCCOPY);
+}
+
+void RefreshKeyboard(KeyboardWindow* kw, const RECT* region) {
+    if (!kw->window || !IsWindow(kw->window)) return;
+    RECT client = {};
+    GetClientRect(kw->window, &client);
+    const RECT* area = region ? region : &client;
+    const BackBuffer& b = kw->backBuffer;
+    if (b.dc && b.width == client.right - client.left && b.height == client.bottom - client.top)
+        PaintRegion(kw, b.dc, area);
+    else
+        ReleaseBackBuffer(kw);
+    InvalidateRect(kw->window, area, FALSE);
+}
+
+void ReleaseModeImages(KeyboardWindow* kw, HBITMAP keep) {
+    ReleaseSkinImages(&kw->skin, keep);
+    if (!keep) DestroyPreview(kw, FALSE);
+    if (keep != kw->modeImage) {
+        kw->modeImage = nullptr;
+        std::free(kw->modeImageInfo);
+        kw->modeImageInfo = nullptr;
+    }
+}

@@ -1,0 +1,94 @@
+#include "keyboard/resources/apply_settings.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "foundation/string_list.h"
+#include "foundation/trace_log.h"
+#include "keyboard/host/keyboard_window.h"
+#include "keyboard/render/key_preview.h"
+#include "keyboard/render/painting.h"
+#include "keyboard/resources/keyboard_fonts.h"
+#include "keyboard/resources/keyboard_settings.h"
+#include "keyboard/resources/mode_switch.h"
+#include "keyboard/resources/skin_files.h"
+
+namespace {
+
+WCHAR* CopyOf(const WCHAR* text) {
+    const size_t bytes = (wcslen(text) + 1) * sizeof(WCHAR);
+    WCHAR* copy = static_cast<WCHAR*>(std::malloc(bytes));
+    if (copy) std::memcpy(copy, text, bytes);
+    return copy;
+}
+
+void SetSound(KeyboardWindow* kw, const WCHAR* soundFile) {
+    ReleaseSound(kw);
+    if (!soundFile[0]) return;
+    kw->sound = soundFile[0] == u'?' ? kVibrateMarker : CopyOf(soundFile);
+}
+
+void CopySettings(KeyboardWindow* kw, const KeyboardSettings& s) {
+    kw->textMode = s.textMode;
+    kw->currentMode = s.textMode;
+    kw->numMode = s.numMode;
+    kw->autorepeat = s.autorepeat;
+    kw->repeatDelay = s.repeatDelay;
+    kw->repeatRate = s.repeatRate;
+    kw->gestures = s.gestures;
+    const int width = GetSystemMetrics(SM_CXSCREEN);
+    const int height = GetSystemMetrics(SM_CYSCREEN);
+    const int shorter = width < height ? width : height;
+    kw->gestureThreshold = s.gestureSensitivity * kw->scale * (shorter / 240);
+    kw->previewMiddle = s.buttonPreviewMiddle;
+    SetSound(kw, s.soundFile);
+    lstrcpynW(kw->skinName, s.skin, kSkinNameChars);
+    lstrcpynW(kw->primaryLanguage, s.primaryLanguage, kLanguageChars);
+    lstrcpynW(kw->secondaryLanguage, s.secondaryLanguage, kLanguageChars);
+    if (!kw->secondaryLanguage[0]) kw->activeLanguage = 1;
+}
+
+}  // namespace
+
+void ApplySettings(KeyboardWindow* kw) {
+    KeyboardSettings settings;
+    settings.SetDefaults();
+    settings.Transfer(false);
+    TraceMessage(u"Refreshing settings\n");
+    CopySettings(kw, settings);
+    ReleaseModeImages(kw, nullptr);
+    if (!SetMode(kw, kw->currentMode)) {
+        TraceMessage(u"SetMode failed\n");
+        // This fallback is for the session only; the settings stay as stored.
+        lstrcpynW(kw->skinName, u"iSkin", kSkinNameChars);
+        lstrcpynW(kw->primaryLanguage, u"US", kLanguageChars);
+        kw->activeLanguage = 1;
+        SetMode(kw, 0);
+    }
+    CreateKeyFonts(kw, &settings);
+    if (settings.buttonPreview) CreatePreview(kw);
+}
+
+void StepSkin(KeyboardWindow* kw, BOOL backwards) {
+    KeyboardSettings settings;
+    settings.SetDefaults();
+    settings.Transfer(false);
+
+    StringList skins;
+    ListSkins(&skins);
+    for (INT i = 0; i < skins.count; ++i) {
+        if (_wcsicmp(skins.Item(i), kw->skinName) != 0) continue;
+        const INT next = backwards ? i - 1 : i + 1;
+        if (next < 0 || next >= skins.count) return;
+        lstrcpynW(kw->skinName, skins.Item(next), kSkinNameChars);
+        break;
+    }
+    skins.Clear();
+    ReleaseModeImages(kw, nullptr);
+
+    kw->pendingMode = 0;
+    if (_wcsicmp(settings.skin, kw->skinName) != 0) settings.fontSize = 0;
+    settings.buttonPreview = SkinHasKeyZoom(kw->skinName);
+    CreateKeyFonts(kw, &settings);
+    if (settings.buttonPreview) CreatePreview(kw);
+}

@@ -1,0 +1,66 @@
+#include "keyboard/resources/keyboard_fonts.h"
+
+#include "keyboard/host/keyboard_window.h"
+#include "keyboard/host/sip_geometry.h"
+#include "keyboard/resources/keyboard_settings.h"
+#include "keyboard/resources/skin_files.h"
+#include "platform/shell/version.h"
+
+namespace {
+
+constexpr BYTE kClearTypeQuality = 5;
+constexpr BYTE kClearTypeNaturalQuality = 6;
+int clearTypeAvailable = -1;
+
+void SetFace(LOGFONTW* font, const WCHAR* face) {
+    lstrcpynW(font->lfFaceName, face && face[0] ? face : u"Tahoma", LF_FACESIZE);
+}
+
+}  // namespace
+
+BOOL IsClearTypeAvailable() {
+    if (clearTypeAvailable < 0) {
+        OSVERSIONINFOW version = {};
+        version.dwOSVersionInfoSize = sizeof(version);
+        clearTypeAvailable = 1;
+        if (GetVersionExW(&version) && version.dwMajorVersion < 4 && version.dwBuildNumber >= 1 &&
+            version.dwBuildNumber <= 9999)
+            clearTypeAvailable = 0;
+    }
+    return clearTypeAvailable;
+}
+
+BOOL IsPixelDoubled() { return IsHighResolution() && GetSystemMetrics(SM_CXSMICON) == 16; }
+
+HFONT CreateUiFont(BOOL bold, int size, BOOL clearType) {
+    LOGFONTW font = {};
+    if (GetObjectW(GetStockObject(SYSTEM_FONT), sizeof(font), &font) != static_cast<int>(sizeof(font))) {
+        font = LOGFONTW{};
+        SetFace(&font, u"Tahoma");
+    }
+    font.lfHeight = size * GetSystemMetrics(SM_CXBORDER);
+    if (bold) font.lfWeight = FW_BOLD;
+    if (clearType && IsClearTypeAvailable()) font.lfQuality = kClearTypeNaturalQuality;
+    return CreateFontIndirectW(&font);
+}
+
+void CreateKeyFonts(KeyboardWindow* kw, KeyboardSettings* settings) {
+    LOGFONTW font = {};
+    SetFace(&font, settings->fontFace);
+    if (settings->fontSize == 0) {
+        ReadSkinFont(kw->skinName, &settings->fontSize, &settings->bold, &settings->clearType);
+        settings->fontSize = -settings->fontSize;
+        if (IsPixelDoubled()) settings->fontSize *= 2;
+        // Kept from now on, until the user picks a size of his own.
+        if (_wcsicmp(settings->skin, kw->skinName) == 0) settings->Transfer(true);
+    }
+    font.lfHeight = (GetSystemMetrics(SM_CXICON) * settings->fontSize) / 32;
+    if (settings->bold) font.lfWeight = FW_BOLD;
+    if (settings->clearType && IsClearTypeAvailable()) font.lfQuality = kClearTypeQuality;
+
+    if (kw->keyFont) DeleteObject(kw->keyFont);
+    kw->keyFont = CreateFontIndirectW(&font);
+    font.lfHeight *= 2;
+    if (kw->largeKeyFont) DeleteObject(kw->largeKeyFont);
+    kw->largeKeyFont = CreateFontIndirectW(&font);
+}

@@ -1,0 +1,220 @@
+// Switching modes: the mode's key map, its skin image, the scale it is shown
+// at, the panel size, and the key rectangles read from the key-map panel.
+// A failed step is reported once per kind; the caller picks the fallback.
+#include "keyboard/resources/mode_switch.h"
+
+#include <cstdlib>
+
+#include "foundation/trace_log.h"
+#include "keyboard/host/input_method.h"
+#include "keyboard/host/keyboard_window.h"
+#include "keyboard/host/sip_geometry.h"
+#include "keyboard/input/modifiers.h"
+#include "keyboard/render/painting.h"
+#include "keyboard/resources/key_map_loader.h"
+#include "keyboard/resources/variant_table.h"
+
+namespace {
+
+enum { kErrorLanguageMap = 2001, kErrorNumericMap = 2002, kErrorSkin = 2003, kErrorMode = 2004 };
+
+// How long after the calculator typed a switch waits, and for how long.
+constexpr DWORD kCalculatorTextWindow = 500;
+constexpr DWORD kCalculatorTextPause = 250;
+
+// Each kind of failure reaches the user once until a switch gets past it.
+void ReportOnce(KeyboardWindow* kw, int code) {
+    BOOL* flag = code == kErrorSkin   ? &kw->skinErrorReported
+                 : code == kErrorMode ? &kw->modeErrorReported
+                                      : &kw->keyMapErrorReported;
+    if (*flag) return;
+    *flag = TRUE;
+    ReportModeError(kw, code);
+}
+
+// Installs the key map of the mode; 0 with the error to report.
+int InstallKeyMap(KeyboardWindow* kw, int mode, int* error) {
+    if (mode == kw->textMode) {
+        const WCHAR* language = kw->activeLanguage == 2 ? kw->secondaryLanguage : kw->primaryLanguage;
+        if (LoadKeyMap(&kw->keyMap, language, TRUE)) return 1;
+        TraceMessage(u"SetMode failed - LoadKeyMap\n");
+        *error = kErrorLanguageMap;
+        return 0;
+    }
+    switch (mode) {
+        case kModeCalc:
+            SetCalculatorKeyMap(&kw->keyMap);
+            return 1;
+        case kModeNumSmall:
+        case kModeNumLarge:
+            if (LoadKeyMap(&kw->keyMap, u"Numeric", TRUE)) return 1;
+            TraceMessage(u"SetMode failed - LoadKeyMap\n");
+            *error = kErrorNumericMap;
+            return 0;
+        case kModeFx:
+            SetFxKeyMap(&kw->keyMap);
+            return 1;
+        default:
+            *error = kErrorMode;
+            return 0;
+    }
+}
+
+// The bitmap record of the new image; a record of an earlier image is gone
+// either way.
+bool ReadImageInfo(KeyboardWindow* kw) {
+    std::free(kw->modeImageInfo);
+    kw->modeImageInfo = nullptr;
+    if (!kw->modeImage) return false;
+    BITMAP* info = static_cast<BITMAP*>(std::malloc(sizeof(BITMAP)));
+    if (!info) return false;
+    if (GetObjectW(kw->modeImage, sizeof(BITMAP), info) != static_cast<int>(sizeof(BITMAP))) {
+        std::free(info);
+        return false;
+    }
+    kw->modeImageInfo = info;
+    return true;
+}
+
+// The panel is resized when its scaled size differs from the SIP manager's
+// client area: the same image at the same scale is not laid out again.
+bool NeedsResize(const KeyboardWindow* kw, int panelWidth, const RECT& client) {
+    return kw->scale * panelWidth != client.right - client.left ||
+           kw->scale * kw->modeImageInfo->bmHeight != client.bottom - client.top;
+}
+
+void ResizePanel(KeyboardWindow* kw, int panelWidth, const RECT& client) {
+    const int width = kw->scale * panelWidth;
+    const int height = kw->scale * kw->modeImageInfo->bmHeight;
+    TraceMessage(u"New size: %d,%d (client rect:%d,%d,%d,%d)\n", width, height, client.left, client.top, client.right,
+                 client.bottom);
+    RECT& r = kw->imInfo.rcSipRect;
+    r.top = r.bottom - height;
+    r.left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
+    r.right = r.left + width;
+    kw->callback->SetImInfo(&kw->imInfo);
+    TraceMessage(u"Setting rect:%d,%d,%d,%d\n", r.left, r.top, r.right, r.bottom);
+    if (kw->window) SetWindowPos(kw->window, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
+}
+
+DWORD MapColourAt(KeyboardWindow* kw, int x, int y) { return ReadMapPixel(kw, x, y, FALSE); }
+
+bool IsKeyColour(DWORD c) { return (c & 0xFF) >= 0xF0; }
+int KeyOfColour(DWORD c) { return static_cast<int>((c >> 16) & 0xFF); }
+
+// The area of one key colour that starts at (x, y), grown downwards row by
+// row while the middle of the next row still has the colour.
+RECT TraceKeyArea(KeyboardWindow* kw, int x, int y, DWORD c) {
+    RECT r = {x, y, x, y};
+    if (MapColourAt(kw, x, y + 1) != c) return r;
+    for (int row = y + 1; row < kw->modeImageInfo->bmHeight; ++row) {
+        r.bottom = row;
+        while (MapColourAt(kw, r.left - 1, row) == c) --r.left;
+        while (MapColourAt(kw, r.right + 1, row) == c) ++r.right;
+        if (MapColourAt(kw, (r.left + r.right) / 2, row + 1) != c) break;
+    }
+    return r;
+}
+
+}  // namespace
+
+void ReportModeError(KeyboardWindow* kw, int code) {
+    WCHAR arguments[64];
+    StringCchPrintfW(arguments, 64, u"-p:%x -err:%d", HandleValue(kw->window), code);
+    LaunchOptionsProgram(kw->window, arguments, FALSE);
+}
+
+DWORD ReadMapPixel(KeyboardWindow* kw, int x, int y, BOOL scaled) {
+    if (scaled && kw->scale > 0) x /= kw->scale, y /= kw->scale;
+    const BITMAP* info = kw->modeImageInfo;
+    if (!kw->modeImage || !info || !info->bmBits || info->bmBitsPixel != 24) return 0;
+    if (y < 0 || y >= info->bmHeight || x < 0 || x >= CurrentPanelWidth(kw)) return 0;
+    const BYTE* row = static_cast<const BYTE*>(info->bmBits) +
+                      static_cast<size_t>(info->bmHeight - y - 1) * static_cast<size_t>(info->bmWidthBytes);
+    const BYTE* p = row + static_cast<size_t>(x) * 3;
+    return p[0] * 0x10000u + p[1] * 0x100u + p[2];
+}
+
+BOOL IsRectangularKey(KeyboardWindow* kw, int key) {
+    RECT r = kw->keyMap.keys[key].rect;
+    r.left += 2, r.top += 2, r.right -= 2, r.bottom -= 2;
+    const int middle = (r.left + r.right) / 2;
+    const int centre = (r.top + r.bottom) / 2;
+    const POINT probes[] = {{r.left, r.top},   {r.left, r.bottom}, {r.right, r.top}, {r.right, r.bottom},
+                            {middle, r.top},   {middle, r.bottom}, {r.left, centre}, {r.right, centre}};
+    for (const POINT& p : probes) {
+        const DWORD c = ReadMapPixel(kw, p.x, p.y, TRUE);
+        if (IsKeyColour(c) && KeyOfColour(c) != key) return FALSE;
+    }
+    return TRUE;
+}
+
+void AttachKeyMapping(KeyboardWindow* kw) {
+    if (!kw->modeImage || !kw->modeImageInfo) return;
+    const int panelWidth = CurrentPanelWidth(kw);
+    const int scale = kw->scale;
+    for (int y = 0; y < kw->modeImageInfo->bmHeight; ++y) {
+        for (int x = 0; x < panelWidth; ++x) {
+            const DWORD c = MapColourAt(kw, x, y);
+            const int key = KeyOfColour(c);
+            if (!IsKeyColour(c) || key < 1 || key >= kKeyCount) continue;
+            KeyDefinition& k = kw->keyMap.keys[key];
+            if (k.rect.right == 0) {
+                const RECT r = TraceKeyArea(kw, x, y, c);
+                k.rect = RECT{(r.left - 1) * scale, (r.top - 1) * scale, (r.right + 1) * scale, (r.bottom + 1) * scale};
+                k.mapColour = 0;
+                if (!IsRectangularKey(kw, key)) k.mapColour = c;
+            }
+            // The rest of the key's row is skipped.
+            if (scale * x <= k.rect.right) x = k.rect.right / scale;
+        }
+    }
+}
+
+BOOL SetMode(KeyboardWindow* kw, int mode) {
+    TraceMessage(u"SetMode started\n");
+    kw->scale = GetSystemMetrics(SM_CXSCREEN) / 240;
+    if (kw->scale < 1) kw->scale = 1;
+    // Give the application time to take the calculator's last text.
+    if (kw->calculator.lastTypedTick && GetTickCount() - kw->calculator.lastTypedTick < kCalculatorTextWindow)
+        Sleep(kCalculatorTextPause);
+    ReleaseVariantTable(kw);
+
+    int error = 0;
+    if (!InstallKeyMap(kw, mode, &error)) {
+        ReportOnce(kw, error);
+        return FALSE;
+    }
+    kw->keyMapErrorReported = FALSE;
+    kw->modeErrorReported = FALSE;
+
+    HDC dc = GetDC(kw->window);
+    kw->modeImage = LoadModeImage(&kw->skin, kw->skinName, mode, dc, &kw->keyMap);
+    ReleaseDC(kw->window, dc);
+    if (!ReadImageInfo(kw)) {
+        kw->modeImage = nullptr;
+        TraceMessage(u"SetMode failed - LoadSkin\n");
+        ReportOnce(kw, kErrorSkin);
+        return FALSE;
+    }
+    const int panelWidth = CurrentPanelWidth(kw);
+    if (panelWidth <= 0) return FALSE;
+
+    RECT client = {};
+    GetClientRect(kw->parentWindow, &client);
+    kw->scale = (client.right - client.left) / panelWidth;
+    if (kw->scale < 1) kw->scale = 1;
+    if (kw->callback && NeedsResize(kw, panelWidth, client)) ResizePanel(kw, panelWidth, client);
+
+    kw->currentMode = mode;
+    kw->skinErrorReported = FALSE;
+    TraceMessage(u"Attaching key mapping\n");
+    if (kw->skin.hasMap) AttachKeyMapping(kw);
+    BuildVariantTable(kw);
+    TraceMessage(u"ClearStates\n");
+    ReleaseModifiers(kw, TRUE);
+    TraceMessage(u"RefreshKeyLabels\n");
+    RefreshKeyboard(kw, nullptr);
+    TraceMessage(u"SetMode succeeded\n");
+    return TRUE;
+}

@@ -1,0 +1,7 @@
+// The hash that orders the members of a skin package.
+#pragma once
+
+#include "platform/core/types.h"
+
+// Hash of a member name up to its terminator; ASCII letters count as upper case.
+DWORD PackageNameHash(const WCHAR* name);

@@ -1,0 +1,51 @@
+// Installing the keyboard into a device.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include "handheld/install/install_keyboard.h"
+#include "platform/device/device.h"
+#include "tests/support/temp_device.h"
+
+namespace {
+
+TEST(Install, UsesTheFoldersThereWhateverTheirCase) {
+    testing_support::TempDevice device;
+    const auto fsRoot = platform::Device::Current().FsRoot();
+    // A device whose folder is spelled otherwise than the installer spells it.
+    std::filesystem::remove_all(fsRoot / "Program Files");
+    std::filesystem::create_directories(fsRoot / "program files");
+    handheld::InstallSource source;
+    source.library = ZKBDSVR_PATH;
+    auto result = handheld::InstallKeyboard(source);
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_TRUE(std::filesystem::exists(fsRoot / "program files" / "Zantro Keyboard Pro" / "ZKBDSVR.dll"));
+    EXPECT_FALSE(std::filesystem::exists(fsRoot / "Program Files"));
+    WCHAR folder[MAX_PATH] = {};
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Apps\\Zantro Keyboard Pro", 0, 0, &key), ERROR_SUCCESS);
+    DWORD size = sizeof(folder), type = 0;
+    EXPECT_EQ(RegQueryValueExW(key, u"InstlDir", nullptr, &type, reinterpret_cast<BYTE*>(folder), &size),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    EXPECT_EQ(std::u16string(folder), u"\\Program Files\\Zantro Keyboard Pro");
+    // Registered: the class names the installed library.
+    EXPECT_EQ(RegOpenKeyExW(HKEY_CLASSES_ROOT, u"CLSID\\{6F1E2B40-3C9A-4D57-8E21-B7A4C0D95E13}\\IsSIPInputMethod", 0, 0,
+                            &key),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+}
+
+TEST(Install, AMissingLibraryIsNamedAndNothingIsRegistered) {
+    testing_support::TempDevice device;
+    handheld::InstallSource source;
+    source.library = std::filesystem::path(ZKBDSVR_PATH).parent_path() / "NoSuch.dll";
+    auto result = handheld::InstallKeyboard(source);
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.error.find("NoSuch.dll"), std::string::npos) << result.error;
+    HKEY key = nullptr;
+    EXPECT_NE(RegOpenKeyExW(HKEY_CLASSES_ROOT, u"CLSID\\{6F1E2B40-3C9A-4D57-8E21-B7A4C0D95E13}", 0, 0, &key),
+              ERROR_SUCCESS);
+}
+
+}  // namespace

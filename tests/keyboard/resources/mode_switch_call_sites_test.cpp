@@ -1,0 +1,73 @@
+// The places that switch modes, with our skins and languages installed:
+// applying the settings and its fallback, showing the panel again, and a
+// turned screen.
+#include <gtest/gtest.h>
+
+#include "foundation/registry_key.h"
+#include "keyboard/host/control_messages.h"
+#include "keyboard/host/rotation.h"
+#include "keyboard/host/sip_geometry.h"
+#include "keyboard/resources/apply_settings.h"
+#include "keyboard/resources/mode_switch.h"
+#include "tests/keyboard/resources/mode_switch_fixture.h"
+
+namespace {
+
+using mode_switch_testing::ModeSwitchDevice;
+
+void SetSetting(const WCHAR* name, const WCHAR* value) {
+    RegistryKey key(u"Software\\Zantro\\Keyboard", HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(key.Open(u"", true));
+    ASSERT_TRUE(key.WriteString(name, value));
+}
+
+TEST(ModeSwitchCallSites, ASkinThatCannotBeShownFallsBackToISkinAndUs) {
+    ModeSwitchDevice device;
+    ASSERT_TRUE(ModeSwitchDevice::AddBuiltSkins()) << "the build has no skins";
+    Sleep(3000);  // past the keyboard's first seconds, so that the error shows
+    SetSetting(u"Skin", u"Missing");
+    SetSetting(u"PriLanguage", u"DE");
+    KeyboardWindow& kw = device.State();
+    ApplySettings(&kw);
+    EXPECT_EQ(std::u16string(kw.skinName), u"iSkin");
+    EXPECT_EQ(std::u16string(kw.primaryLanguage), u"US");
+    EXPECT_EQ(kw.currentMode, 0);
+    ASSERT_NE(kw.modeImage, nullptr);
+    EXPECT_EQ(kw.keyMap.keys[21].code, 'y');  // US, not DE
+    EXPECT_GT(kw.keyMap.keys[21].rect.right, 0);
+    char report[64];
+    std::snprintf(report, sizeof report, "-p:%x -err:2003", HandleValue(kw.window));
+    EXPECT_EQ(ModeSwitchDevice::Started(), std::vector<std::string>{report});
+}
+
+TEST(ModeSwitchCallSites, ShowingReturnsToTheTextModeAndARotationReloadsTheSkin) {
+    ModeSwitchDevice device;
+    ASSERT_TRUE(ModeSwitchDevice::AddBuiltSkins()) << "the build has no skins";
+    SetSetting(u"PriLanguage", u"FR");
+    KeyboardWindow& kw = device.State();
+    ApplySettings(&kw);
+    ASSERT_EQ(kw.currentMode, 0);
+    EXPECT_EQ(CurrentPanelWidth(&kw), 240);
+    ASSERT_EQ(SetMode(&kw, 3), TRUE);
+    EXPECT_EQ(kw.keyMap.keys[6].code, '7');
+    HandleControlMessage(&kw, KBD_SHOWING, 0);
+    EXPECT_EQ(kw.currentMode, 0);
+    EXPECT_EQ(kw.keyMap.keys[16].code, 'a');  // AZERTY again
+
+    auto profile = platform::Device::Current().profile();
+    std::swap(profile.screenWidth, profile.screenHeight);
+    platform::Device::Current().SetProfile(profile);
+    HandleRotation(&kw);
+    EXPECT_TRUE(kw.skin.landscape);
+    EXPECT_EQ(kw.currentMode, 0);
+    EXPECT_EQ(CurrentPanelWidth(&kw), 320);
+    EXPECT_EQ(kw.scale, 1);
+    const RECT& r = kw.imInfo.rcSipRect;
+    EXPECT_EQ(r.left, 0);
+    EXPECT_EQ(r.right, 320);
+    EXPECT_EQ(r.bottom - r.top, kw.modeImageInfo->bmHeight);
+    EXPECT_GT(kw.keyMap.keys[61].rect.right, 240);  // the right arrow sits at the right edge
+    EXPECT_LE(kw.keyMap.keys[61].rect.right, 321);
+}
+
+}  // namespace

@@ -1,0 +1,129 @@
+// Failed mode switches: what each failure leaves behind, and that each kind
+// of failure starts the options program once until it is overcome.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "keyboard/resources/mode_switch.h"
+#include "tests/keyboard/resources/mode_switch_fixture.h"
+
+namespace {
+
+using mode_switch_testing::KeyColour;
+using mode_switch_testing::ModeImagePng;
+using mode_switch_testing::ModeSwitchDevice;
+using mode_switch_testing::Panel;
+
+// A skin with a text image (keys 16 and 100) and a numeric image only.
+void AddSkin() {
+    Panel text(240, 80);
+    text.Fill(0, 0, 20, 20, KeyColour(16)).Fill(100, 60, 140, 80, KeyColour(100));
+    Panel pad(240, 60);
+    pad.Fill(0, 0, 50, 30, KeyColour(6));
+    ModeSwitchDevice::WriteFile("Zantro/Skins/Test/Default.png", ModeImagePng(text));
+    ModeSwitchDevice::WriteFile("Zantro/Skins/Test/NumSmall.png", ModeImagePng(pad));
+}
+
+class ModeSwitchErrors : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AddSkin();
+        kw = &device.State(u"Test", u"DE");
+        ASSERT_EQ(SetMode(kw, 0), TRUE);
+        ASSERT_NE(kw->variantTable, nullptr);
+        // Errors of the keyboard's first seconds are not shown.
+        Sleep(3000);
+    }
+    std::string Report(int code) const {
+        char text[64];
+        std::snprintf(text, sizeof text, "-p:%x -err:%d", HandleValue(kw->window), code);
+        return text;
+    }
+    ModeSwitchDevice device;
+    KeyboardWindow* kw = nullptr;
+};
+
+TEST_F(ModeSwitchErrors, LargeWhileTheTextModeIsDefaultIsACorruptSetting) {
+    const HBITMAP image = kw->modeImage;
+    EXPECT_EQ(SetMode(kw, 1), FALSE);
+    EXPECT_EQ(ModeSwitchDevice::Started(), std::vector<std::string>{Report(2004)});
+    // The key map and the image stay; the letter variants are gone.
+    EXPECT_EQ(kw->keyMap.keys[21].code, 'z');
+    EXPECT_NE(kw->keyMap.keys[16].rect.right, 0);
+    EXPECT_EQ(kw->modeImage, image);
+    EXPECT_EQ(kw->currentMode, 0);
+    EXPECT_EQ(kw->variantTable, nullptr);
+    EXPECT_EQ(SetMode(kw, 7), FALSE);
+    EXPECT_EQ(SetMode(kw, -1), FALSE);
+    EXPECT_EQ(ModeSwitchDevice::Started().size(), 1u);  // once until a map is installed
+    ASSERT_EQ(SetMode(kw, 3), TRUE);
+    EXPECT_EQ(SetMode(kw, 1), FALSE);
+    EXPECT_EQ(ModeSwitchDevice::Started().size(), 2u);
+    auto trace = ModeSwitchDevice::Trace();
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "SetMode failed - LoadKeyMap"), 0);
+}
+
+TEST_F(ModeSwitchErrors, AMissingNumericMapIsReportedOnceUntilAMapLoads) {
+    std::filesystem::remove(ModeSwitchDevice::Host("Zantro/Languages/Numeric.map"));
+    const HBITMAP image = kw->modeImage;
+    EXPECT_EQ(SetMode(kw, 3), FALSE);
+    EXPECT_EQ(SetMode(kw, 4), FALSE);
+    EXPECT_EQ(ModeSwitchDevice::Started(), std::vector<std::string>{Report(2002)});
+    EXPECT_EQ(kw->currentMode, 0);
+    EXPECT_EQ(kw->modeImage, image);
+    EXPECT_EQ(kw->keyMap.keys[16].rect.right, 0);  // cleared for the map that failed
+    EXPECT_EQ(kw->keyMap.keys[1].code, 0x10100);   // the default codes are in
+    auto trace = ModeSwitchDevice::Trace();
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "SetMode failed - LoadKeyMap"), 2);
+    ASSERT_EQ(SetMode(kw, 0), TRUE);
+    EXPECT_EQ(SetMode(kw, 3), FALSE);
+    EXPECT_EQ(ModeSwitchDevice::Started().size(), 2u);
+}
+
+TEST_F(ModeSwitchErrors, AMissingLanguageMapIsError2001) {
+    lstrcpynW(kw->primaryLanguage, u"XX", kLanguageChars);
+    EXPECT_EQ(SetMode(kw, 0), FALSE);
+    EXPECT_EQ(ModeSwitchDevice::Started(), std::vector<std::string>{Report(2001)});
+    // The secondary language is the one loaded when it is active.
+    lstrcpynW(kw->secondaryLanguage, u"FR", kLanguageChars);
+    kw->activeLanguage = 2;
+    ASSERT_EQ(SetMode(kw, 0), TRUE);
+    EXPECT_EQ(kw->keyMap.keys[16].code, 'a');
+}
+
+TEST_F(ModeSwitchErrors, AMissingImageLeavesTheNewMapAndNoImage) {
+    EXPECT_EQ(SetMode(kw, 2), FALSE);  // the skin has no calculator image
+    EXPECT_EQ(ModeSwitchDevice::Started(), std::vector<std::string>{Report(2003)});
+    EXPECT_EQ(kw->modeImage, nullptr);
+    EXPECT_EQ(kw->modeImageInfo, nullptr);
+    EXPECT_EQ(kw->currentMode, 0);
+    EXPECT_EQ(kw->keyMap.keys[64].code, 0x10103);  // the calculator's map is in
+    auto trace = ModeSwitchDevice::Trace();
+    EXPECT_EQ(trace.back(), "SetMode failed - LoadSkin");
+    EXPECT_EQ(SetMode(kw, 5), FALSE);
+    EXPECT_EQ(ModeSwitchDevice::Started().size(), 1u);
+    ASSERT_EQ(SetMode(kw, 0), TRUE);
+    EXPECT_EQ(SetMode(kw, 2), FALSE);
+    EXPECT_EQ(ModeSwitchDevice::Started().size(), 2u);
+}
+
+TEST_F(ModeSwitchErrors, AnImageWithoutPanelWidthFailsSilently) {
+    ModeSwitchDevice::WriteFile("Zantro/Skins/Test/Skin.ini", "[General]\r\nHasMap=1\r\nHasPressedState=1\r\n");
+    // Two pixels wide for three panels: a panel of no width.
+    platform::Surface two(2, 10, 0x808080);
+    static int n = 0;
+    auto path = std::filesystem::temp_directory_path() / ("zkbd-two-" + std::to_string(getpid()) + "-" +
+                                                         std::to_string(n++) + ".png");
+    platform::WritePng(path, two);
+    std::ifstream in(path, std::ios::binary);
+    ModeSwitchDevice::WriteFile("Zantro/Skins/Test/Fx.png", std::string((std::istreambuf_iterator<char>(in)), {}));
+    std::filesystem::remove(path);
+    EXPECT_EQ(SetMode(kw, 5), FALSE);
+    EXPECT_TRUE(ModeSwitchDevice::Started().empty());
+    EXPECT_EQ(kw->currentMode, 0);
+}
+
+}  // namespace

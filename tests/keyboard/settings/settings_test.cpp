@@ -1,0 +1,117 @@
+// The settings record, its registry values, the Fx texts and the language path.
+#include <gtest/gtest.h>
+
+#include "keyboard/resources/keyboard_settings.h"
+#include "keyboard_fixture.h"
+
+using keyboard_testing::KeyboardFixture;
+
+namespace {
+
+TEST(Settings, AFreshDeviceKeepsEveryDefault) {
+    KeyboardFixture device;
+    KeyboardSettings s;
+    s.SetDefaults();
+    EXPECT_FALSE(s.Transfer(false));  // there is no key yet
+    EXPECT_EQ(s.fontSize, 0);
+    EXPECT_TRUE(s.bold);
+    EXPECT_TRUE(s.clearType);
+    EXPECT_EQ(std::u16string(s.primaryLanguage), u"US");
+    EXPECT_EQ(std::u16string(s.secondaryLanguage), u"");
+    EXPECT_EQ(std::u16string(s.skin), u"iSkin");
+    EXPECT_EQ(std::u16string(s.fontFace), u"Tahoma");
+    EXPECT_EQ(s.textMode, 0);
+    EXPECT_EQ(s.numMode, 3);
+    EXPECT_FALSE(s.autorepeat);
+    EXPECT_EQ(s.repeatDelay, 650);
+    EXPECT_EQ(s.repeatRate, 100);
+    EXPECT_FALSE(s.gestures);
+    EXPECT_EQ(s.gestureSensitivity, 10);
+    EXPECT_TRUE(s.buttonPreview);
+    EXPECT_FALSE(s.buttonPreviewMiddle);
+    EXPECT_EQ(std::u16string(s.soundFile), u"Default.wav");
+}
+
+TEST(Settings, WrittenAndReadBackWhole) {
+    KeyboardFixture device;
+    KeyboardSettings s;
+    s.SetDefaults();
+    s.fontSize = -11;
+    s.autorepeat = TRUE;
+    s.repeatRate = 55;
+    lstrcpynW(s.secondaryLanguage, u"DE", kSettingChars);
+    lstrcpynW(s.soundFile, u"?Vibrate", kSettingChars);
+    ASSERT_TRUE(s.Transfer(true));
+    KeyboardSettings r;
+    r.SetDefaults();
+    ASSERT_TRUE(r.Transfer(false));
+    EXPECT_EQ(r.fontSize, -11);
+    EXPECT_TRUE(r.autorepeat);
+    EXPECT_EQ(r.repeatRate, 55);
+    EXPECT_EQ(std::u16string(r.secondaryLanguage), u"DE");
+    EXPECT_EQ(std::u16string(r.soundFile), u"?Vibrate");
+    EXPECT_EQ(KeyboardFixture::Setting(u"FontSize"), -11);
+}
+
+TEST(Settings, AStringOfMoreThanThirtyCharactersKeepsItsDefault) {
+    KeyboardFixture device;
+    KeyboardFixture::SetSetting(u"Skin", u"ABCDEFGHIJKLMNOPQRSTUVWXYZ12345");  // 31
+    KeyboardFixture::SetSetting(u"PriLanguage", u"ABCDEFGHIJKLMNOPQRSTUVWXYZ1234");  // 30
+    KeyboardSettings s;
+    s.SetDefaults();
+    s.Transfer(false);
+    EXPECT_EQ(std::u16string(s.skin), u"iSkin");
+    EXPECT_EQ(std::u16string(s.primaryLanguage), u"ABCDEFGHIJKLMNOPQRSTUVWXYZ1234");
+}
+
+class FxTexts : public ::testing::Test {
+protected:
+    void SetUp() override {
+        HKEY key = nullptr;
+        DWORD disposition = 0;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Zantro\\Keyboard\\Fx", 0, nullptr, 0, 0, nullptr,
+                                  &key, &disposition),
+                  ERROR_SUCCESS);
+        RegCloseKey(key);
+    }
+    KeyboardFixture device;
+};
+
+TEST(FxTextsMissing, AMissingKeyOrTextGivesZero) {
+    KeyboardFixture device;
+    WCHAR buffer[8] = {u'x', 0};
+    EXPECT_EQ(ReadFxText(1, buffer, 8), 0);
+    EXPECT_EQ(buffer[0], 0);
+    EXPECT_FALSE(WriteFxText(1, u"no key"));  // the options program writes only into an existing key
+}
+
+TEST_F(FxTexts, TheSizeCountsTheTerminatorAndTheBufferIsAlwaysTerminated) {
+    ASSERT_TRUE(WriteFxText(3, u"Hello"));
+    EXPECT_EQ(ReadFxText(4, nullptr, 0), 0);
+    const int n = ReadFxText(3, nullptr, 0);
+    EXPECT_EQ(n, 6);
+    WCHAR whole[6];
+    EXPECT_EQ(ReadFxText(3, whole, n), 6);
+    EXPECT_EQ(std::u16string(whole), u"Hello");
+    WCHAR cut[3] = {u'x', u'x', u'x'};
+    EXPECT_EQ(ReadFxText(3, cut, 3), 6);
+    EXPECT_EQ(std::u16string(cut), u"He");
+}
+
+TEST_F(FxTexts, ATextStoredAsAStringReadsTheSame) {
+    KeyboardFixture::SetString(HKEY_LOCAL_MACHINE, u"Software\\Zantro\\Keyboard\\Fx", u"14", u"$DATE[d]");
+    WCHAR text[16];
+    EXPECT_EQ(ReadFxText(14, text, 16), 9);
+    EXPECT_EQ(std::u16string(text), u"$DATE[d]");
+}
+
+TEST(LanguagePath, FollowsTheInstallationFolder) {
+    KeyboardFixture device;
+    WCHAR path[MAX_PATH];
+    EXPECT_FALSE(GetLanguageFilePath(path, u"US.map"));
+    device.Install();
+    ASSERT_TRUE(GetLanguageFilePath(path, u"US.map"));
+    EXPECT_EQ(std::u16string(path), u"\\Zantro\\Languages\\US.map");
+}
+
+}  // namespace
