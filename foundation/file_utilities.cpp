@@ -94,13 +94,14 @@ WCHAR* JoinPath(WCHAR* destination, const WCHAR* folder, const WCHAR* name) {
 
 int MoveItem(const WCHAR* source, const WCHAR* target) {
     if (!source || !target) return 0;
+    // Without a source nothing can take the target's place: keep it.
+    DWORD sourceAttributes = GetFileAttributesW(source);
+    if (sourceAttributes == INVALID_FILE_ATTRIBUTES) return 0;
     DWORD targetAttributes = GetFileAttributesW(target);
     if (targetAttributes != INVALID_FILE_ATTRIBUTES && !IsFolder(targetAttributes) && !IsSamePath(source, target))
         DeleteFileW(target);
     if (MoveFileW(source, target)) return 1;
 
-    DWORD sourceAttributes = GetFileAttributesW(source);
-    if (sourceAttributes == INVALID_FILE_ATTRIBUTES) return 0;
     if (IsFolder(sourceAttributes)) {
         // A folder cannot be moved into itself; creating the target there
         // would only leave the source fuller than before.

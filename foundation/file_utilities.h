@@ -15,7 +15,8 @@
 WCHAR* JoinPath(WCHAR* destination, const WCHAR* folder, const WCHAR* name);
 
 // Moves a file or folder: 1 when the source is gone and the target holds it,
-// else 0. An existing file at the target is replaced; an existing folder is not.
+// else 0. An existing file at the target is replaced (not when the source is
+// missing); an existing folder is not.
 int MoveItem(const WCHAR* source, const WCHAR* target);
 
 // 1 when the folder does not exist or holds nothing.

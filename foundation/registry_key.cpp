@@ -61,7 +61,11 @@ bool RegistryKey::Close() {
 bool RegistryKey::ReadString(const WCHAR* name, WCHAR* buffer, DWORD capacity) {
     if (!key || capacity < 1) return false;
     DWORD bytes = capacity - 1 > kLargestStringBytes / 2 ? kLargestStringBytes : (capacity - 1) * 2;
-    if (!buffer) return RegQueryValueExW(key, name, nullptr, &valueType, nullptr, &bytes) == ERROR_SUCCESS;
+    if (!buffer) {
+        // Without a buffer: whether the value is there and would fit.
+        DWORD limit = bytes;
+        return RegQueryValueExW(key, name, nullptr, &valueType, nullptr, &bytes) == ERROR_SUCCESS && bytes <= limit;
+    }
     if (RegQueryValueExW(key, name, nullptr, &valueType, reinterpret_cast<BYTE*>(buffer), &bytes) != ERROR_SUCCESS)
         return false;
     buffer[bytes / 2] = 0;

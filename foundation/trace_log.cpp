@@ -7,6 +7,11 @@
 
 namespace {
 
+// One writer of this module at a time: a second open of the trace file
+// would be refused while another thread holds it, and its line lost. A
+// thread that traces while its own log is open is not stopped by itself.
+std::recursive_mutex writerLock;
+
 // Any address inside this module names the module that holds the code.
 void ModuleAnchor() {}
 
@@ -54,6 +59,7 @@ void TraceLog::Open() {
         lock.unlock();
         return;
     }
+    writerLock.lock();
     // Append to a trace that exists, else start it.
     bool exists = GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES;
     HANDLE opened = CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, exists ? OPEN_EXISTING : CREATE_ALWAYS,
@@ -63,6 +69,7 @@ void TraceLog::Open() {
         opened = INVALID_HANDLE_VALUE;
     }
     if (opened == INVALID_HANDLE_VALUE) {
+        writerLock.unlock();
         lock.unlock();
         return;
     }
@@ -72,6 +79,7 @@ void TraceLog::Open() {
 void TraceLog::Close() {
     if (!file) return;
     CloseHandle(file);
+    writerLock.unlock();
     lock.unlock();
     file = nullptr;
 }

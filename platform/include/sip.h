@@ -96,5 +96,5 @@ BOOL SipShowIM(DWORD flags);
 BOOL SipGetCurrentIM(CLSID* clsid);
 // Chooses the input method: stored as "DefaultIm"; a running SIP manager
 // switches to it at once. False when the class is no input method or it
-// cannot be loaded.
+// cannot be loaded; the input method in use and the stored choice then stay.
 BOOL SipSetCurrentIM(CLSID* clsid);

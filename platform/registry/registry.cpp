@@ -34,9 +34,10 @@ struct Registry {
     DWORD next = kFirstKeyHandle;
 
     // The store of the current device. Handles of an earlier device in this
-    // process are dropped with it.
-    RegistryStore& Store() {
-        auto& current = Device::Current();
+    // process are dropped with it. The device is found before the mutex is
+    // taken: a device that is new registers its system libraries first,
+    // which calls the registry.
+    RegistryStore& Store(const Device& current) {
         if (device != &current || !store) {
             device = &current;
             store = std::make_unique<RegistryStore>(current.RegistryDir());
@@ -88,8 +89,9 @@ Node* Walk(Node& from, std::span<const std::u16string> names) {
 template <typename F>
 LONG ReadKey(HKEY key, F read) {
     auto& registry = TheRegistry();
+    const Device& current = Device::Current();
     std::lock_guard lock(registry.mutex);
-    auto& store = registry.Store();
+    auto& store = registry.Store(current);
     KeyPath path;
     if (!Resolve(registry, key, path)) return ERROR_INVALID_HANDLE;
     return store.Read(path.root, [&](const RegistryKeyNode& root) -> LONG {
@@ -103,8 +105,9 @@ LONG ReadKey(HKEY key, F read) {
 template <typename F>
 LONG ChangeKey(HKEY key, F change) {
     auto& registry = TheRegistry();
+    const Device& current = Device::Current();
     std::lock_guard lock(registry.mutex);
-    auto& store = registry.Store();
+    auto& store = registry.Store(current);
     KeyPath path;
     if (!Resolve(registry, key, path)) return ERROR_INVALID_HANDLE;
     return store.Change(path.root, [&](RegistryKeyNode& root, bool& changed) -> LONG {
@@ -166,8 +169,9 @@ LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM, LPS
     *result = nullptr;
     if (!subKey) return ERROR_INVALID_PARAMETER;
     auto& registry = TheRegistry();
+    const Device& current = Device::Current();
     std::lock_guard lock(registry.mutex);
-    auto& store = registry.Store();
+    auto& store = registry.Store(current);
     KeyPath base;
     if (!Resolve(registry, key, base)) return ERROR_INVALID_HANDLE;
     std::vector<std::u16string> names;
@@ -194,8 +198,9 @@ LONG RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD, REGSAM, PHKEY result) {
     if (!result) return ERROR_INVALID_PARAMETER;
     *result = nullptr;
     auto& registry = TheRegistry();
+    const Device& current = Device::Current();
     std::lock_guard lock(registry.mutex);
-    auto& store = registry.Store();
+    auto& store = registry.Store(current);
     KeyPath base;
     if (!Resolve(registry, key, base)) return ERROR_INVALID_HANDLE;
     std::vector<std::u16string> names;
@@ -212,8 +217,9 @@ LONG RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD, REGSAM, PHKEY result) {
 
 LONG RegCloseKey(HKEY key) {
     auto& registry = TheRegistry();
+    const Device& current = Device::Current();
     std::lock_guard lock(registry.mutex);
-    registry.Store();
+    registry.Store(current);
     KeyPath path;
     if (!Resolve(registry, key, path)) return ERROR_INVALID_HANDLE;
     registry.handles.erase(HandleValue(key));  // the roots stay open
@@ -222,8 +228,9 @@ LONG RegCloseKey(HKEY key) {
 
 LONG RegFlushKey(HKEY key) {
     auto& registry = TheRegistry();
+    const Device& current = Device::Current();
     std::lock_guard lock(registry.mutex);
-    auto& store = registry.Store();
+    auto& store = registry.Store(current);
     KeyPath path;
     if (!Resolve(registry, key, path)) return ERROR_INVALID_HANDLE;
     return store.Flush(path.root);

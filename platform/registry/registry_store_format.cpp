@@ -268,6 +268,8 @@ std::optional<std::u16string> ReadKeyName(std::string_view raw, Fault& fault) {
         AppendUtf16(name, *ch);
     }
     if (name.empty()) fault.reason = "a key path has an empty name";
+    // It could never be reached by a path, and would come back as two keys.
+    if (name.find(u'\\') != std::u16string::npos) fault.reason = "a key name cannot hold a backslash";
     if (name.size() > kMaxKeyNameLength) fault.reason = "a key name is longer than 255 characters";
     if (!fault.reason.empty()) return std::nullopt;
     return name;

@@ -22,12 +22,16 @@ BOOL SipGetCurrentIM(CLSID* clsid) {
 
 BOOL SipSetCurrentIM(CLSID* clsid) {
     if (!clsid || !platform::FindInputMethod(*clsid)) return FALSE;
-    if (!platform::WriteDefaultInputMethod(*clsid)) return FALSE;
     platform::SipManager* manager = platform::SipManager::Running();
-    if (!manager) return TRUE;
-    if (manager->Current() && *manager->Current() == *clsid) return TRUE;
+    if (!manager || (manager->Current() && *manager->Current() == *clsid))
+        return platform::WriteDefaultInputMethod(*clsid);
+    const std::optional<CLSID> previous = manager->Current();
     const bool wasVisible = manager->Visible();
-    if (FAILED(manager->Load(*clsid))) return FALSE;
+    if (FAILED(manager->Load(*clsid))) {
+        // One that cannot run is not kept: the user gets back the panel he had.
+        if (previous && SUCCEEDED(manager->Load(*previous)) && wasVisible) manager->Show();
+        return FALSE;
+    }
     if (wasVisible) manager->Show();
-    return TRUE;
+    return platform::WriteDefaultInputMethod(*clsid);
 }

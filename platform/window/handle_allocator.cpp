@@ -38,8 +38,11 @@ DWORD ReserveBlock(const std::filesystem::path& file) {
         unsigned long value = n > 0 ? std::strtoul(text, nullptr, 10) : 0;
         if (value < kFirstHandle || value >= kLastHandle - kBlock) value = kFirstHandle;
         start = static_cast<DWORD>(value);
+        // The new value is written over the old one before the rest is cut
+        // off, so a process killed between the two leaves a readable count.
         std::string next = std::to_string(value + kBlock) + "\n";
-        if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, next.data(), next.size(), 0) != static_cast<ssize_t>(next.size()))
+        if (::pwrite(fd, next.data(), next.size(), 0) != static_cast<ssize_t>(next.size()) ||
+            ::ftruncate(fd, static_cast<off_t>(next.size())) != 0)
             start = 0;
         ::flock(fd, LOCK_UN);
     }

@@ -21,7 +21,10 @@ struct Layout {
     bool canScroll = false;
 };
 
-int MaxPos(const ScrollState& s) { return s.page > 0 ? s.max - static_cast<int>(s.page) + 1 : s.max; }
+// Ranges may span every int: the arithmetic is done in 64 bits.
+int MaxPos(const ScrollState& s) {
+    return s.page > 0 ? static_cast<int>(std::max<long long>(s.min, static_cast<long long>(s.max) - s.page + 1)) : s.max;
+}
 
 Layout LayOut(const Window& w, int bar) {
     Layout l;
@@ -39,8 +42,9 @@ Layout LayOut(const Window& w, int bar) {
     long range = static_cast<long>(s.max) - s.min + 1;
     l.thumbLength = s.page > 0 ? static_cast<int>(std::clamp<long>(track * static_cast<long>(s.page) / range, width / 2, track))
                                : std::min(width, track);
-    int span = MaxPos(s) - s.min;
-    l.thumbStart = l.arrow + static_cast<int>(static_cast<long>(track - l.thumbLength) * (std::clamp(s.pos, s.min, MaxPos(s)) - s.min) / span);
+    long long span = static_cast<long long>(MaxPos(s)) - s.min;
+    long long at = static_cast<long long>(std::clamp(s.pos, s.min, MaxPos(s))) - s.min;
+    l.thumbStart = l.arrow + static_cast<int>(static_cast<long long>(track - l.thumbLength) * at / span);
     return l;
 }
 
@@ -139,7 +143,8 @@ int SetScrollInfo(HWND window, int bar, LPCSCROLLINFO info, BOOL redraw) {
         s.min = info->nMin;
         s.max = std::max(info->nMin, info->nMax);
     }
-    if (info->fMask & SIF_PAGE) s.page = std::min<UINT>(info->nPage, static_cast<UINT>(s.max - s.min + 1));
+    if (info->fMask & SIF_PAGE)
+        s.page = static_cast<UINT>(std::min<long long>(info->nPage, static_cast<long long>(s.max) - s.min + 1));
     if (info->fMask & SIF_POS) s.pos = info->nPos;
     s.pos = std::clamp(s.pos, s.min, std::max(s.min, MaxPos(s)));
     if (redraw) Redraw(*w);

@@ -69,7 +69,15 @@ LONG_PTR SetWindowLongW(HWND window, int index, LONG_PTR value) {
         // Sets the owner of a top-level window.
         old = w->owner ? reinterpret_cast<LONG_PTR>(w->owner->hwnd()) : 0;
         Window* owner = Find(reinterpret_cast<HWND>(value));
-        if (!w->parent) w->owner = owner ? TopLevelOf(owner) : nullptr;
+        if (owner) owner = TopLevelOf(owner);
+        // An owner never comes after its own windows: the z-order and
+        // destruction follow owners up to the first one.
+        for (Window* o = owner; o; o = o->owner)
+            if (o == w) {
+                SetLastError(ERROR_INVALID_PARAMETER);
+                return 0;
+            }
+        if (!w->parent) w->owner = owner;
         return old;
     }
     case GWL_ID:

@@ -10,6 +10,9 @@ namespace platform::wm {
 void RemoveQuietlyLocked(Window* w) {
     auto& s = S();
     for (Window* child : std::vector<Window*>(w->children)) RemoveQuietlyLocked(child);
+    // Its timers may sit in the queue of a thread that lives on.
+    DropTimersLocked(w->hwnd());
+    ForgetCaretOfLocked(w->hwnd());
     w->life = Life::Dead;
     if (w->parent) {
         auto& list = w->parent->children;
@@ -40,11 +43,13 @@ struct QueueHolder {
         queue->alive = false;
         for (auto& sent : queue->sent) sent->result.set_value(0);
         queue->sent.clear();
-        std::vector<Window*> mine;
+        // By handle: removing one window can free another of the list that
+        // lies inside it through a window of another thread.
+        std::vector<DWORD> mine;
         for (auto& [handle, w] : s.windows)
-            if (w->queue == queue && (!w->parent || w->parent->queue != queue)) mine.push_back(w.get());
-        for (Window* w : mine)
-            if (s.windows.count(w->handle)) RemoveQuietlyLocked(w);
+            if (w->queue == queue && (!w->parent || w->parent->queue != queue)) mine.push_back(handle);
+        for (DWORD handle : mine)
+            if (auto it = s.windows.find(handle); it != s.windows.end()) RemoveQuietlyLocked(it->second.get());
         s.queues.erase(queue->threadId);
     }
 };

@@ -147,3 +147,10 @@ TEST_F(FileUtilities, DeleteItemDeletesWhatItCanAndKeepsTheFolderWhenAnEntryResi
     EXPECT_EQ(DeleteItem(u"\\Skins\\Old"), 1);
     EXPECT_FALSE(Exists("Skins/Old"));
 }
+
+TEST_F(FileUtilities, MoveItemFromAMissingSourceLeavesTheTargetAlone) {
+    // Nothing can take the target's place, so it must not be deleted.
+    MakeFile("Skins/iSkin.zpk", "low");
+    EXPECT_EQ(MoveItem(u"\\Skins\\iSkinVGA.zpk", u"\\Skins\\iSkin.zpk"), 0);
+    EXPECT_EQ(Read("Skins/iSkin.zpk"), "low");
+}

@@ -125,6 +125,10 @@ TEST(RegistryKey, StringReadsAskForCapacityLessOneCharacters) {
     EXPECT_EQ(buffer[32], u'#');
     EXPECT_FALSE(key.ReadString(u"Thirty", buffer, 0));
     EXPECT_FALSE(key.ReadString(u"Missing", buffer, 32));
+    // Without a buffer the answer is whether the read would succeed.
+    EXPECT_TRUE(key.ReadString(u"Thirty", nullptr, 32));
+    EXPECT_FALSE(key.ReadString(u"ThirtyOne", nullptr, 32));
+    EXPECT_FALSE(key.ReadString(u"Missing", nullptr, 32));
 }
 
 TEST(ReadRegistryString, ReadsOneValueOrFails) {

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "foundation/trace_log.h"
@@ -137,4 +138,37 @@ TEST(TraceMessage, TraceFileTakesTheModulesNameWithLogForItsExtension) {
         std::string trace = ReadAll(device.device().FsRoot() / c.trace);
         EXPECT_TRUE(std::regex_match(trace, std::regex("[0-9]+:Select\n\n[0-9]+:Deselect\n\n"))) << c.module << ": " << trace;
     }
+}
+
+TEST(TraceMessage, LinesFromTwoThreadsAreAllKept) {
+    testing_support::TempDevice device;
+    constexpr int kLines = 500;
+    auto writer = [](const char16_t* name) {
+        for (int i = 0; i < kLines; ++i) TraceMessage(u"%s %d", name, i);
+    };
+    std::thread first(writer, u"first");
+    std::thread second(writer, u"second");
+    first.join();
+    second.join();
+    std::istringstream trace(ReadAll(TraceFile(device)));
+    std::vector<int> next(2, 0);
+    std::string line;
+    while (std::getline(trace, line)) {
+        std::smatch match;
+        ASSERT_TRUE(std::regex_match(line, match, std::regex("[0-9]+:(first|second) ([0-9]+)"))) << line;
+        int& expected = next[match[1] == "first" ? 0 : 1];
+        EXPECT_EQ(std::stoi(match[2]), expected) << line;
+        expected = std::stoi(match[2]) + 1;
+    }
+    EXPECT_EQ(next, (std::vector<int>{kLines, kLines}));
+}
+
+TEST(TraceMessage, TracingWhileThisThreadHoldsAnotherLogOpenGoesThrough) {
+    testing_support::TempDevice device;
+    TraceLog log(u"\\Windows\\Other.log");
+    log.Open();
+    ASSERT_NE(log.file, nullptr);
+    TraceMessage(u"Select\n");
+    log.Close();
+    EXPECT_EQ(ReadAll(TraceFile(device)), Stamp() + "Select\n\n");
 }

@@ -9,11 +9,13 @@
 #include <unistd.h>
 #include <windows.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -33,17 +35,24 @@ constexpr const char* kKeyArg = "Software\\Zantro\\Test";
 // the device), its standard output read through a pipe.
 class Child {
 public:
-    explicit Child(std::vector<std::string> args) {
+    // device, when given, is the child's HANDHELD_DEVICE in place of ours.
+    explicit Child(std::vector<std::string> args, const std::string& device = {}) {
         std::string program = std::string(ZKBD_TEST_BIN_DIR) + "/" + args[0];
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
+        std::string deviceVariable = "HANDHELD_DEVICE=" + device;
+        std::vector<char*> envp;
+        for (char** e = environ; *e; ++e)
+            if (device.empty() || std::string_view(*e).substr(0, 16) != "HANDHELD_DEVICE=") envp.push_back(*e);
+        if (!device.empty()) envp.push_back(deviceVariable.data());
+        envp.push_back(nullptr);
         int fds[2];
         if (pipe2(fds, O_CLOEXEC) != 0) return;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-        if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
         close(fds[1]);
         out_ = fds[0];
@@ -79,10 +88,28 @@ public:
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
     void Kill() { kill(pid_, SIGKILL); }
+    // Whether the child ended within the time (wall clock); a child that
+    // hangs is killed.
+    bool EndsWithin(std::chrono::seconds limit) {
+        auto until = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < until) {
+            int status = 0;
+            pid_t r = waitpid(pid_, &status, WNOHANG);
+            if (r == pid_) {
+                exit_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                pid_ = -1;
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+    int exitCode() const { return exit_; }
 
 private:
     pid_t pid_ = -1;
     int out_ = -1;
+    int exit_ = -1;
 };
 
 HKEY CreateTestKey() {
@@ -152,6 +179,20 @@ TEST(RegistryProcesses, WhatOneProcessWritesAnotherReads) {
         EXPECT_EQ(reader.Output(), "error 2\n");
     }
     RegCloseKey(key);
+}
+
+// A program whose first call of the platform is a registry call on a device
+// that is new (the device is laid out and gets its system libraries, which
+// are registered in the registry).
+TEST(RegistryProcesses, FirstCallOnANewDeviceIsAnswered) {
+    testing_support::TempDevice device;
+    auto fresh = device.root() / "fresh";
+    Child reader({"registry_reader", kKeyArg, "Missing"}, fresh.string());
+    ASSERT_TRUE(reader.started());
+    ASSERT_TRUE(reader.EndsWithin(std::chrono::seconds(60))) << "the first registry call hangs";
+    EXPECT_EQ(reader.exitCode(), 1);
+    EXPECT_EQ(reader.Output(), "error 2\n");
+    EXPECT_TRUE(std::filesystem::exists(fresh / "profile.ini"));
 }
 
 TEST(RegistryProcesses, WritersInParallelLoseNoValue) {

@@ -77,6 +77,7 @@ TEST(RegistryStoreFormat, DamagedTextIsRefusedWithItsLine) {
         {head + "[HKEY_CURRENT_USER\\Software]\nEND\n", 3, "HKEY_LOCAL_MACHINE"},
         {head + "[HKEY_LOCAL_MACHINE\\\\x]\nEND\n", 3, "empty name"},
         {head + "[HKEY_LOCAL_MACHINE\\%00zz]\nEND\n", 3, "four hex digits"},
+        {head + "[HKEY_LOCAL_MACHINE\\a%005Cb]\nEND\n", 3, "backslash"},
         {head + "[HKEY_LOCAL_MACHINE\\" + std::string(256, 'k') + "]\nEND\n", 3, "255"},
         {"DEVICE REGISTRY 1\n\"A\"=dword:1\nEND\n", 2, "before the first key"},
         {head + "Version=1\nEND\n", 3, "neither"},

@@ -1,3 +1,6 @@
+#include <climits>
+#include <string>
+
 #include "tests/platform/window_test_support.h"
 
 using namespace window_test;
@@ -117,6 +120,40 @@ TEST_F(WindowInput, TapsOnAScrollBarScrollTheWindow) {
     RECT client;
     GetClientRect(w, &client);
     EXPECT_EQ(client.right, 100);
+}
+
+TEST_F(WindowInput, ScrollBarsTakeTheWidestRanges) {
+    HWND w = Make(WS_VISIBLE | WS_VSCROLL, {0, 0, 100, 100});
+    struct Case {
+        int min, max;
+        UINT page;
+        int pos;
+        UINT pageAfter;
+        int posAfter;
+    };
+    const Case cases[] = {
+        {0, INT_MAX, 0x80000000u, 5, 0x80000000u, 0},        // one page is the whole range
+        {0, INT_MAX, 1000, INT_MAX, 1000, INT_MAX - 999},     // the last page
+        {INT_MIN, INT_MAX, 0xFFFFFFFFu, 0, 0xFFFFFFFFu, INT_MIN + 1},  // one short of the whole range
+        {INT_MIN, INT_MAX, 0, INT_MAX, 0, INT_MAX},
+        {INT_MIN, INT_MAX, 16, -1, 16, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.min) + ".." + std::to_string(c.max) + " page " + std::to_string(c.page));
+        SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE | SIF_POS, c.min, c.max, c.page, c.pos, 0};
+        EXPECT_EQ(SetScrollInfo(w, SB_VERT, &info, TRUE), c.posAfter);
+        SCROLLINFO got{sizeof got, SIF_ALL, 0, 0, 0, 0, 0};
+        ASSERT_TRUE(GetScrollInfo(w, SB_VERT, &got));
+        EXPECT_EQ(got.nMin, c.min);
+        EXPECT_EQ(got.nMax, c.max);
+        EXPECT_EQ(got.nPage, c.pageAfter);
+        EXPECT_EQ(got.nPos, c.posAfter);
+        ASSERT_TRUE(UpdateWindow(w));  // the bar is drawn
+        int bar = GetSystemMetrics(SM_CXVSCROLL);
+        platform::InjectPen(platform::PenKind::Down, {100 - bar / 2, 50});
+        platform::InjectPen(platform::PenKind::Up, {100 - bar / 2, 50});
+        platform::RunMessagesUntilIdle();
+    }
 }
 
 }  // namespace

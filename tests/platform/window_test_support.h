@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,8 +31,17 @@ inline std::vector<Received>& Log() {
     return log;
 }
 
+// Windows of several threads may record at once.
+inline std::mutex& LogMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
 inline LRESULT RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    Log().push_back({window, message, wParam, lParam});
+    {
+        std::lock_guard lock(LogMutex());
+        Log().push_back({window, message, wParam, lParam});
+    }
     return DefWindowProcW(window, message, wParam, lParam);
 }
 

@@ -1,3 +1,6 @@
+#include <future>
+#include <thread>
+
 #include "platform/device/clock.h"
 #include "tests/platform/window_test_support.h"
 
@@ -84,6 +87,36 @@ TEST_F(WindowTimers, DestroyingTheWindowStopsItsTimers) {
     DestroyWindow(w);
     EXPECT_TRUE(platform::PumpUntil(platform::Now64() + 1000));
     EXPECT_EQ(Count(w, WM_TIMER), 0);
+}
+
+// When a thread ends, its windows go without messages, and with them the
+// children that other threads made in them; the timers this thread keeps
+// for such a child must go too.
+TEST_F(WindowTimers, TimersOfAChildGoWhenTheThreadOfItsParentEnds) {
+    static int ticks;
+    ticks = 0;
+    std::promise<HWND> made;
+    std::promise<void> done;
+    std::thread other([&] {
+        HWND p = Make(0, {0, 0, 20, 20});
+        made.set_value(p);
+        done.get_future().wait();
+    });
+    HWND top = made.get_future().get();
+    HWND child = Make(WS_CHILD, {0, 0, 5, 5}, top, WS_EX_NOPARENTNOTIFY);  // its thread is not pumping
+    ASSERT_NE(child, nullptr);
+    ASSERT_EQ(SetTimer(child, 1, 50, nullptr), 1u);
+    ASSERT_EQ(SetTimer(child, 2, 50, [](HWND, UINT, UINT_PTR, DWORD) { ++ticks; }), 2u);
+    done.set_value();
+    other.join();
+    EXPECT_FALSE(IsWindow(child));
+
+    platform::AdvanceClockTo(platform::Now64() + 200);
+    MSG m;
+    EXPECT_FALSE(PeekMessageW(&m, nullptr, WM_TIMER, WM_TIMER, PM_NOREMOVE)) << "a timer of a window that is gone";
+    EXPECT_TRUE(platform::PumpUntil(platform::Now64() + 200));
+    EXPECT_EQ(ticks, 0);
+    EXPECT_EQ(Count(child, WM_TIMER), 0);
 }
 
 }  // namespace

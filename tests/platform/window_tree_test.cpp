@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cstdio>
+#include <future>
+#include <thread>
 
 #include "platform/core/utf.h"
 #include "tests/platform/window_test_support.h"
@@ -97,6 +99,59 @@ TEST_F(WindowTree, AWindowDestroyedWhileHandlingItsOwnMessageStaysSafe) {
     EXPECT_FALSE(IsWindow(w));
     EXPECT_EQ(platform::RunMessagesUntilIdle(), 0);  // what was posted to it went with it
     UnregisterClassW(u"SelfDestroy", nullptr);
+}
+
+// A thread that ends takes its windows with it, and every window inside
+// them, even one of another thread that holds windows of the ending thread.
+TEST_F(WindowTree, AThreadThatEndsTakesWindowsNestedAcrossThreadsSafely) {
+    // Twice, with the outer window made before and after the inner ones, so
+    // that the thread meets them in either order.
+    std::vector<HWND> mine, middles;
+    std::promise<void> madeMiddles, nested;
+    std::thread owner([&] {
+        HWND first = Make(0, {0, 0, 50, 50});
+        std::vector<HWND> inner;
+        for (int i = 0; i < 6; ++i) inner.push_back(Make(0, {0, 0, 5, 5}));
+        HWND last = Make(0, {0, 0, 50, 50});
+        madeMiddles.get_future().wait();
+        // outer (this thread) holds middle (the test's thread), which holds inner (this thread).
+        SetParent(middles[0], first);
+        SetParent(middles[1], last);
+        for (int i = 0; i < 6; ++i) SetParent(inner[i], middles[i % 2]);
+        mine = inner;
+        mine.push_back(first);
+        mine.push_back(last);
+        nested.set_value();
+    });
+    middles = {Make(0, {0, 0, 20, 20}), Make(0, {0, 0, 20, 20})};
+    madeMiddles.set_value();
+    nested.get_future().wait();
+    owner.join();
+    for (HWND h : mine) EXPECT_FALSE(IsWindow(h));
+    for (HWND h : middles) EXPECT_FALSE(IsWindow(h));
+    EXPECT_EQ(platform::RunMessagesUntilIdle(), 0);
+}
+
+TEST_F(WindowTree, AnOwnerCannotBeOwnedByItsOwnWindows) {
+    HWND a = Make(WS_VISIBLE, {0, 0, 10, 10});
+    HWND b = Make(WS_VISIBLE, {0, 0, 10, 10});
+    HWND c = Make(WS_VISIBLE, {0, 0, 10, 10});
+    SetLastError(0);
+    EXPECT_EQ(SetWindowLongW(a, GWL_HWNDPARENT, reinterpret_cast<LONG_PTR>(a)), 0);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    EXPECT_EQ(GetWindow(a, GW_OWNER), nullptr);
+    SetWindowLongW(b, GWL_HWNDPARENT, reinterpret_cast<LONG_PTR>(a));
+    SetWindowLongW(c, GWL_HWNDPARENT, reinterpret_cast<LONG_PTR>(b));
+    ASSERT_EQ(GetWindow(c, GW_OWNER), b);
+    SetLastError(0);
+    EXPECT_EQ(SetWindowLongW(a, GWL_HWNDPARENT, reinterpret_cast<LONG_PTR>(c)), 0);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    EXPECT_EQ(GetWindow(a, GW_OWNER), nullptr);
+    // The z-order and destruction follow the owners, and end.
+    EXPECT_TRUE(SetWindowPos(a, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
+    EXPECT_EQ(GetTopWindow(nullptr), c);
+    ASSERT_TRUE(DestroyWindow(a));
+    for (HWND h : {a, b, c}) EXPECT_FALSE(IsWindow(h));
 }
 
 WNDPROC previous = nullptr;

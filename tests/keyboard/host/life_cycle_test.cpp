@@ -6,6 +6,7 @@
 
 #include "keyboard/host/control_messages.h"
 #include "keyboard_device.h"
+#include "platform/sip/input_method_list.h"
 #include "platform/sip/sip_manager.h"
 
 using keyboard_testing::kKeyboardClass;
@@ -210,6 +211,38 @@ TEST(LifeCycle, TheChosenInputMethodIsKeptInTheRegistry) {
     EXPECT_FALSE(SipShowIM(SIPF_ON));  // no SIP manager runs any more
     ASSERT_TRUE(SipGetCurrentIM(&current));
     EXPECT_TRUE(current == kKeyboardClass);
+}
+
+TEST(LifeCycle, AChoiceThatCannotBeLoadedKeepsTheKeyboardInUse) {
+    KeyboardDevice device;
+    // Another input method whose library is not on the device.
+    const std::u16string broken = u"CLSID\\{11111111-2222-3333-4444-555555555555}";
+    for (const auto& [path, text] : {std::pair<std::u16string, std::u16string>{broken, u"Broken"},
+                                     {broken + u"\\InProcServer32", u"\\Windows\\NoSuchIm.dll"},
+                                     {broken + u"\\IsSIPInputMethod", u"1"}}) {
+        HKEY key = nullptr;
+        DWORD disposition = 0;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr, 0, 0, nullptr, &key, &disposition),
+                  ERROR_SUCCESS);
+        RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                       static_cast<DWORD>((text.size() + 1) * 2));
+        RegCloseKey(key);
+    }
+    platform::SipManager manager;
+    CLSID keyboard = kKeyboardClass;
+    ASSERT_TRUE(SipSetCurrentIM(&keyboard));
+    ASSERT_TRUE(SipShowIM(SIPF_ON));
+
+    CLSID other{};
+    ASSERT_EQ(CLSIDFromString(u"{11111111-2222-3333-4444-555555555555}", &other), S_OK);
+    EXPECT_FALSE(SipSetCurrentIM(&other));
+    // The user keeps a panel to type on, and the stored choice is the one that works.
+    ASSERT_TRUE(manager.Current());
+    EXPECT_TRUE(*manager.Current() == kKeyboardClass);
+    EXPECT_TRUE(manager.Visible());
+    EXPECT_NE(GetWindow(manager.Window(), GW_CHILD), nullptr);
+    ASSERT_TRUE(platform::ReadDefaultInputMethod().has_value());
+    EXPECT_TRUE(*platform::ReadDefaultInputMethod() == kKeyboardClass);
 }
 
 }  // namespace
