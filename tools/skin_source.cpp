@@ -134,6 +134,11 @@ public:
             if (mode.sizes.size() != source_.variants.size())
                 return Fail("mode " + mode.name + " needs one size per variant");
             if (mode.gridWidth <= 0 || mode.gridHeight <= 0) return Fail("mode " + mode.name + " needs a grid");
+            for (const KeySpec& key : mode.keys) {
+                line_ = key.line;
+                if (key.x < 0 || key.y < 0 || key.x + key.w > mode.gridWidth || key.y + key.h > mode.gridHeight)
+                    return Fail("key " + std::to_string(key.number) + " lies outside the grid of mode " + mode.name);
+            }
         }
         if (!source_.keyZoomSizes.empty() && source_.keyZoomSizes.size() != source_.variants.size())
             return Fail("keyzoom needs one size per variant");

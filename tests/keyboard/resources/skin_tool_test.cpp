@@ -177,6 +177,15 @@ TEST_F(SkinToolTest, BuildReportsTheLineOfASourceError) {
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.out.find("line 6: key 5 in mode Default has a part that does not touch"), std::string::npos)
         << run.out;
+
+    // A key off its grid would be drawn outside the image, if at all.
+    for (const char* keys : {"row 0 1..3:2", "row 1 5:1", "key 5 9 0 2 1", "key 5 0 -1 1 1"}) {
+        std::ofstream(source) << "skin Bad\nmode Default\nsize 240x80\ngrid 5 1\n" << keys << "\nend\n";
+        run = Tool("skin build " + Quote(source) + " " + Quote(Scratch("out")));
+        EXPECT_EQ(run.status, 1) << keys;
+        EXPECT_NE(run.out.find("line 5: key"), std::string::npos) << keys << "\n" << run.out;
+        EXPECT_NE(run.out.find("lies outside the grid of mode Default"), std::string::npos) << keys << "\n" << run.out;
+    }
 }
 
 }  // namespace
