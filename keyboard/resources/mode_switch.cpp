@@ -202,7 +202,11 @@ BOOL SetMode(KeyboardWindow* kw, int mode) {
 
     RECT client = {};
     GetClientRect(kw->parentWindow, &client);
-    kw->scale = (client.right - client.left) / panelWidth;
+    // The SIP manager's window is only as wide as the last panel it was
+    // given: after a narrower pad the text panel may still use the screen.
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    const int clientWidth = client.right - client.left;
+    kw->scale = (clientWidth > screenWidth ? clientWidth : screenWidth) / panelWidth;
     if (kw->scale < 1) kw->scale = 1;
     if (kw->callback && NeedsResize(kw, panelWidth, client)) ResizePanel(kw, panelWidth, client);
 

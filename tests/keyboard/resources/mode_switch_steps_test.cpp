@@ -196,3 +196,24 @@ TEST(ModeSwitchSteps, SkinIniRectanglesAtTheEndsOfTheIntRange) {
 }
 
 }  // namespace
+
+namespace {
+
+// On a doubled screen the text panel keeps its scale after a narrower pad
+// shrank the SIP manager's window.
+TEST(ModeSwitchSteps, TheDoubledTextPanelComesBackDoubledAfterANarrowerPad) {
+    ModeSwitchDevice device("480x640");
+    AddTestSkin();
+    KeyboardWindow& kw = device.State();
+    const LONG bottom = kw.imInfo.rcSipRect.bottom;
+    ASSERT_EQ(SetMode(&kw, 0), TRUE);
+    EXPECT_EQ(kw.scale, 2);
+    ASSERT_EQ(SetMode(&kw, 3), TRUE);
+    EXPECT_EQ(kw.scale, 2);
+    ExpectRect(device.callback.rects.back(), 40, bottom - 120, 440, bottom);
+    ASSERT_EQ(SetMode(&kw, 0), TRUE);
+    EXPECT_EQ(kw.scale, 2);
+    ExpectRect(device.callback.rects.back(), 0, bottom - 160, 480, bottom);
+}
+
+}  // namespace
