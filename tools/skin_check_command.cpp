@@ -8,7 +8,7 @@
 #include "platform/core/utf.h"
 #include "platform/include/windows.h"
 #include "tools/skin_commands.h"
-#include "tools/skin_inspect.h"
+#include "tools/installed_skin.h"
 #include "tools/skin_key_tables.h"
 #include "tools/skin_map_check.h"
 #include "tools/skin_tool_device.h"

@@ -10,7 +10,7 @@
 #include "platform/device/profile.h"
 #include "platform/include/windows.h"
 #include "tools/skin_commands.h"
-#include "tools/skin_inspect.h"
+#include "tools/installed_skin.h"
 #include "tools/skin_tool_device.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/skin_inspect.h"
+#include "tools/installed_skin.h"
 
 #include <cstdlib>
 
