@@ -61,6 +61,16 @@ Registry& TheRegistry() {
     return registry;
 }
 
+// One call's hold on the registry: the current device's store, under the
+// registry's lock. The device is found before the lock is taken, since a new
+// device registers its system libraries through the registry.
+struct Call {
+    Registry& registry = TheRegistry();
+    const Device& device = Device::Current();
+    std::lock_guard<std::mutex> lock{registry.mutex};
+    RegistryStore& store = registry.Store(device);
+};
+
 // The key a handle names; false for a handle that is neither a root nor open.
 bool Resolve(Registry& registry, HKEY key, KeyPath& path) {
     switch (HandleValue(key)) {
@@ -88,10 +98,9 @@ Node* Walk(Node& from, std::span<const std::u16string> names) {
 // Runs read on the handle's key, or gives why it cannot.
 template <typename F>
 LONG ReadKey(HKEY key, F read) {
-    auto& registry = TheRegistry();
-    const Device& current = Device::Current();
-    std::lock_guard lock(registry.mutex);
-    auto& store = registry.Store(current);
+    Call call;
+    auto& registry = call.registry;
+    auto& store = call.store;
     KeyPath path;
     if (!Resolve(registry, key, path)) return ERROR_INVALID_HANDLE;
     return store.Read(path.root, [&](const RegistryKeyNode& root) -> LONG {
@@ -104,10 +113,9 @@ LONG ReadKey(HKEY key, F read) {
 // when it changed something, which is then written.
 template <typename F>
 LONG ChangeKey(HKEY key, F change) {
-    auto& registry = TheRegistry();
-    const Device& current = Device::Current();
-    std::lock_guard lock(registry.mutex);
-    auto& store = registry.Store(current);
+    Call call;
+    auto& registry = call.registry;
+    auto& store = call.store;
     KeyPath path;
     if (!Resolve(registry, key, path)) return ERROR_INVALID_HANDLE;
     return store.Change(path.root, [&](RegistryKeyNode& root, bool& changed) -> LONG {
@@ -168,10 +176,9 @@ LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM, LPS
     if (!result) return ERROR_INVALID_PARAMETER;
     *result = nullptr;
     if (!subKey) return ERROR_INVALID_PARAMETER;
-    auto& registry = TheRegistry();
-    const Device& current = Device::Current();
-    std::lock_guard lock(registry.mutex);
-    auto& store = registry.Store(current);
+    Call call;
+    auto& registry = call.registry;
+    auto& store = call.store;
     KeyPath base;
     if (!Resolve(registry, key, base)) return ERROR_INVALID_HANDLE;
     std::vector<std::u16string> names;
@@ -197,10 +204,9 @@ LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM, LPS
 LONG RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD, REGSAM, PHKEY result) {
     if (!result) return ERROR_INVALID_PARAMETER;
     *result = nullptr;
-    auto& registry = TheRegistry();
-    const Device& current = Device::Current();
-    std::lock_guard lock(registry.mutex);
-    auto& store = registry.Store(current);
+    Call call;
+    auto& registry = call.registry;
+    auto& store = call.store;
     KeyPath base;
     if (!Resolve(registry, key, base)) return ERROR_INVALID_HANDLE;
     std::vector<std::u16string> names;
@@ -216,10 +222,8 @@ LONG RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD, REGSAM, PHKEY result) {
 }
 
 LONG RegCloseKey(HKEY key) {
-    auto& registry = TheRegistry();
-    const Device& current = Device::Current();
-    std::lock_guard lock(registry.mutex);
-    registry.Store(current);
+    Call call;
+    auto& registry = call.registry;
     KeyPath path;
     if (!Resolve(registry, key, path)) return ERROR_INVALID_HANDLE;
     registry.handles.erase(HandleValue(key));  // the roots stay open
@@ -227,10 +231,9 @@ LONG RegCloseKey(HKEY key) {
 }
 
 LONG RegFlushKey(HKEY key) {
-    auto& registry = TheRegistry();
-    const Device& current = Device::Current();
-    std::lock_guard lock(registry.mutex);
-    auto& store = registry.Store(current);
+    Call call;
+    auto& registry = call.registry;
+    auto& store = call.store;
     KeyPath path;
     if (!Resolve(registry, key, path)) return ERROR_INVALID_HANDLE;
     return store.Flush(path.root);
