@@ -11,11 +11,11 @@
 #include <system_error>
 
 #include "foundation/registry_key.h"
-#include "keyboard/host/com_server.h"
-#include "keyboard/host/keyboard_window.h"
-#include "keyboard/host/sip_geometry.h"
-#include "keyboard/resources/mode_switch.h"
+#include "keyboard/layout/mode_switch.h"
 #include "keyboard/resources/skin_description.h"
+#include "keyboard/window/keyboard_window.h"
+#include "keyboard/window/module_state.h"
+#include "keyboard/window/sip_geometry.h"
 #include "platform/core/utf.h"
 #include "platform/device/device.h"
 #include "platform/window/drive.h"

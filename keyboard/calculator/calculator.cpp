@@ -2,9 +2,9 @@
 // mode Calc.
 #include "keyboard/calculator/calculator.h"
 
-#include "keyboard/host/com_server.h"
-#include "keyboard/host/sip_geometry.h"
-#include "keyboard/resources/keyboard_fonts.h"
+#include "keyboard/layout/keyboard_fonts.h"
+#include "keyboard/window/module_state.h"
+#include "keyboard/window/sip_geometry.h"
 
 namespace {
 

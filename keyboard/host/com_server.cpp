@@ -6,13 +6,7 @@
 const CLSID CLSID_Keyboard = {0x6F1E2B40, 0x3C9A, 0x4D57, {0x8E, 0x21, 0xB7, 0xA4, 0xC0, 0xD9, 0x5E, 0x13}};
 const WCHAR kKeyboardClassText[] = u"{6F1E2B40-3C9A-4D57-8E21-B7A4C0D95E13}";
 
-HINSTANCE moduleInstance = nullptr;
-DWORD loadTickCount = 0;
 LONG serverLockCount = 0;
-
-void NoteFirstCall() {
-    if (loadTickCount == 0) loadTickCount = GetTickCount();
-}
 
 extern "C" BOOL DllMain(HINSTANCE instance, DWORD /*reason*/, LPVOID /*reserved*/) {
     moduleInstance = instance;

@@ -2,11 +2,11 @@
 
 #include "foundation/trace_log.h"
 #include "keyboard/calculator/calculator.h"
-#include "keyboard/host/keyboard_window.h"
-#include "keyboard/host/sip_geometry.h"
+#include "keyboard/layout/apply_settings.h"
+#include "keyboard/layout/mode_switch.h"
 #include "keyboard/render/painting.h"
-#include "keyboard/resources/apply_settings.h"
-#include "keyboard/resources/mode_switch.h"
+#include "keyboard/window/keyboard_window.h"
+#include "keyboard/window/sip_geometry.h"
 
 namespace {
 

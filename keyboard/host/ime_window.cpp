@@ -5,14 +5,14 @@
 #include "foundation/registry_key.h"
 #include "foundation/trace_log.h"
 #include "keyboard/host/control_messages.h"
-#include "keyboard/host/keyboard_window.h"
 #include "keyboard/host/rotation.h"
-#include "keyboard/host/sip_geometry.h"
 #include "keyboard/input/pen_tracking.h"
+#include "keyboard/layout/apply_settings.h"
 #include "keyboard/render/key_preview.h"
 #include "keyboard/render/painting.h"
-#include "keyboard/resources/apply_settings.h"
 #include "keyboard/resources/skin_files.h"
+#include "keyboard/window/keyboard_window.h"
+#include "keyboard/window/sip_geometry.h"
 
 const WCHAR kKeyboardWindowClass[] = u"ZantroKeyboard";
 

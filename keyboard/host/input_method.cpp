@@ -4,6 +4,7 @@
 #include "keyboard/host/com_server.h"
 #include "keyboard/host/control_messages.h"
 #include "keyboard/host/ime_window.h"
+#include "keyboard/window/launch_options.h"
 
 namespace {
 

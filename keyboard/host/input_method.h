@@ -35,8 +35,3 @@ private:
     // Deselect's work: the window, its class, both icon lists.
     void ReleaseWindowAndIcons();
 };
-
-// Starts the options program of the installation folder with the given
-// arguments. Unless forced, nothing is started in the first three seconds
-// after the library was loaded. False when nothing was started.
-BOOL LaunchOptionsProgram(HWND owner, const WCHAR* arguments, BOOL force);

@@ -3,10 +3,10 @@
 // pressed and released, and lifting the pen performs nothing.
 #include "keyboard/input/pen_tracking.h"
 
-#include "keyboard/host/keyboard_window.h"
+#include "keyboard/layout/mode_switch.h"
 #include "keyboard/render/key_preview.h"
 #include "keyboard/render/painting.h"
-#include "keyboard/resources/mode_switch.h"
+#include "keyboard/window/keyboard_window.h"
 
 namespace {
 

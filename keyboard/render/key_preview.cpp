@@ -3,8 +3,8 @@
 // the size of no picture (0 x 0) and shows nothing.
 #include "keyboard/render/key_preview.h"
 
-#include "keyboard/host/com_server.h"
-#include "keyboard/host/keyboard_window.h"
+#include "keyboard/window/keyboard_window.h"
+#include "keyboard/window/module_state.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <cstdlib>
 
 #include "foundation/trace_log.h"
-#include "keyboard/host/keyboard_window.h"
-#include "keyboard/host/sip_geometry.h"
 #include "keyboard/render/key_preview.h"
+#include "keyboard/window/keyboard_window.h"
+#include "keyboard/window/sip_geometry.h"
 
 namespace {
 

@@ -3,9 +3,7 @@
 // once.
 #include <stdlib.h>
 
-#include "keyboard/host/keyboard_window.h"
 #include "keyboard/resources/key_map_loader.h"
-#include "keyboard/resources/variant_table.h"
 
 namespace {
 
@@ -55,8 +53,3 @@ int BuildVariantTableOf(const KeyMap* keyMap, VariantRow** table, int* variantCo
     *variantCount = count;
     return 1;
 }
-
-void ReleaseVariantTable(KeyboardWindow* kw) { ReleaseVariantTableOf(&kw->variantTable); }
-
-// Out of memory, the keyboard goes on without letter variants.
-void BuildVariantTable(KeyboardWindow* kw) { BuildVariantTableOf(&kw->keyMap, &kw->variantTable, &kw->variantCount); }

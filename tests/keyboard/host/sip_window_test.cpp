@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "keyboard/host/control_messages.h"
-#include "keyboard/host/keyboard_window.h"
+#include "keyboard/window/keyboard_window.h"
 #include "keyboard_device.h"
 #include "platform/sip/sip_manager.h"
 
@@ -66,7 +66,8 @@ TEST(DefaultPanel, TheTaskBarWindowGivesTheStripKeptFree) {
     WNDCLASSW wc{};
     wc.lpfnWndProc = DefWindowProcW;
     wc.lpszClassName = u"HHTaskBar";
-    ASSERT_TRUE(RegisterClassW(&wc));
+    // Registered already when an earlier test of this process made a task bar.
+    RegisterClassW(&wc);
     HWND bar = CreateWindowExW(0, u"HHTaskBar", u"", WS_POPUP | WS_VISIBLE, 0, 290, 240, 30, nullptr, nullptr, nullptr,
                                nullptr);
     ASSERT_NE(bar, nullptr);

@@ -2,8 +2,8 @@
 // gesture threshold, the sound, the language, and stepping through skins.
 #include <gtest/gtest.h>
 
-#include "keyboard/resources/apply_settings.h"
-#include "keyboard/resources/keyboard_fonts.h"
+#include "keyboard/layout/apply_settings.h"
+#include "keyboard/layout/keyboard_fonts.h"
 #include "keyboard/resources/keyboard_settings.h"
 #include "keyboard_fixture.h"
 #include "platform/core/utf.h"

@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "keyboard/host/com_server.h"
-#include "keyboard/host/keyboard_window.h"
+#include "keyboard/window/keyboard_window.h"
+#include "keyboard/window/module_state.h"
 #include "platform/device/device.h"
 #include "platform/window/drive.h"
 #include "tests/support/temp_device.h"
@@ -20,6 +20,8 @@ namespace keyboard_testing {
 class KeyboardFixture {
 public:
     explicit KeyboardFixture(const std::string& profile = "240x320") : device_(profile) {
+        // Every test is a fresh load of the library on a fresh device.
+        ResetLoadCaches();
         moduleInstance = GetModuleHandleW(nullptr);
         loadTickCount = GetTickCount();
     }

@@ -6,8 +6,8 @@
 
 #include "keyboard/host/control_messages.h"
 #include "keyboard/host/rotation.h"
-#include "keyboard/resources/apply_settings.h"
-#include "keyboard/resources/mode_switch.h"
+#include "keyboard/layout/apply_settings.h"
+#include "keyboard/layout/mode_switch.h"
 #include "keyboard_fixture.h"
 
 using keyboard_testing::KeyboardFixture;

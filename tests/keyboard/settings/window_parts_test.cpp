@@ -2,9 +2,9 @@
 // program's three-second rule, the panel's centring, ClearType.
 #include <gtest/gtest.h>
 
-#include "keyboard/host/input_method.h"
-#include "keyboard/host/sip_geometry.h"
-#include "keyboard/resources/keyboard_fonts.h"
+#include "keyboard/layout/keyboard_fonts.h"
+#include "keyboard/window/launch_options.h"
+#include "keyboard/window/sip_geometry.h"
 #include "keyboard_fixture.h"
 #include "platform/device/journal.h"
 
@@ -60,23 +60,30 @@ TEST(Geometry, APanelNarrowerThanTheScreenIsCentredWithTheOddPixelOnTheRight) {
     EXPECT_EQ(r.top, 320 - 26 - 70);
 }
 
-TEST(ClearType, IsMissingOnlyOnOldPlatformsWithAKnownBuild) {
+struct ClearTypeCase {
+    int major;
+    int build;
+    bool available;
+};
+
+void PrintTo(const ClearTypeCase& c, std::ostream* os) { *os << "version " << c.major << " build " << c.build; }
+
+class ClearType : public ::testing::TestWithParam<ClearTypeCase> {};
+
+TEST_P(ClearType, IsMissingOnlyOnOldPlatformsWithAKnownBuild) {
+    const ClearTypeCase c = GetParam();
     KeyboardFixture device;
     auto profile = platform::Device::Current().profile();
-    profile.platformMajor = 3;
-    profile.platformBuild = 9999;
+    profile.platformMajor = c.major;
+    profile.platformBuild = c.build;
     platform::Device::Current().SetProfile(profile);
-    EXPECT_FALSE(IsClearTypeAvailable());
+    EXPECT_EQ(IsClearTypeAvailable() != FALSE, c.available);
 }
 
-TEST(ClearType, IsThereOnAnOldPlatformWithoutABuildNumber) {
-    KeyboardFixture device;
-    auto profile = platform::Device::Current().profile();
-    profile.platformMajor = 3;
-    profile.platformBuild = 0;
-    platform::Device::Current().SetProfile(profile);
-    EXPECT_TRUE(IsClearTypeAvailable());
-}
+INSTANTIATE_TEST_SUITE_P(Platforms, ClearType,
+                         ::testing::Values(ClearTypeCase{3, 9999, false}, ClearTypeCase{3, 1, false},
+                                           ClearTypeCase{3, 0, true}, ClearTypeCase{3, 10000, true},
+                                           ClearTypeCase{4, 9999, true}, ClearTypeCase{5, 1, true}));
 
 TEST(UiFont, TakesTheSystemFontAtBorderUnits) {
     KeyboardFixture device("480x640");
@@ -89,9 +96,22 @@ TEST(UiFont, TakesTheSystemFontAtBorderUnits) {
     DeleteObject(font);
 }
 
-TEST(PixelDoubling, IsAHighResolutionScreenWithSmallIcons) {
-    KeyboardFixture device("480x640-doubled");
-    EXPECT_TRUE(IsPixelDoubled());
+struct PixelDoublingCase {
+    const char* profile;
+    bool doubled;
+};
+
+void PrintTo(const PixelDoublingCase& c, std::ostream* os) { *os << c.profile; }
+
+class PixelDoubling : public ::testing::TestWithParam<PixelDoublingCase> {};
+
+TEST_P(PixelDoubling, IsAHighResolutionScreenWithSmallIcons) {
+    KeyboardFixture device(GetParam().profile);
+    EXPECT_EQ(IsPixelDoubled() != FALSE, GetParam().doubled);
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, PixelDoubling,
+                         ::testing::Values(PixelDoublingCase{"480x640-doubled", true}, PixelDoublingCase{"480x640", false},
+                                           PixelDoublingCase{"240x320", false}, PixelDoublingCase{"640x480", false}));
 
 }  // namespace

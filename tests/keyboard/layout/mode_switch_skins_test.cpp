@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "keyboard/resources/mode_switch.h"
-#include "keyboard/resources/skin_files.h"
-#include "keyboard/host/sip_geometry.h"
+#include "keyboard/layout/mode_switch.h"
 #include "keyboard/render/painting.h"
+#include "keyboard/resources/skin_files.h"
+#include "keyboard/window/sip_geometry.h"
 #include "platform/core/utf.h"
-#include "tests/keyboard/resources/mode_switch_fixture.h"
+#include "tests/keyboard/layout/mode_switch_fixture.h"
 
 namespace {
 

@@ -1,13 +1,10 @@
-#include "keyboard/host/sip_geometry.h"
+#include "keyboard/window/sip_geometry.h"
 
-#include "keyboard/host/keyboard_window.h"
-
-namespace {
-int bottomBarHeight = 0;
-int highResolution = -1;
-}  // namespace
+#include "keyboard/window/keyboard_window.h"
+#include "keyboard/window/module_state.h"
 
 int GetBottomBarHeight() {
+    int& bottomBarHeight = loadValues.bottomBarHeight;
     if (bottomBarHeight != 0) return bottomBarHeight;
     HWND taskBar = FindWindowW(u"HHTaskBar", nullptr);
     RECT r = {};
@@ -19,6 +16,7 @@ int GetBottomBarHeight() {
 }
 
 BOOL IsHighResolution() {
+    int& highResolution = loadValues.highResolution;
     if (highResolution < 0)
         highResolution = GetSystemMetrics(SM_CXSCREEN) >= 480 || GetSystemMetrics(SM_CYSCREEN) >= 480 ? 1 : 0;
     return highResolution;

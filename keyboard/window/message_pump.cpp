@@ -1,4 +1,4 @@
-#include "keyboard/host/message_pump.h"
+#include "keyboard/window/message_pump.h"
 
 #include <windows.h>
 

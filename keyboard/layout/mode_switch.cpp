@@ -1,18 +1,18 @@
 // Switching modes: the mode's key map, its skin image, the scale it is shown
 // at, the panel size, and the key rectangles read from the key-map panel.
 // A failed step is reported once per kind; the caller picks the fallback.
-#include "keyboard/resources/mode_switch.h"
+#include "keyboard/layout/mode_switch.h"
 
 #include <cstdlib>
 
 #include "foundation/trace_log.h"
-#include "keyboard/host/input_method.h"
-#include "keyboard/host/keyboard_window.h"
-#include "keyboard/host/sip_geometry.h"
-#include "keyboard/input/modifiers.h"
+#include "keyboard/layout/modifiers.h"
+#include "keyboard/layout/variant_table.h"
 #include "keyboard/render/painting.h"
 #include "keyboard/resources/key_map_loader.h"
-#include "keyboard/resources/variant_table.h"
+#include "keyboard/window/keyboard_window.h"
+#include "keyboard/window/launch_options.h"
+#include "keyboard/window/sip_geometry.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
+#include "keyboard/layout/mode_switch.h"
 #include "keyboard/render/painting.h"
-#include "keyboard/resources/mode_switch.h"
-#include "tests/keyboard/resources/mode_switch_fixture.h"
+#include "tests/keyboard/layout/mode_switch_fixture.h"
 
 namespace {
 

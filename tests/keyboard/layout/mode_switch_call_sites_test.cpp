@@ -6,10 +6,10 @@
 #include "foundation/registry_key.h"
 #include "keyboard/host/control_messages.h"
 #include "keyboard/host/rotation.h"
-#include "keyboard/host/sip_geometry.h"
-#include "keyboard/resources/apply_settings.h"
-#include "keyboard/resources/mode_switch.h"
-#include "tests/keyboard/resources/mode_switch_fixture.h"
+#include "keyboard/layout/apply_settings.h"
+#include "keyboard/layout/mode_switch.h"
+#include "keyboard/window/sip_geometry.h"
+#include "tests/keyboard/layout/mode_switch_fixture.h"
 
 namespace {
 

@@ -1,13 +1,14 @@
 // The one state object of the SIP window: everything the keyboard knows.
-// Created with the window by CreateIMWindow and freed when it is destroyed.
+// Created with the window by CreateIMWindow and freed when it is destroyed;
+// every part reads it, the host makes and frees it (keyboard_window_life.cpp).
 #pragma once
 
 #include <sip.h>
 
-#include "keyboard/calculator/calculator.h"
-#include "keyboard/render/back_buffer.h"
 #include "keyboard/resources/key_map.h"
 #include "keyboard/resources/skin_description.h"
+#include "keyboard/window/back_buffer.h"
+#include "keyboard/window/calculator.h"
 
 enum { kSkinNameChars = 32, kLanguageChars = 8 };
 

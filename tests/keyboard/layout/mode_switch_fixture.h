@@ -20,8 +20,8 @@
 
 #include "foundation/image_decoder.h"
 #include "foundation/registry_key.h"
-#include "keyboard/host/com_server.h"
-#include "keyboard/host/keyboard_window.h"
+#include "keyboard/window/keyboard_window.h"
+#include "keyboard/window/module_state.h"
 #include "platform/com/image_components.h"
 #include "platform/device/journal.h"
 #include "platform/gdi/png_io.h"
@@ -93,6 +93,8 @@ public:
     explicit ModeSwitchDevice(const std::string& profile = "240x320") : device_(profile) {
         platform::InstallImageLibraries();
         ResetImageDecoderForTesting();
+        // Every test is a fresh load of the library on a fresh device.
+        ResetLoadCaches();
         moduleInstance = GetModuleHandleW(nullptr);
         loadTickCount = GetTickCount();
         std::filesystem::create_directories(Host("Zantro/Languages"));
@@ -170,7 +172,7 @@ public:
     // The trace lines without the blank lines that messages ending in a
     // line feed leave, and without their tick counts.
     static std::vector<std::string> Trace() {
-        std::ifstream in(Host("Windows/keyboard_resources_tests.log"));
+        std::ifstream in(Host("Windows/keyboard_layout_tests.log"));
         std::vector<std::string> lines;
         for (std::string line; std::getline(in, line);)
             if (!line.empty()) lines.push_back(line.substr(line.find(':') + 1));

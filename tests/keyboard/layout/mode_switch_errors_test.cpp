@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "keyboard/resources/mode_switch.h"
-#include "tests/keyboard/resources/mode_switch_fixture.h"
+#include "keyboard/layout/mode_switch.h"
+#include "tests/keyboard/layout/mode_switch_fixture.h"
 
 namespace {
 

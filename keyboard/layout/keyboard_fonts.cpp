@@ -1,16 +1,16 @@
-#include "keyboard/resources/keyboard_fonts.h"
+#include "keyboard/layout/keyboard_fonts.h"
 
-#include "keyboard/host/keyboard_window.h"
-#include "keyboard/host/sip_geometry.h"
 #include "keyboard/resources/keyboard_settings.h"
 #include "keyboard/resources/skin_files.h"
+#include "keyboard/window/keyboard_window.h"
+#include "keyboard/window/module_state.h"
+#include "keyboard/window/sip_geometry.h"
 #include "platform/shell/version.h"
 
 namespace {
 
 constexpr BYTE kClearTypeQuality = 5;
 constexpr BYTE kClearTypeNaturalQuality = 6;
-int clearTypeAvailable = -1;
 
 void SetFace(LOGFONTW* font, const WCHAR* face) {
     lstrcpynW(font->lfFaceName, face && face[0] ? face : u"Tahoma", LF_FACESIZE);
@@ -19,6 +19,7 @@ void SetFace(LOGFONTW* font, const WCHAR* face) {
 }  // namespace
 
 BOOL IsClearTypeAvailable() {
+    int& clearTypeAvailable = loadValues.clearTypeAvailable;
     if (clearTypeAvailable < 0) {
         OSVERSIONINFOW version = {};
         version.dwOSVersionInfoSize = sizeof(version);

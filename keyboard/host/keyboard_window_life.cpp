@@ -1,14 +1,13 @@
-#include "keyboard/host/keyboard_window.h"
-
+// The keyboard window's life: made with the SIP window, freed with it. Its
+// record is read by every part below the host; making and freeing it needs
+// them all, so this is the host's.
 #include <cstdlib>
-#include <cstring>
 
-#include "keyboard/host/com_server.h"
+#include "keyboard/layout/variant_table.h"
 #include "keyboard/render/key_preview.h"
 #include "keyboard/render/painting.h"
-#include "keyboard/resources/variant_table.h"
-
-WCHAR kVibrateMarker[] = u"?";
+#include "keyboard/window/keyboard_window.h"
+#include "keyboard/window/module_state.h"
 
 namespace {
 constexpr int kBackGlyphResource = 120;
@@ -81,11 +80,4 @@ KeyboardWindow::~KeyboardWindow() {
     std::free(modeImageInfo);
     modeImageInfo = nullptr;
     // The skin description, then the calculator, go with their members.
-}
-
-void ReleaseSound(KeyboardWindow* kw) {
-    if (kw->sound && kw->sound != kVibrateMarker) std::free(kw->sound);
-    kw->sound = nullptr;
-    std::free(kw->soundData);
-    kw->soundData = nullptr;
 }

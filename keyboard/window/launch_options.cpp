@@ -1,6 +1,7 @@
+#include "keyboard/window/launch_options.h"
+
 #include "foundation/registry_key.h"
-#include "keyboard/host/com_server.h"
-#include "keyboard/host/input_method.h"
+#include "keyboard/window/module_state.h"
 
 BOOL LaunchOptionsProgram(HWND owner, const WCHAR* arguments, BOOL force) {
     // Errors of the first seconds (a skin still being installed) are not shown.

@@ -1,17 +1,17 @@
-#include "keyboard/resources/apply_settings.h"
+#include "keyboard/layout/apply_settings.h"
 
 #include <cstdlib>
 #include <cstring>
 
 #include "foundation/string_list.h"
 #include "foundation/trace_log.h"
-#include "keyboard/host/keyboard_window.h"
+#include "keyboard/layout/keyboard_fonts.h"
+#include "keyboard/layout/mode_switch.h"
 #include "keyboard/render/key_preview.h"
 #include "keyboard/render/painting.h"
-#include "keyboard/resources/keyboard_fonts.h"
 #include "keyboard/resources/keyboard_settings.h"
-#include "keyboard/resources/mode_switch.h"
 #include "keyboard/resources/skin_files.h"
+#include "keyboard/window/keyboard_window.h"
 
 namespace {
 

@@ -1,0 +1,9 @@
+#include "keyboard/layout/variant_table.h"
+
+#include "keyboard/resources/key_map_loader.h"
+#include "keyboard/window/keyboard_window.h"
+
+void ReleaseVariantTable(KeyboardWindow* kw) { ReleaseVariantTableOf(&kw->variantTable); }
+
+// Out of memory, the keyboard goes on without letter variants.
+void BuildVariantTable(KeyboardWindow* kw) { BuildVariantTableOf(&kw->keyMap, &kw->variantTable, &kw->variantCount); }
