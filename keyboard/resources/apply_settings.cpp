@@ -80,7 +80,10 @@ void StepSkin(KeyboardWindow* kw, BOOL backwards) {
     ListSkins(&skins);
     for (INT i = 0; i < skins.count; ++i) {
         if (_wcsicmp(skins.Item(i), kw->skinName) != 0) continue;
-        const INT next = backwards ? i - 1 : i + 1;
+        // A skin installed as folder and as package is listed twice, side
+        // by side: stepping forward goes past its twin too.
+        INT next = backwards ? i - 1 : i + 1;
+        while (!backwards && next < skins.count && _wcsicmp(skins.Item(next), kw->skinName) == 0) ++next;
         if (next < 0 || next >= skins.count) return;
         lstrcpynW(kw->skinName, skins.Item(next), kSkinNameChars);
         break;

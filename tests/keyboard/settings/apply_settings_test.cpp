@@ -217,4 +217,19 @@ TEST_F(Skins, ForwardMovesExactlyOneOnAndAsksForTheTextMode) {
     EXPECT_EQ(kw.previewWindow, nullptr);
 }
 
+TEST_F(Skins, ASkinInstalledAsFolderAndPackageIsSteppedPastAsOne) {
+    for (const char* twin : {"Zantro/Skins/Alpha.zpk", "Zantro/Skins/Gamma.zpk"})
+        std::ofstream(KeyboardFixture::Host(twin)) << "ZP#";
+    KeyboardWindow& kw = StateOn(u"alpha");
+    StepSkin(&kw, FALSE);
+    EXPECT_EQ(std::u16string(kw.skinName), u"Beta");
+    StepSkin(&kw, TRUE);
+    EXPECT_EQ(std::u16string(kw.skinName), u"Alpha");
+    // Gamma's twin is no further skin.
+    KeyboardWindow& last = StateOn(u"Gamma");
+    StepSkin(&last, FALSE);
+    EXPECT_EQ(std::u16string(last.skinName), u"Gamma");
+    EXPECT_EQ(last.pendingMode, -1);
+}
+
 }  // namespace
