@@ -93,7 +93,9 @@ void StepSkin(KeyboardWindow* kw, BOOL backwards) {
 
     kw->pendingMode = 0;
     if (_wcsicmp(settings.skin, kw->skinName) != 0) settings.fontSize = 0;
-    settings.buttonPreview = SkinHasKeyZoom(kw->skinName);
+    // The skin's KeyZoom.png decides the preview for this session only: the
+    // record may be saved by CreateKeyFonts, and must keep the user's choice.
+    const BOOL preview = SkinHasKeyZoom(kw->skinName);
     CreateKeyFonts(kw, &settings);
-    if (settings.buttonPreview) CreatePreview(kw);
+    if (preview) CreatePreview(kw);
 }

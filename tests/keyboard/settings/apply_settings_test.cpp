@@ -232,4 +232,16 @@ TEST_F(Skins, ASkinInstalledAsFolderAndPackageIsSteppedPastAsOne) {
     EXPECT_EQ(last.pendingMode, -1);
 }
 
+TEST_F(Skins, SteppingKeepsTheStoredPreviewSetting) {
+    // Back on the stored skin, which has no Skin.ini: its font size of 0 is
+    // saved again, and with it the whole record.
+    KeyboardFixture::SetSetting(u"Skin", u"Beta");
+    KeyboardFixture::SetSetting(u"ButtonPreview", 0u);
+    KeyboardWindow& kw = StateOn(u"Alpha");
+    StepSkin(&kw, FALSE);
+    ASSERT_EQ(std::u16string(kw.skinName), u"Beta");
+    EXPECT_NE(kw.previewWindow, nullptr);  // Beta's KeyZoom.png shows it for this session
+    EXPECT_EQ(KeyboardFixture::Setting(u"ButtonPreview"), 0);
+}
+
 }  // namespace
