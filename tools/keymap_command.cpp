@@ -27,7 +27,10 @@ const Command kKeymap = {
     "characters are not all zero, in key order. With --json, one object:\n"
     "{\"ok\": BOOL, \"keys\": [{\"key\": N, \"code\": N, \"shiftedCode\": N,\n"
     "\"chars\": [24 numbers]}, ...]}. The exit status is 1 when the map is\n"
-    "invalid; the keys read before the faulty line are printed all the same.\n",
+    "invalid; the keys read before the faulty line are printed all the same.\n"
+    "A code written with characters after its hexadecimal number (\"61;\") is\n"
+    "read as that number, as the keyboard reads it; stderr warns about it,\n"
+    "naming the line, and the map still loads.\n",
     RunKeymap,
 };
 const Registration kRegistration(kKeymap);
@@ -96,8 +99,35 @@ void PrintTable(const KeyMap& keyMap) {
     }
 }
 
-// Loads the bytes; on failure *reason says why, naming the line.
-bool LoadBytes(KeyMap* keyMap, const BYTE* bytes, size_t size, std::string* reason) {
+// The line (from 1) of an offset in the text; CR, LF and CR LF end a line.
+int LineOf(const WCHAR* text, size_t length, size_t offset) {
+    int line = 1;
+    for (size_t i = 0; i < offset && i < length; ++i)
+        if (text[i] == u'\n' || (text[i] == u'\r' && (i + 1 >= length || text[i + 1] != u'\n'))) ++line;
+    return line;
+}
+
+struct TrailingWarnings {
+    const std::string* file;
+    const WCHAR* text;
+    size_t length;
+};
+
+std::string Utf8Of(const WCHAR* from, const WCHAR* to) {
+    return platform::ToUtf8(std::u16string(reinterpret_cast<const char16_t*>(from), static_cast<size_t>(to - from)));
+}
+
+// The map loads, but its author should see what the keyboard ignores.
+void WarnTrailing(void* context, size_t token, size_t rest, size_t end, DWORD value) {
+    const TrailingWarnings* w = static_cast<const TrailingWarnings*>(context);
+    std::fprintf(stderr, "zkbd-tool: keymap: %s: line %d: warning: \"%s\" is read as 0x%X, \"%s\" is ignored\n",
+                 w->file->c_str(), LineOf(w->text, w->length, token), Utf8Of(w->text + token, w->text + end).c_str(),
+                 static_cast<unsigned>(value), Utf8Of(w->text + rest, w->text + end).c_str());
+}
+
+// Loads the bytes, warning on stderr about characters after a code; on
+// failure *reason says why, naming the line.
+bool LoadBytes(KeyMap* keyMap, const BYTE* bytes, size_t size, const std::string& file, std::string* reason) {
     SetDefaultKeyCodes(keyMap, TRUE);
     size_t length = 0;
     WCHAR* text = DecodeKeyMapBytes(bytes, size, &length);
@@ -105,14 +135,10 @@ bool LoadBytes(KeyMap* keyMap, const BYTE* bytes, size_t size, std::string* reas
         *reason = size ? "cannot convert the 8-bit text" : "empty file (an 8-bit map needs at least one line)";
         return false;
     }
-    size_t failedAt = 0;
-    bool ok = ParseKeyMapTextAt(keyMap, text, length, &failedAt);
-    if (!ok) {
-        int line = 1;
-        for (size_t i = 0; i < failedAt; ++i)
-            if (text[i] == u'\n' || (text[i] == u'\r' && (i + 1 >= length || text[i + 1] != u'\n'))) ++line;
-        *reason = "invalid entry on line " + std::to_string(line);
-    }
+    TrailingWarnings warnings{&file, text, length};
+    KeyMapParseNotes notes{0, WarnTrailing, &warnings};
+    bool ok = ParseKeyMapTextNoting(keyMap, text, length, &notes);
+    if (!ok) *reason = "invalid entry on line " + std::to_string(LineOf(text, length, notes.failedEntry));
     free(text);
     return ok;
 }
@@ -138,7 +164,7 @@ int RunKeymap(const std::vector<std::string>& args) {
     std::string reason;
     bool ok = ReadHostFile(file, &bytes, &reason);
     if (ok)
-        ok = LoadBytes(&keyMap, reinterpret_cast<const BYTE*>(bytes.data()), bytes.size() - 2, &reason);
+        ok = LoadBytes(&keyMap, reinterpret_cast<const BYTE*>(bytes.data()), bytes.size() - 2, file, &reason);
     if (json)
         PrintJson(keyMap, ok);
     else

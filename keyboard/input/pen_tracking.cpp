@@ -109,7 +109,8 @@ void OnPenUp(KeyboardWindow* kw, int /*x*/, int /*y*/) {
         if (!SetMode(kw, kw->pendingMode)) {
             lstrcpynW(kw->skinName, u"iSkin", kSkinNameChars);
             lstrcpynW(kw->primaryLanguage, u"US", kLanguageChars);
-            SetMode(kw, 0);
+            // The text mode the settings chose; with Large, 0 is refused.
+            SetMode(kw, kw->textMode);
         }
         kw->pendingMode = -1;
     }

@@ -60,10 +60,12 @@ void ApplySettings(KeyboardWindow* kw) {
     if (!SetMode(kw, kw->currentMode)) {
         TraceMessage(u"SetMode failed\n");
         // This fallback is for the session only; the settings stay as stored.
+        // It shows the text mode they chose: mode 0 is no mode of its own
+        // when that is Large, and would leave no keyboard at all.
         lstrcpynW(kw->skinName, u"iSkin", kSkinNameChars);
         lstrcpynW(kw->primaryLanguage, u"US", kLanguageChars);
         kw->activeLanguage = 1;
-        SetMode(kw, 0);
+        SetMode(kw, kw->textMode);
     }
     CreateKeyFonts(kw, &settings);
     if (settings.buttonPreview) CreatePreview(kw);
@@ -78,7 +80,10 @@ void StepSkin(KeyboardWindow* kw, BOOL backwards) {
     ListSkins(&skins);
     for (INT i = 0; i < skins.count; ++i) {
         if (_wcsicmp(skins.Item(i), kw->skinName) != 0) continue;
-        const INT next = backwards ? i - 1 : i + 1;
+        // A skin installed as folder and as package is listed twice, side
+        // by side: stepping forward goes past its twin too.
+        INT next = backwards ? i - 1 : i + 1;
+        while (!backwards && next < skins.count && _wcsicmp(skins.Item(next), kw->skinName) == 0) ++next;
         if (next < 0 || next >= skins.count) return;
         lstrcpynW(kw->skinName, skins.Item(next), kSkinNameChars);
         break;
@@ -88,7 +93,9 @@ void StepSkin(KeyboardWindow* kw, BOOL backwards) {
 
     kw->pendingMode = 0;
     if (_wcsicmp(settings.skin, kw->skinName) != 0) settings.fontSize = 0;
-    settings.buttonPreview = SkinHasKeyZoom(kw->skinName);
+    // The skin's KeyZoom.png decides the preview for this session only: the
+    // record may be saved by CreateKeyFonts, and must keep the user's choice.
+    const BOOL preview = SkinHasKeyZoom(kw->skinName);
     CreateKeyFonts(kw, &settings);
-    if (settings.buttonPreview) CreatePreview(kw);
+    if (preview) CreatePreview(kw);
 }

@@ -42,6 +42,19 @@ int ParseKeyMapText(KeyMap* keyMap, const WCHAR* text, size_t length);
 // that failed, for messages to map authors.
 int ParseKeyMapTextAt(KeyMap* keyMap, const WCHAR* text, size_t length, size_t* failedEntry);
 
+// What the parser tells a map's author besides the result. Offsets count
+// characters from the start of the text.
+struct KeyMapParseNotes {
+    size_t failedEntry;  // on failure, the entry that failed
+    // A code token with characters after its hexadecimal number ("61;"):
+    // where the token starts, where the ignored characters start, its end,
+    // and the number read.
+    void (*trailingCharacters)(void* context, size_t token, size_t rest, size_t end, DWORD value);
+    void* context;
+};
+// The same, filling *notes (which may be null).
+int ParseKeyMapTextNoting(KeyMap* keyMap, const WCHAR* text, size_t length, KeyMapParseNotes* notes);
+
 // Decodes the bytes of a map file: UTF-16 after the byte order mark FF FE,
 // else 8-bit text in the device's code page. Returns a heap buffer (free())
 // with the text and a terminator, and its length; null when the 8-bit text

@@ -1,6 +1,6 @@
 // The .map text: one key per line, "NUMBER CODE [SHIFTED] [MORE...]". A code
-// of one character is that character, a longer one is hexadecimal; what
-// follows the codes depends on the kind of key.
+// of one character is that character, a longer one the hexadecimal number it
+// starts with; what follows the codes depends on the kind of key.
 #include <stdlib.h>
 #include <string.h>
 
@@ -21,6 +21,8 @@ bool IsSeparator(WCHAR c) { return IsBlank(c) || IsLineEnd(c); }
 struct Cursor {
     const WCHAR* p;
     const WCHAR* end;
+    const WCHAR* text;        // the start, for offsets in notes
+    KeyMapParseNotes* notes;  // or null
 
     bool AtEnd() const { return p >= end; }
     bool AtLineEnd() const { return p >= end || IsLineEnd(*p); }
@@ -63,28 +65,31 @@ bool ScanKeyNumber(Cursor* cursor, int* number) {
     return true;
 }
 
-// A hexadecimal token as "%x" reads it (sign and 0x prefix accepted). The
-// whole token must be the number, and it must fit 32 bits.
-bool ParseHexToken(const WCHAR* p, const WCHAR* end, DWORD* value) {
+// The hexadecimal number at the start of a token, as "%x" reads it (sign and
+// 0x prefix accepted); *rest is where the number ends. It must have a digit
+// and fit 32 bits.
+bool ParseHexToken(const WCHAR* p, const WCHAR* end, DWORD* value, const WCHAR** rest) {
     bool negative = false;
     if (p < end && (*p == u'+' || *p == u'-')) {
         negative = *p == u'-';
         ++p;
     }
     if (end - p > 2 && p[0] == u'0' && (p[1] == u'x' || p[1] == u'X') && HexDigit(p[2]) >= 0) p += 2;
-    if (p >= end) return false;
+    if (p >= end || HexDigit(*p) < 0) return false;
     DWORD number = 0;
-    for (; p < end; ++p) {
-        int digit = HexDigit(*p);
-        if (digit < 0 || number > 0x0FFFFFFFu) return false;
-        number = number * 16 + static_cast<DWORD>(digit);
+    for (; p < end && HexDigit(*p) >= 0; ++p) {
+        if (number > 0x0FFFFFFFu) return false;
+        number = number * 16 + static_cast<DWORD>(HexDigit(*p));
     }
     *value = negative ? 0u - number : number;
+    *rest = p;
     return true;
 }
 
 // A code token: one character followed by a separator stands for itself;
-// anything longer, or one character that ends the text, is hexadecimal.
+// anything longer, or one character that ends the text, is the hexadecimal
+// number it starts with. Stored maps rely on that reading, so characters
+// after the number are only noted, for the map's author.
 bool ReadCodeToken(Cursor* cursor, DWORD* value) {
     const WCHAR* start = cursor->p;
     cursor->SkipToken();
@@ -94,7 +99,13 @@ bool ReadCodeToken(Cursor* cursor, DWORD* value) {
         *value = *start;
         return true;
     }
-    return ParseHexToken(start, tokenEnd, value);
+    const WCHAR* rest = nullptr;
+    if (!ParseHexToken(start, tokenEnd, value, &rest)) return false;
+    if (rest < tokenEnd && cursor->notes && cursor->notes->trailingCharacters)
+        cursor->notes->trailingCharacters(cursor->notes->context, static_cast<size_t>(start - cursor->text),
+                                          static_cast<size_t>(rest - cursor->text),
+                                          static_cast<size_t>(tokenEnd - cursor->text), *value);
+    return true;
 }
 
 // Four characters, whatever they are: A to F count 10 to 15, anything else
@@ -198,12 +209,19 @@ bool ReadEntry(Cursor* cursor, KeyMap* keyMap, bool* done) {
 }  // namespace
 
 int ParseKeyMapText(KeyMap* keyMap, const WCHAR* text, size_t length) {
-    return ParseKeyMapTextAt(keyMap, text, length, nullptr);
+    return ParseKeyMapTextNoting(keyMap, text, length, nullptr);
 }
 
 int ParseKeyMapTextAt(KeyMap* keyMap, const WCHAR* text, size_t length, size_t* failedEntry) {
+    KeyMapParseNotes notes{0, nullptr, nullptr};
+    int result = ParseKeyMapTextNoting(keyMap, text, length, &notes);
+    if (!result && failedEntry) *failedEntry = notes.failedEntry;
+    return result;
+}
+
+int ParseKeyMapTextNoting(KeyMap* keyMap, const WCHAR* text, size_t length, KeyMapParseNotes* notes) {
     if (!keyMap || (!text && length)) return 0;
-    Cursor cursor{text, text + length};
+    Cursor cursor{text, text + length, text, notes};
     // The text ends at a zero character, as the device's string does.
     for (const WCHAR* p = text; p < cursor.end; ++p) {
         if (!*p) {
@@ -214,7 +232,7 @@ int ParseKeyMapTextAt(KeyMap* keyMap, const WCHAR* text, size_t length, size_t* 
     cursor.SkipBlanksAndLineEnds();
     while (!cursor.AtEnd()) {
         bool done = false;
-        if (failedEntry) *failedEntry = static_cast<size_t>(cursor.p - text);
+        if (notes) notes->failedEntry = static_cast<size_t>(cursor.p - text);
         if (!ReadEntry(&cursor, keyMap, &done)) return 0;
         if (done) break;
         cursor.SkipBlanksAndLineEnds();

@@ -30,21 +30,19 @@ void ReadGeneral(SkinDescription* d, const IniFile* ini) {
     d->drawNumLabels = ini->GetInt(kGeneral, "DrawNumLabels", 0) != 0;
 }
 
-// "240,320": up to seven widths; a zero or a missing comma ends the list.
+// "240,320" or "240 320": up to seven widths, separated by commas, blanks
+// or tabs; a zero (or what is no number) or the end of the text ends the list.
 void ReadResolutions(SkinDescription* d, const char* text) {
     int n = 0;
     const char* p = text;
     while (p && n < kMaxResolutions) {
         while (*p == ' ' || *p == '\t' || *p == ',') ++p;
+        if (!*p) break;
         char* end = nullptr;
         int value = static_cast<int>(std::strtol(p, &end, 10));
         p = end;
         d->resolutions[n++] = value;
         if (value == 0) break;
-        bool commaFollows = false;
-        for (const char* q = p; *q; ++q)
-            if (*q == ',') commaFollows = true;
-        if (!commaFollows) break;
     }
     for (int i = n; i <= kMaxResolutions; ++i) d->resolutions[i] = 0;
 }

@@ -79,10 +79,11 @@ void SkinPackage::FailOpen() {
     file = INVALID_HANDLE_VALUE;
 }
 
-// Reads the member records. A record that is cut short, or whose name or data
-// would reach past the end of the package file, is damaged: it is skipped
-// before anything is allocated for it, and since every later record would
-// have to lie beyond it, the directory ends there.
+// Reads the member records. A record cut short ends the directory: nothing
+// after it can be read. A record whose name or data would reach past the end
+// of the package file is damaged: it is skipped before anything is allocated
+// for it, so that a member cut short is never read, and the next record is
+// looked for where its data would end, as for any other record.
 BOOL SkinPackage::ReadDirectory(DWORD entryCount) {
     DWORD sizeHigh = 0;
     DWORD sizeLow = GetFileSize(file, &sizeHigh);
@@ -103,14 +104,17 @@ BOOL SkinPackage::ReadDirectory(DWORD entryCount) {
                            nullptr};
         position += kRecordSize;
         ULONGLONG dataEnd = static_cast<ULONGLONG>(entry.dataOffset) + entry.dataSize;
-        if (position + entry.nameLength > fileSize || dataEnd > fileSize) break;
-        entry.name = new (std::nothrow) BYTE[entry.nameLength > 0 ? entry.nameLength : 1];
-        if (!entry.name) break;
-        if (entry.nameLength > 0 && !ReadExactly(file, entry.name, entry.nameLength)) {
-            delete[] entry.name;
-            break;
+        // Data that ends past the file leaves no room for a further record.
+        if (dataEnd > fileSize) break;
+        if (position + entry.nameLength <= fileSize) {
+            entry.name = new (std::nothrow) BYTE[entry.nameLength > 0 ? entry.nameLength : 1];
+            if (!entry.name) break;
+            if (entry.nameLength > 0 && !ReadExactly(file, entry.name, entry.nameLength)) {
+                delete[] entry.name;
+                break;
+            }
+            directory[count++] = entry;
         }
-        directory[count++] = entry;
         if (!SeekTo(file, dataEnd)) break;
         position = dataEnd;
     }

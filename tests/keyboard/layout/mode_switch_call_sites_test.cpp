@@ -7,6 +7,7 @@
 #include "keyboard/host/control_messages.h"
 #include "keyboard/host/rotation.h"
 #include "keyboard/layout/apply_settings.h"
+#include "keyboard/input/pen_tracking.h"
 #include "keyboard/layout/mode_switch.h"
 #include "keyboard/window/sip_geometry.h"
 #include "tests/keyboard/layout/mode_switch_fixture.h"
@@ -21,23 +22,48 @@ void SetSetting(const WCHAR* name, const WCHAR* value) {
     ASSERT_TRUE(key.WriteString(name, value));
 }
 
-TEST(ModeSwitchCallSites, ASkinThatCannotBeShownFallsBackToISkinAndUs) {
+// The stored text mode, Default or Large: the fallback shows that one.
+class SkinFallback : public ::testing::TestWithParam<int> {};
+
+TEST_P(SkinFallback, ASkinThatCannotBeShownFallsBackToISkinAndUsInTheStoredTextMode) {
     ModeSwitchDevice device;
     ASSERT_TRUE(ModeSwitchDevice::AddBuiltSkins()) << "the build has no skins";
     Sleep(3000);  // past the keyboard's first seconds, so that the error shows
     SetSetting(u"Skin", u"Missing");
     SetSetting(u"PriLanguage", u"DE");
+    RegistryKey key(u"Software\\Zantro\\Keyboard", HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(key.Open(u"", true));
+    ASSERT_TRUE(key.WriteDword(u"TextMode", static_cast<DWORD>(GetParam())));
     KeyboardWindow& kw = device.State();
     ApplySettings(&kw);
     EXPECT_EQ(std::u16string(kw.skinName), u"iSkin");
     EXPECT_EQ(std::u16string(kw.primaryLanguage), u"US");
-    EXPECT_EQ(kw.currentMode, 0);
+    EXPECT_EQ(kw.currentMode, GetParam());
     ASSERT_NE(kw.modeImage, nullptr);
     EXPECT_EQ(kw.keyMap.keys[21].code, 'y');  // US, not DE
     EXPECT_GT(kw.keyMap.keys[21].rect.right, 0);
     char report[64];
     std::snprintf(report, sizeof report, "-p:%x -err:2003", HandleValue(kw.window));
     EXPECT_EQ(ModeSwitchDevice::Started(), std::vector<std::string>{report});
+}
+
+INSTANTIATE_TEST_SUITE_P(TextModes, SkinFallback, ::testing::Values(0, 1));
+
+// A pad whose image is missing: lifting the pen from its mode key falls back
+// to the default skin in the text mode the settings chose.
+TEST(ModeSwitchCallSites, APadThatCannotBeShownAtPenUpFallsBackToTheTextMode) {
+    ModeSwitchDevice device;
+    ASSERT_TRUE(ModeSwitchDevice::AddBuiltSkins()) << "the build has no skins";
+    KeyboardWindow& kw = device.State(u"Empty");
+    ModeSwitchDevice::WriteFile("Zantro/Skins/Empty/Skin.ini", "[General]\r\n");
+    kw.textMode = 1;
+    kw.pendingMode = 3;
+    OnPenUp(&kw, 0, 0);
+    EXPECT_EQ(std::u16string(kw.skinName), u"iSkin");
+    EXPECT_EQ(kw.currentMode, 1);
+    EXPECT_NE(kw.modeImage, nullptr);
+    EXPECT_EQ(kw.pendingMode, -1);
+    EXPECT_FALSE(kw.modeErrorReported);
 }
 
 TEST(ModeSwitchCallSites, ShowingReturnsToTheTextModeAndARotationReloadsTheSkin) {

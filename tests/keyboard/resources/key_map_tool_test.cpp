@@ -60,4 +60,15 @@ TEST(KeyMapTool, TableOfAShippedMap) {
     EXPECT_NE(usage.err.find("usage: zkbd-tool keymap FILE [--json]"), std::string::npos);
 }
 
+TEST(KeyMapTool, WarnsAboutCharactersAfterACodeAndLoadsTheMap) {
+    const std::string trailing = ZKBD_SOURCE_DIR "/tests/fixtures/keymaps/trailing.map";
+    ToolRun run = RunTool({"keymap", trailing});
+    EXPECT_EQ(run.status, 0);
+    const std::string prefix = "zkbd-tool: keymap: " + trailing + ": ";
+    EXPECT_EQ(run.err, prefix + "line 1: warning: \"71;\" is read as 0x71, \";\" is ignored\n" + prefix +
+                           "line 3: warning: \"e9:\" is read as 0xE9, \":\" is ignored\n");
+    EXPECT_NE(run.out.find("\n 16  'q'      'Q'      qQ\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\n 18  'e'      'E'      eEéÉ\n"), std::string::npos) << run.out;
+}
+
 }  // namespace

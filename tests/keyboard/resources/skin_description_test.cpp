@@ -126,13 +126,15 @@ TEST_F(LoadModeImageTest, ReadsEveryGeneralValue) {
     EXPECT_EQ(platform::ToUtf8(platform::WideView(d.incompatibleLanguages)), "RU,GR");
 }
 
-TEST_F(LoadModeImageTest, ParsesResolutionsUpToSevenAndUntilNoCommaFollows) {
+TEST_F(LoadModeImageTest, ParsesUpToSevenResolutionsSeparatedByCommasBlanksOrTabs) {
     struct Case {
         const char* text;
         int expected[8];
     } cases[] = {
         {"240,320", {240, 320, 0}},
-        {"240 320", {240, 0}},  // no comma after the first entry
+        {"240 320", {240, 320, 0}},
+        {"240\t320 \t480", {240, 320, 480, 0}},
+        {"240,320, \t", {240, 320, 0}},
         {"\t240,,320 ,480", {240, 320, 480, 0}},
         {"240,0,320", {240, 0}},
         {"x,320", {0}},

@@ -155,6 +155,24 @@ TEST_F(SkinPackageTest, SkipsRecordsThatReachPastTheEndOfTheFile) {
     }
 }
 
+TEST_F(SkinPackageTest, GoesOnWithTheRecordsAfterOneWhoseNameReachesPastTheEnd) {
+    Bytes bytes = Header(3);
+    AddMember(bytes, u"A", "1");
+    // B's data (none) ends right after its record, where C's record starts;
+    // its name field would reach far past the end of the file.
+    Put(bytes, bytes.size() + 14, 4);
+    Put(bytes, 0, 4);
+    Put(bytes, PackageNameHash(u"B"), 4);
+    Put(bytes, 0xFFFF, 2);
+    AddMember(bytes, u"C", "3");
+    SkinPackage package;
+    ASSERT_TRUE(package.Open(Write(bytes)));
+    EXPECT_EQ(package.Count(), 2);
+    EXPECT_EQ(Read(package, u"A"), "1");
+    EXPECT_EQ(package.Find(u"B"), -1);
+    EXPECT_EQ(Read(package, u"C"), "3");
+}
+
 TEST_F(SkinPackageTest, SingleMemberIsFoundByHashAlone) {
     Bytes bytes = Header(1);
     AddMember(bytes, u"AB", "ab");

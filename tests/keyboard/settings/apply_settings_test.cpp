@@ -217,4 +217,31 @@ TEST_F(Skins, ForwardMovesExactlyOneOnAndAsksForTheTextMode) {
     EXPECT_EQ(kw.previewWindow, nullptr);
 }
 
+TEST_F(Skins, ASkinInstalledAsFolderAndPackageIsSteppedPastAsOne) {
+    for (const char* twin : {"Zantro/Skins/Alpha.zpk", "Zantro/Skins/Gamma.zpk"})
+        std::ofstream(KeyboardFixture::Host(twin)) << "ZP#";
+    KeyboardWindow& kw = StateOn(u"alpha");
+    StepSkin(&kw, FALSE);
+    EXPECT_EQ(std::u16string(kw.skinName), u"Beta");
+    StepSkin(&kw, TRUE);
+    EXPECT_EQ(std::u16string(kw.skinName), u"Alpha");
+    // Gamma's twin is no further skin.
+    KeyboardWindow& last = StateOn(u"Gamma");
+    StepSkin(&last, FALSE);
+    EXPECT_EQ(std::u16string(last.skinName), u"Gamma");
+    EXPECT_EQ(last.pendingMode, -1);
+}
+
+TEST_F(Skins, SteppingKeepsTheStoredPreviewSetting) {
+    // Back on the stored skin, which has no Skin.ini: its font size of 0 is
+    // saved again, and with it the whole record.
+    KeyboardFixture::SetSetting(u"Skin", u"Beta");
+    KeyboardFixture::SetSetting(u"ButtonPreview", 0u);
+    KeyboardWindow& kw = StateOn(u"Alpha");
+    StepSkin(&kw, FALSE);
+    ASSERT_EQ(std::u16string(kw.skinName), u"Beta");
+    EXPECT_NE(kw.previewWindow, nullptr);  // Beta's KeyZoom.png shows it for this session
+    EXPECT_EQ(KeyboardFixture::Setting(u"ButtonPreview"), 0);
+}
+
 }  // namespace
