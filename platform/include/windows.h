@@ -16,6 +16,7 @@
 #include "platform/fs/file.h"
 #include "platform/registry/registry.h"
 #include "platform/shell/process.h"
+#include "platform/shell/sound.h"
 #include "platform/gdi/gdi.h"
 #include "platform/window/window.h"
 #include "platform/com/com.h"

@@ -3,8 +3,15 @@
 
 #include <windows.h>
 
+#include <fstream>
+#include <iterator>
+#include <span>
+#include <vector>
+
 #include "handheld/install/install_keyboard.h"
 #include "platform/device/device.h"
+#include "platform/device/journal.h"
+#include "platform/shell/wav_reader.h"
 #include "tests/support/temp_device.h"
 
 namespace {
@@ -47,5 +54,40 @@ TEST(Install, AMissingLibraryIsNamedAndNothingIsRegistered) {
     EXPECT_NE(RegOpenKeyExW(HKEY_CLASSES_ROOT, u"CLSID\\{6F1E2B40-3C9A-4D57-8E21-B7A4C0D95E13}", 0, 0, &key),
               ERROR_SUCCESS);
 }
+
+#ifdef ZKBD_BUILT_DATA_DIR
+// Our key sounds: short 16-bit mono clicks in "Sounds", each of which the
+// device plays.
+TEST(Install, TheKeySoundsAreInstalledAndPlay) {
+    testing_support::TempDevice device;
+    handheld::InstallSource source;
+    source.library = ZKBDSVR_PATH;
+    source.dataDir = ZKBD_BUILT_DATA_DIR;
+    auto result = handheld::InstallKeyboard(source);
+    ASSERT_TRUE(result.ok) << result.error;
+    const std::u16string folder = u"\\Program Files\\Zantro Keyboard Pro\\Sounds\\";
+    std::vector<std::u16string> names;
+    WIN32_FIND_DATAW found{};
+    HANDLE find = FindFirstFileW((folder + u"*.*").c_str(), &found);
+    ASSERT_NE(find, INVALID_HANDLE_VALUE);
+    do names.push_back(found.cFileName);
+    while (FindNextFileW(find, &found));
+    FindClose(find);
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"Default.wav", u"Pop.wav", u"Tick.wav", u"Tock.wav"}));
+    for (const std::u16string& name : names) {
+        SCOPED_TRACE(std::string(name.begin(), name.end()));
+        std::ifstream in(handheld::HostPathOf(folder + name), std::ios::binary);
+        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+        platform::WaveSound wave;
+        ASSERT_EQ(platform::ReadWave(bytes, &wave), platform::WaveError::None);
+        EXPECT_EQ(wave.format, (platform::WaveFormat{22050, 1, 16}));
+        EXPECT_GE(wave.DurationMs(), 3u);  // a click, not a tune
+        EXPECT_LE(wave.DurationMs(), 40u);
+        const DWORD start = GetTickCount();
+        EXPECT_TRUE(sndPlaySoundW((folder + name).c_str(), SND_SYNC));
+        EXPECT_EQ(GetTickCount() - start, wave.DurationMs());
+    }
+}
+#endif
 
 }  // namespace

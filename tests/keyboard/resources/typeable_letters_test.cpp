@@ -1,0 +1,156 @@
+// Every letter of each language we ship can be typed in both text modes of
+// each skin we ship: on a key the mode's image carries, shifted, through an
+// accent key of that mode or through the variant key. The keys come from the
+// installed skins as the keyboard lays them out (key rectangles from the map
+// panel), the meanings from the installed key maps; the alphabets are ours.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "keyboard/resources/key_map_loader.h"
+#include "keyboard/resources/mode_switch.h"
+#include "keyboard/resources/skin_files.h"
+#include "keyboard/render/painting.h"
+#include "platform/core/utf.h"
+#include "tests/keyboard/resources/mode_switch_fixture.h"
+
+namespace {
+
+using mode_switch_testing::ModeSwitchDevice;
+using namespace std::string_literals;
+
+// A letter and its capital (0: it has none).
+struct Letter {
+    char16_t lower;
+    char16_t upper;
+};
+
+std::vector<Letter> Latin(std::u16string extraLower, std::u16string extraUpper) {
+    std::vector<Letter> letters;
+    for (char16_t c = u'a'; c <= u'z'; ++c) letters.push_back({c, static_cast<char16_t>(c - 0x20)});
+    for (size_t i = 0; i < extraLower.size(); ++i) letters.push_back({extraLower[i], extraUpper[i]});
+    return letters;
+}
+
+std::vector<Letter> Greek() {
+    std::vector<Letter> letters;
+    for (char16_t c = u'α'; c <= u'ω'; ++c)
+        if (c != u'ς') letters.push_back({c, static_cast<char16_t>(c - 0x20)});
+    const std::u16string lower = u"ςάέήίόύώϊϋΐΰ";
+    const std::u16string upper = u"\0ΆΈΉΊΌΎΏΪΫ\0\0"s;
+    for (size_t i = 0; i < lower.size(); ++i) letters.push_back({lower[i], upper[i]});
+    return letters;
+}
+
+const std::map<std::u16string, std::vector<Letter>>& Alphabets() {
+    static const std::map<std::u16string, std::vector<Letter>> alphabets = {
+        {u"US", Latin(u"", u"")},
+        {u"DE", Latin(u"äöüß", u"ÄÖÜ\0"s)},
+        {u"FR", Latin(u"àâæçéèêëîïôœùûüÿ", u"ÀÂÆÇÉÈÊËÎÏÔŒÙÛÜŸ")},
+        {u"GR", Greek()},
+    };
+    return alphabets;
+}
+
+bool IsAccentCode(INT code) { return code > kCodeAccent && code <= kCodeLastAccent; }
+
+// The character key k types in a state of the keyboard, by the rules of
+// the keyboard's key actions: the variant layer first, then the accent
+// layer, then the plain or shifted character.
+WORD CharacterOf(const KeyboardWindow& kw, int k, int shifted, int accentLayer, int variantIndex) {
+    const KeyDefinition& key = kw.keyMap.keys[k];
+    const INT code = shifted ? key.shiftedCode : key.code;
+    if (IsAccentCode(shifted ? key.code : key.shiftedCode)) return static_cast<WORD>(code & 0xFFFF);
+    if (variantIndex > 0 && kw.variantTable) {
+        WORD base = key.chars[0] == 0x131 ? u'i' : key.chars[0];
+        int row = -1;
+        if (base >= u'a' && base <= u'z') row = base - u'a';
+        if (base >= 0x3B1 && base <= 0x3C9) row = base - 0x3B1;
+        if (row >= 0 && kw.variantTable[row][2 * variantIndex + shifted])
+            return kw.variantTable[row][2 * variantIndex + shifted];
+    }
+    if (accentLayer > 0 && key.chars[2 * accentLayer + shifted]) return key.chars[2 * accentLayer + shifted];
+    return key.chars[shifted];
+}
+
+// Everything the current mode types: every state it can reach, every key
+// it carries.
+std::set<WORD> Typeable(const KeyboardWindow& kw) {
+    std::vector<int> keys;
+    for (int k = 1; k < kKeyCount; ++k)
+        if (kw.keyMap.keys[k].rect.right > 0) keys.push_back(k);
+    bool canShift = false;
+    for (int k : keys)
+        for (INT code : {kw.keyMap.keys[k].code, kw.keyMap.keys[k].shiftedCode})
+            if (code == kCodeVirtualKey + 0x10 || code == kCodeVirtualKey + 0x14) canShift = true;
+    std::set<int> accentLayers = {0};
+    bool variantKey = false;
+    for (int k : keys) {
+        const KeyDefinition& key = kw.keyMap.keys[k];
+        if (IsAccentCode(key.code)) accentLayers.insert(key.code - kCodeAccent);
+        if (canShift && IsAccentCode(key.shiftedCode)) accentLayers.insert(key.shiftedCode - kCodeAccent);
+        if (key.code == kCodeVariant) variantKey = true;
+    }
+    const int variantLayers = variantKey && kw.variantTable ? kw.variantCount : 0;
+    std::set<WORD> typed;
+    for (int shifted = 0; shifted <= (canShift ? 1 : 0); ++shifted) {
+        for (int k : keys) {
+            const KeyDefinition& key = kw.keyMap.keys[k];
+            if ((shifted ? key.shiftedCode : key.code) > 0xFFFF) continue;
+            for (int layer : accentLayers) typed.insert(CharacterOf(kw, k, shifted, layer, 0));
+            for (int v = 1; v <= variantLayers; ++v) typed.insert(CharacterOf(kw, k, shifted, 0, v));
+        }
+    }
+    return typed;
+}
+
+std::string Hex(char16_t c) {
+    char text[16];
+    std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(c));
+    return text;
+}
+
+class TypeableLetters : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(TypeableLetters, EveryLetterOfEveryLanguageInBothTextModes) {
+    ModeSwitchDevice device(GetParam());
+    ASSERT_TRUE(ModeSwitchDevice::AddBuiltSkins()) << "the build has no skins";
+    ListSkins(nullptr);  // the VGA skins take over where the screen asks for it
+    std::set<std::u16string> shipped;
+    for (const auto& entry : std::filesystem::directory_iterator(ModeSwitchDevice::Host("Zantro/Languages")))
+        if (entry.path().extension() == ".map" && entry.path().stem() != "Numeric")
+            shipped.insert(platform::FromUtf8(entry.path().stem().string()));
+    std::set<std::u16string> tested;
+    for (const auto& [language, letters] : Alphabets()) tested.insert(language);
+    EXPECT_EQ(shipped, tested) << "a shipped language has no alphabet here";
+
+    for (const char16_t* skin : {u"iSkin", u"Classic"}) {
+        for (const auto& [language, letters] : Alphabets()) {
+            KeyboardWindow& kw = device.State(skin, language.c_str());
+            for (int mode : {0, 1}) {
+                SCOPED_TRACE(platform::ToUtf8(skin) + " " + platform::ToUtf8(language) + " mode " +
+                             std::to_string(mode));
+                // Both text modes share one image slot: the settings choose one.
+                ReleaseModeImages(&kw, nullptr);
+                kw.textMode = mode;
+                ASSERT_EQ(SetMode(&kw, mode), TRUE);
+                const std::set<WORD> typed = Typeable(kw);
+                for (const Letter& letter : letters) {
+                    EXPECT_TRUE(typed.count(letter.lower)) << Hex(letter.lower) << " cannot be typed";
+                    if (letter.upper) {
+                        EXPECT_TRUE(typed.count(letter.upper)) << Hex(letter.upper) << " cannot be typed";
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The portrait and landscape images, and the high-resolution skin on a
+// large screen.
+INSTANTIATE_TEST_SUITE_P(Screens, TypeableLetters, ::testing::Values("240x320", "320x240", "480x640"));
+
+}  // namespace
