@@ -112,7 +112,9 @@ void DrawKeyLabel(KeyboardWindow* kw, HDC dc, int key, const RECT* rect) {
         SetTextColor(dc, static_cast<COLORREF>(skin.textColor));
         return;
     }
-    if (k.code == 0x10008 && (kw->shiftOn ? 1 : 0) == (kw->capsOn ? 1 : 0)) {
+    // A Backspace whose shifted code is Backspace again keeps its glyph
+    // shifted too, rather than going blank.
+    if (k.code == 0x10008 && ((kw->shiftOn ? 1 : 0) == (kw->capsOn ? 1 : 0) || k.shiftedCode == 0x10008)) {
         DrawTintedGlyph(dc, kw->backGlyph, rect, static_cast<COLORREF>(skin.textColor));
         return;
     }
