@@ -53,8 +53,8 @@ COLORREF LabelColour(const KeyboardWindow* kw, int key, const WCHAR* label) {
     return static_cast<COLORREF>(skin.textColor);
 }
 
-// Cuts a long Fx label at the first character that would end beyond the
-// key, the character before it becoming an ellipsis.
+}  // namespace
+
 void FitFxLabel(HDC dc, WCHAR* label, int available) {
     const int length = lstrlenW(label);
     for (int i = kFxFittedFrom; i < length; ++i) {
@@ -66,8 +66,6 @@ void FitFxLabel(HDC dc, WCHAR* label, int available) {
         return;
     }
 }
-
-}  // namespace
 
 void DrawTintedGlyph(HDC dc, HBITMAP glyph, const RECT* rect, COLORREF colour) {
     const int w = rect->right - rect->left;
