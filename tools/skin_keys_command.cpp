@@ -19,6 +19,7 @@
 #include "platform/core/utf.h"
 #include "platform/device/device.h"
 #include "platform/window/drive.h"
+#include "tools/key_map_files.h"
 #include "tools/skin_commands.h"
 #include "tools/skin_tool_device.h"
 
@@ -35,29 +36,6 @@ int ModeOf(const std::string& text) {
         if (strcasecmp(text.c_str(), kModeNames[mode]) == 0) return mode;
     if (text.size() == 1 && text[0] >= '0' && text[0] <= '5') return text[0] - '0';
     return -1;
-}
-
-fs::path ToolFolder() {
-    char path[PATH_MAX];
-    ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0) return {};
-    path[length] = 0;
-    return fs::path(path).parent_path();
-}
-
-// NAME.map of the languages folder beside the skins folder (as the build
-// lays them out), else of the build's data; or a .map file named directly.
-fs::path FindMap(const fs::path& skin, const std::string& language) {
-    std::error_code ec;
-    if (fs::is_regular_file(language, ec)) return language;
-    const std::string file = language + ".map";
-    const fs::path candidates[] = {
-        fs::absolute(skin, ec).parent_path().parent_path() / "languages" / file,
-        ToolFolder() / ".." / "data" / "languages" / file,
-    };
-    for (const fs::path& candidate : candidates)
-        if (fs::is_regular_file(candidate, ec)) return candidate;
-    return {};
 }
 
 // The host folder of the device's installation directory.
@@ -129,7 +107,7 @@ int SwitchAndList(const fs::path& skinPath, int mode, const std::string& profile
     std::string languageName = language.empty() ? "US" : language;
     if (mode == kModeDefault || mode == kModeLarge || numeric) {
         const std::string wanted = numeric ? "Numeric" : languageName;
-        const fs::path map = FindMap(skinPath, wanted);
+        const fs::path map = skintool::FindKeyMap(skinPath, wanted);
         if (map.empty()) return ToolFail(kVerb, wanted, "no such key map (give a .map file with --lang)");
         // A map given as a file is the language of its name.
         if (!numeric && map == fs::path(wanted)) languageName = map.stem().string();

@@ -1,6 +1,6 @@
-// The pen on the keyboard. Key actions, gestures, feedback and the preview
-// picture come with the key maps; until then a key under the pen is shown
-// pressed and released, and lifting the pen performs nothing.
+// The pen on the keyboard. Key actions, gestures and feedback come with the
+// key maps; until then a key under the pen is shown pressed, with its
+// preview, and released, and lifting the pen performs nothing.
 #include "keyboard/input/pen_tracking.h"
 
 #include "keyboard/layout/mode_switch.h"
@@ -77,6 +77,7 @@ void OnPenDown(KeyboardWindow* kw, int x, int y) {
     kw->pressedKey = HitTestKey(kw, x, y);
     if (kw->pressedKey == 0) return;
     RefreshKey(kw, kw->pressedKey);
+    ShowPreview(kw);
     const INT code = kw->keyMap.keys[kw->pressedKey].code;
     if (kw->currentMode != kModeCalc &&
         (kw->autorepeat || (kw->skin.advGestures && LookupAdvGesture(code, nullptr) != 0)))
@@ -99,6 +100,7 @@ void OnPenMove(KeyboardWindow* kw, int x, int y) {
     kw->penDownX = x;
     kw->penDownY = y;
     RefreshKey(kw, key);
+    ShowPreview(kw);
 }
 
 void OnPenUp(KeyboardWindow* kw, int /*x*/, int /*y*/) {

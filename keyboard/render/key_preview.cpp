@@ -1,21 +1,31 @@
-// The key preview popup. Its KeyZoom picture and the label drawn on it come
-// with the key maps and the image decoder; until then the popup is made at
-// the size of no picture (0 x 0) and shows nothing.
 #include "keyboard/render/key_preview.h"
 
+#include <cstdlib>
+
+#include "foundation/image_decoder.h"
 #include "keyboard/window/keyboard_window.h"
+#include "keyboard/render/key_label.h"
+#include "keyboard/render/label_drawing.h"
+#include "keyboard/resources/skin_description.h"
+#include "keyboard/resources/skin_files.h"
 #include "keyboard/window/module_state.h"
 
 namespace {
 
 constexpr WCHAR kPreviewClass[] = u"ZKbdHint";
+constexpr COLORREF kTransparentColour = 0x00FF00FF;
 bool previewClassRegistered = false;
+
+KeyboardWindow* StateOf(HWND window) { return reinterpret_cast<KeyboardWindow*>(GetWindowLongW(window, GWL_USERDATA)); }
 
 LRESULT PreviewWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_PAINT: {
             PAINTSTRUCT paint;
-            BeginPaint(window, &paint);
+            HDC dc = BeginPaint(window, &paint);
+            RECT client = {};
+            GetClientRect(window, &client);
+            if (KeyboardWindow* kw = StateOf(window)) PaintPreview(kw, dc, client.right, client.bottom);
             EndPaint(window, &paint);
             return 0;
         }
@@ -26,10 +36,26 @@ LRESULT PreviewWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     }
 }
 
+// "KeyZoom" with the screen's variant suffix, decoded to 24 bits.
+void LoadZoomImage(KeyboardWindow* kw) {
+    WCHAR member[MAX_PATH] = u"KeyZoom";
+    AppendModeSuffix(&kw->skin, member, MAX_PATH);
+    if (lstrlenW(member) + 4 >= MAX_PATH) return;
+    lstrcpynW(member + lstrlenW(member), u".png", 5);
+    BYTE* bytes = nullptr;
+    DWORD size = 0;
+    if (!ReadSkinFile(kw->skinName, member, &bytes, &size)) return;
+    HDC dc = GetDC(kw->window);
+    kw->zoomImage = DecodeImageToBitmap(bytes, size, dc, 24);
+    if (dc) ReleaseDC(kw->window, dc);
+    std::free(bytes);
+}
+
 }  // namespace
 
 BOOL CreatePreview(KeyboardWindow* kw) {
     if (kw->previewWindow) return TRUE;
+    if (!kw->zoomImage) LoadZoomImage(kw);
     if (!previewClassRegistered) {
         WNDCLASSW wc = {};
         wc.lpfnWndProc = PreviewWndProc;
@@ -37,8 +63,14 @@ BOOL CreatePreview(KeyboardWindow* kw) {
         wc.lpszClassName = kPreviewClass;
         if (RegisterClassW(&wc)) previewClassRegistered = true;
     }
-    kw->zoomWidth = 0;
-    kw->zoomHeight = 0;
+    BITMAP picture = {};
+    if (kw->zoomImage && GetObjectW(kw->zoomImage, sizeof picture, &picture) == static_cast<int>(sizeof picture)) {
+        kw->zoomWidth = picture.bmWidth;
+        kw->zoomHeight = picture.bmHeight;
+    } else {
+        kw->zoomWidth = 0;
+        kw->zoomHeight = 0;
+    }
     RECT parent = {};
     GetWindowRect(kw->parentWindow, &parent);
     int y = parent.top - kw->zoomHeight;
@@ -50,6 +82,24 @@ BOOL CreatePreview(KeyboardWindow* kw) {
     if (!kw->previewWindow) return FALSE;
     SetWindowLongW(kw->previewWindow, GWL_USERDATA, reinterpret_cast<LONG_PTR>(kw));
     return TRUE;
+}
+
+void ShowPreview(KeyboardWindow* kw) {
+    if (!kw->previewWindow || kw->pressedKey <= 0 || kw->pressedKey >= kKeyCount) return;
+    const INT code = kw->keyMap.keys[kw->pressedKey].code;
+    if (code >= 0x10100 || code == 0x10010) return;
+    InvalidateRect(kw->previewWindow, nullptr, FALSE);
+    if (kw->previewMiddle) {
+        SetWindowPos(kw->previewWindow, HWND_TOPMOST, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE);
+        return;
+    }
+    POINT at = {kw->penDownX - kw->zoomWidth / 2, kw->penDownY - kw->zoomHeight};
+    ClientToScreen(kw->window, &at);
+    SetWindowPos(kw->previewWindow, HWND_TOPMOST, at.x, at.y, kw->zoomWidth, kw->zoomHeight, SWP_SHOWWINDOW);
+}
+
+void HidePreview(KeyboardWindow* kw) {
+    if (kw->previewWindow) ShowWindow(kw->previewWindow, SW_HIDE);
 }
 
 void DestroyPreview(KeyboardWindow* kw, BOOL unregisterClass) {
@@ -65,6 +115,25 @@ void DestroyPreview(KeyboardWindow* kw, BOOL unregisterClass) {
     kw->zoomHeight = 0;
 }
 
-void HidePreview(KeyboardWindow* kw) {
-    if (kw->previewWindow) ShowWindow(kw->previewWindow, SW_HIDE);
+void PaintPreview(KeyboardWindow* kw, HDC dc, int w, int h) {
+    if (!kw->modeImage) return;
+    if (kw->zoomImage && w > 0 && h > 0)
+        TransparentImage(dc, 0, 0, w, h, kw->zoomImage, 0, 0, w, h, kTransparentColour);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, static_cast<COLORREF>(kw->skin.textColor));
+    const int key = kw->pressedKey;
+    if (key <= 0 || key >= kKeyCount) return;
+    const INT code = kw->keyMap.keys[key].code;
+    HFONT font = kw->largeKeyFont && code >= 0 && code < 0x10000 ? kw->largeKeyFont : kw->keyFont;
+    HGDIOBJ previousFont = font ? SelectObject(dc, font) : nullptr;
+    RECT r = {1, 1, w, h};
+    const UINT flags = DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER | DT_CENTER;
+    WCHAR label[kKeyLabelChars];
+    if (GetKeyLabel(kw, key, label, kKeyLabelChars))
+        DrawTextW(dc, label, -1, &r, flags);
+    else if (code == 0x10008)
+        DrawTintedGlyph(dc, kw->backGlyph, &r, static_cast<COLORREF>(kw->skin.textColor));
+    else if (code == 0x1000D)
+        DrawTextW(dc, u"Ent", -1, &r, flags);
+    if (previousFont) SelectObject(dc, previousFont);
 }

@@ -1,12 +1,12 @@
 // The keyboard is painted into its back buffer and copied from there; the
-// window never erases. Key labels, pressed keys and latched modifiers come
-// with the key maps; until then the buffer shows the normal panel of the
-// mode image, or white without one.
+// window never erases. A state change repaints only its region into the
+// buffer and invalidates only that, so the screen never flickers.
 #include "keyboard/render/painting.h"
 
 #include <cstdlib>
 
 #include "foundation/trace_log.h"
+#include "keyboard/render/key_drawing.h"
 #include "keyboard/render/key_preview.h"
 #include "keyboard/window/keyboard_window.h"
 #include "keyboard/window/sip_geometry.h"
@@ -71,11 +71,18 @@ BOOL BitBltRect(KeyboardWindow* kw, HDC dc, int left, int top, int right, int bo
 }
 
 void PaintRegion(KeyboardWindow* kw, HDC dc, const RECT* region) {
+    // Labels of neighbouring keys may reach into the region; what lies
+    // outside it stays as painted before.
+    const int saved = SaveDC(dc);
+    IntersectClipRect(dc, region->left, region->top, region->right, region->bottom);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, static_cast<COLORREF>(kw->skin.textColor));
     HGDIOBJ previousFont = kw->keyFont ? SelectObject(dc, kw->keyFont) : nullptr;
-    BitBltRect(kw, dc, region->left, region->top, region->right, region->bottom, FALSE);
+    DrawKeyLabels(kw, dc, region);
+    if (kw->pressedKey != 0) DrawPressedKey(kw, dc, kw->pressedKey, region);
+    DrawLatchedKeys(kw, dc, region);
     if (previousFont) SelectObject(dc, previousFont);
+    RestoreDC(dc, saved);
 }
 
 void PaintKeyboard(KeyboardWindow* kw, HDC dc, const RECT* update) {

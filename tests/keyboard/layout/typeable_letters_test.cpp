@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "keyboard/resources/key_map_loader.h"
-#include "keyboard/resources/mode_switch.h"
+#include "keyboard/layout/mode_switch.h"
 #include "keyboard/resources/skin_files.h"
 #include "keyboard/render/painting.h"
 #include "platform/core/utf.h"
-#include "tests/keyboard/resources/mode_switch_fixture.h"
+#include "tests/keyboard/layout/mode_switch_fixture.h"
 
 namespace {
 

@@ -1,0 +1,106 @@
+#include "keyboard/render/key_drawing.h"
+
+#include "keyboard/window/keyboard_window.h"
+#include "keyboard/window/sip_geometry.h"
+#include "keyboard/render/label_drawing.h"
+#include "keyboard/render/painting.h"
+
+namespace {
+
+constexpr COLORREF kTransparentColour = 0x00FF00FF;
+
+bool Intersects(const RECT& a, const RECT& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// "HideLabels" 1 keeps the labels of characters, the variant key and the
+// Fx texts; 0 keeps all, anything else none.
+bool LabelAllowed(int hideLabels, INT code) {
+    if (hideLabels == 0) return true;
+    if (hideLabels != 1) return false;
+    return (code >= 0 && code < 0x10000) || code == 0x10104 || (code >= 0x10201 && code <= 0x1020E);
+}
+
+bool IsLatched(const KeyboardWindow* kw, const KeyDefinition& k) {
+    if (kw->shiftOn && k.code == 0x10010) return true;
+    if (kw->capsOn && k.code == 0x10014) return true;
+    if (kw->ctrlOn && k.code == 0x10011) return true;
+    const INT accent = 0x20000 + kw->accentLayer;
+    return kw->accentLayer != 0 && (accent == k.code || accent == k.shiftedCode);
+}
+
+}  // namespace
+
+void DrawKeyLabels(KeyboardWindow* kw, HDC dc, const RECT* region) {
+    BitBltRect(kw, dc, region->left, region->top, region->right, region->bottom, FALSE);
+    const int inset = 2 * GetSystemMetrics(SM_CXBORDER);
+    const bool allLabelled = kw->currentMode == kModeCalc || kw->currentMode == kModeFx;
+    for (int key = 0; key < kKeyCount; ++key) {
+        const KeyDefinition& k = kw->keyMap.keys[key];
+        if (k.code == 0 || !Intersects(k.rect, *region)) continue;
+        if (!allLabelled && !LabelAllowed(kw->skin.hideLabels, k.code)) continue;
+        RECT r = {k.rect.left + inset, k.rect.top + inset, k.rect.right - inset, k.rect.bottom - inset};
+        DrawKeyLabel(kw, dc, key, &r);
+    }
+}
+
+void DrawPressedKey(KeyboardWindow* kw, HDC dc, int key, const RECT* region) {
+    if (key <= 0 || key >= kKeyCount) return;
+    const KeyDefinition& k = kw->keyMap.keys[key];
+    if (!Intersects(k.rect, *region)) return;
+    if (k.mapColour != 0)
+        DrawShapedPressedKey(kw, dc, key);
+    else
+        BitBltRect(kw, dc, k.rect.left, k.rect.top, k.rect.right, k.rect.bottom, TRUE);
+    if (!LabelAllowed(kw->skin.hideLabels, k.code)) return;
+    RECT r = {k.rect.left + 1, k.rect.top + 1, k.rect.right + 1, k.rect.bottom + 1};
+    DrawKeyLabel(kw, dc, key, &r);
+}
+
+void DrawShapedPressedKey(KeyboardWindow* kw, HDC dc, int key) {
+    if (!kw->modeImage || !kw->modeImageInfo) return;
+    const KeyDefinition& k = kw->keyMap.keys[key];
+    const int scale = kw->scale > 0 ? kw->scale : 1;
+    const int w = (k.rect.right - k.rect.left) / scale;
+    const int h = (k.rect.bottom - k.rect.top) / scale;
+    if (w <= 0 || h <= 0) return;
+    const int sx = k.rect.left / scale;
+    const int sy = k.rect.top / scale;
+    const int panelWidth = CurrentPanelWidth(kw);
+    const int normalOffset = panelWidth * (kw->skin.hasMap ? 1 : 0);
+    const int pressedOffset = panelWidth * ((kw->skin.hasMap ? 1 : 0) + (kw->skin.hasPressedState ? 1 : 0));
+
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = h;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HDC layerDc = CreateCompatibleDC(dc);
+    HBITMAP layer = layerDc ? CreateDIBSection(layerDc, &info, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
+    if (!layer) {
+        if (layerDc) DeleteDC(layerDc);
+        return;
+    }
+    HGDIOBJ previous = SelectObject(layerDc, layer);
+    for (const int offset : {normalOffset, pressedOffset}) {
+        TransparentImage(layerDc, 0, 0, w, h, kw->modeImage, offset + sx, sy, w, h, kTransparentColour);
+        // The map panel over it, with the key's own colour left out.
+        TransparentImage(layerDc, 0, 0, w, h, kw->modeImage, sx, sy, w, h, k.mapColour);
+        if (scale < 2)
+            BitBlt(dc, k.rect.left, k.rect.top, w, h, layerDc, 0, 0, SRCINVERT);
+        else
+            StretchBlt(dc, k.rect.left, k.rect.top, w * scale, h * scale, layerDc, 0, 0, w, h, SRCINVERT);
+    }
+    SelectObject(layerDc, previous);
+    DeleteObject(layer);
+    DeleteDC(layerDc);
+}
+
+void DrawLatchedKeys(KeyboardWindow* kw, HDC dc, const RECT* region) {
+    if (!kw->shiftOn && !kw->capsOn && !kw->ctrlOn && !kw->accentLayer) return;
+    for (int key = 0; key < kKeyCount; ++key)
+        if (IsLatched(kw, kw->keyMap.keys[key])) DrawPressedKey(kw, dc, key, region);
+}

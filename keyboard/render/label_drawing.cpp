@@ -1,0 +1,128 @@
+#include "keyboard/render/label_drawing.h"
+
+#include "keyboard/window/keyboard_window.h"
+#include "keyboard/render/key_label.h"
+
+namespace {
+
+constexpr WCHAR kEllipsis = 0x2026;
+constexpr int kFxFittedFrom = 6;  // shorter Fx labels are never cut
+
+// A 24-bit bitmap of w x h in a memory DC of its own.
+struct ColourLayer {
+    HDC dc = nullptr;
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ previous = nullptr;
+
+    ColourLayer(HDC compatible, int w, int h) {
+        BITMAPINFO info = {};
+        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        info.bmiHeader.biWidth = w;
+        info.bmiHeader.biHeight = h;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 24;
+        info.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        dc = CreateCompatibleDC(compatible);
+        if (dc) bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        if (bitmap) previous = SelectObject(dc, bitmap);
+    }
+    ~ColourLayer() {
+        if (previous) SelectObject(dc, previous);
+        if (bitmap) DeleteObject(bitmap);
+        if (dc) DeleteDC(dc);
+    }
+    ColourLayer(const ColourLayer&) = delete;
+    ColourLayer& operator=(const ColourLayer&) = delete;
+};
+
+bool IsPlainLetter(const WCHAR* label) {
+    const WCHAR c = label[0];
+    return label[1] == 0 && ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'));
+}
+
+COLORREF LabelColour(const KeyboardWindow* kw, int key, const WCHAR* label) {
+    const SkinDescription& skin = kw->skin;
+    if ((key == 1 || key == 100) && skin.modifSwitchColor != skin.textColor)
+        return static_cast<COLORREF>(skin.modifSwitchColor);
+    if ((kw->variantIndex > 0 || kw->accentLayer >= 2) && IsPlainLetter(label)) {
+        // A dotless i shows the plain i of its own key, not a fallback.
+        if (!(label[0] == u'i' && kw->keyMap.keys[key].code == 0x131))
+            return static_cast<COLORREF>(skin.noDiakrColor);
+    }
+    return static_cast<COLORREF>(skin.textColor);
+}
+
+}  // namespace
+
+void FitFxLabel(HDC dc, WCHAR* label, int available) {
+    const int length = lstrlenW(label);
+    for (int i = kFxFittedFrom; i < length; ++i) {
+        SIZE size = {};
+        GetTextExtentPoint32W(dc, label, i + 1, &size);
+        if (size.cx <= available) continue;
+        label[i - 1] = kEllipsis;
+        label[i] = 0;
+        return;
+    }
+}
+
+void DrawTintedGlyph(HDC dc, HBITMAP glyph, const RECT* rect, COLORREF colour) {
+    const int w = rect->right - rect->left;
+    const int h = rect->bottom - rect->top;
+    if (w <= 0 || h <= 0 || !glyph) return;
+    ColourLayer layer(dc, w, h);
+    if (!layer.bitmap) return;
+    RECT all = {0, 0, w, h};
+    HBRUSH brush = CreateSolidBrush(colour);
+    FillRect(layer.dc, &all, brush);
+    DeleteObject(brush);
+    const int a = ((w + h) / 32) * 16;
+    BitBlt(dc, rect->left, rect->top, w, h, layer.dc, 0, 0, SRCINVERT);
+    if (a > 0)
+        TransparentImage(dc, rect->left + (w - a) / 2, rect->top + (h - a) / 2, a, a, glyph, 0, 0, 16, 16, 0x00FFFFFF);
+    BitBlt(dc, rect->left, rect->top, w, h, layer.dc, 0, 0, SRCINVERT);
+}
+
+void DrawCalculatorDisplay(KeyboardWindow* kw, HDC dc, const RECT* rect) {
+    Calculator& calc = kw->calculator;
+    const int a = GetSystemMetrics(SM_CXSCREEN) / 240 > 0 ? GetSystemMetrics(SM_CXSCREEN) / 240 : 1;
+    RECT r = {rect->left + 3 * a, rect->top + 3 * a, rect->right - 3 * a, rect->bottom - 3 * a};
+    calc.displayRect = r;
+    HGDIOBJ previousFont = calc.displayFont ? SelectObject(dc, calc.displayFont) : nullptr;
+    DrawTextW(dc, calc.displayText, -1, &r, DT_NOPREFIX | DT_NOCLIP | DT_SINGLELINE | DT_VCENTER | DT_RIGHT);
+    if (previousFont) SelectObject(dc, previousFont);
+    if (calc.memoryOn && calc.memoryGlyph)
+        TransparentImage(dc, r.left + a, r.top, 6 * a, 6 * a, calc.memoryGlyph, 0, 0, 6, 6, 0x00FFFFFF);
+    if (calc.historyOn && calc.historyGlyph)
+        TransparentImage(dc, r.left + a, r.bottom - 6 * a, 6 * a, 6 * a, calc.historyGlyph, 0, 0, 6, 6, 0x00FFFFFF);
+}
+
+void DrawKeyLabel(KeyboardWindow* kw, HDC dc, int key, const RECT* rect) {
+    const KeyDefinition& k = kw->keyMap.keys[key];
+    const SkinDescription& skin = kw->skin;
+    const int mode = kw->currentMode;
+    if ((mode == kModeNumSmall || mode == kModeNumLarge) && !skin.drawNumLabels) return;
+    if (mode == kModeCalc) {
+        if (k.code != 0x10302) return;
+        SetTextColor(dc, static_cast<COLORREF>(skin.calcResultColor));
+        DrawCalculatorDisplay(kw, dc, rect);
+        SetTextColor(dc, static_cast<COLORREF>(skin.textColor));
+        return;
+    }
+    // A Backspace whose shifted code is Backspace again keeps its glyph
+    // shifted too, rather than going blank.
+    if (k.code == 0x10008 && ((kw->shiftOn ? 1 : 0) == (kw->capsOn ? 1 : 0) || k.shiftedCode == 0x10008)) {
+        DrawTintedGlyph(dc, kw->backGlyph, rect, static_cast<COLORREF>(skin.textColor));
+        return;
+    }
+    WCHAR label[kKeyLabelChars];
+    if (!GetKeyLabel(kw, key, label, kKeyLabelChars)) return;
+    const COLORREF colour = LabelColour(kw, key, label);
+    if (colour != static_cast<COLORREF>(skin.textColor)) SetTextColor(dc, colour);
+    RECT r = {rect->left + 1, rect->top + 1, rect->right, rect->bottom};
+    const bool centred = mode != kModeFx || key == 1;
+    if (mode == kModeFx && lstrlenW(label) > kFxFittedFrom) FitFxLabel(dc, label, r.right - r.left);
+    DrawTextW(dc, label, -1, &r, DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER | (centred ? DT_CENTER : 0));
+    if (colour != static_cast<COLORREF>(skin.textColor)) SetTextColor(dc, static_cast<COLORREF>(skin.textColor));
+}

@@ -1,0 +1,20 @@
+// Drawing a key's label: its text in the skin's colours, the Backspace
+// glyph, and the calculator display on its key.
+#pragma once
+
+#include <windows.h>
+
+struct KeyboardWindow;
+
+// The label of key number key in rect, by the rules of the current mode.
+void DrawKeyLabel(KeyboardWindow* kw, HDC dc, int key, const RECT* rect);
+// Mode Fx: a label of more than 6 characters that would end beyond
+// available pixels (in the DC's font) is cut, its last kept character
+// becoming an ellipsis.
+void FitFxLabel(HDC dc, WCHAR* label, int available);
+// A 16 x 16 black-on-white glyph, its black pixels in colour, scaled to
+// the rectangle and centred in it; the pixels around the glyph keep theirs.
+void DrawTintedGlyph(HDC dc, HBITMAP glyph, const RECT* rect, COLORREF colour);
+// The calculator's display text and indicators in rect (remembered as the
+// display rectangle), in the current text colour.
+void DrawCalculatorDisplay(KeyboardWindow* kw, HDC dc, const RECT* rect);
