@@ -227,8 +227,8 @@ static bool PartsJoin(const ModeSpec& mode, std::string& error) {
         }
         for (size_t i = 0; i < list.size(); ++i)
             if (!reached[i]) {
-                error = "line " + std::to_string(list[i]->line) + ": key " + std::to_string(number) + " in mode " +
-                        mode.name + " has a part that does not touch its other parts";
+                error = list[i]->where + ": key " + std::to_string(number) + " in mode " + mode.name +
+                        " has a part that does not touch its other parts";
                 return false;
             }
     }
@@ -240,7 +240,7 @@ bool BuildSkinMembers(const SkinSource& s, std::vector<PackMember>& members, std
     for (const ModeSpec& mode : s.modes) {
         if (!PartsJoin(mode, error)) return false;
         if (std::find(std::begin(kModeNames), std::end(kModeNames), mode.name) == std::end(kModeNames)) {
-            error = "mode " + mode.name + " is not one of Default, Large, Calc, NumSmall, NumLarge, Fx";
+            error = mode.where + ": mode " + mode.name + " is not one of Default, Large, Calc, NumSmall, NumLarge, Fx";
             return false;
         }
         for (size_t v = 0; v < s.variants.size(); ++v) {
