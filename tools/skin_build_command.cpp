@@ -69,7 +69,8 @@ bool Prepare(const skintool::SkinSource& source, const std::string& outDir, bool
     output = {outDir, source.name, package, {}};
     std::string error;
     if (!skintool::BuildSkinMembers(source, output.members, error)) {
-        ToolFail(kVerb, source.sourcePath, error);
+        // The builder's errors name the statement at fault, or the image.
+        std::fprintf(stderr, "zkbd-tool: %s: %s\n", kVerb, error.c_str());
         return false;
     }
     if (package) {

@@ -101,8 +101,10 @@ bool ConvertIniEntry(const std::string& section, std::string& key, std::string& 
         case Kind::Number: {
             int number = 0;
             if (!ParseWhole(value, found->low, found->high, number)) {
-                why = key + " needs a whole number " + std::to_string(found->low) + " to " +
-                      std::to_string(found->high) + ", not " + (value.empty() ? "nothing" : shown);
+                why = key + (found->kind == Kind::Switch ? " needs 0 or 1"
+                                                         : " needs a whole number " + std::to_string(found->low) +
+                                                               " to " + std::to_string(found->high)) +
+                      ", not " + (value.empty() ? "nothing" : shown);
                 return false;
             }
             value = std::to_string(number);

@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 
+#include "tools/skin_builder.h"
 #include "tools/skin_key_tables.h"
 #include "tools/skin_screen_fit.h"
 
@@ -67,6 +68,10 @@ bool Overlap(const KeySpec& a, const KeySpec& b) {
 }
 
 void CheckOverlaps(const SkinSource& s, SourceFindings& f) {
+    for (const ModeSpec& mode : s.modes) {
+        std::string error;
+        if (!KeyPartsJoin(mode, error)) f.errors.push_back(error);
+    }
     for (const ModeSpec& mode : s.modes)
         for (size_t j = 0; j < mode.keys.size(); ++j)
             for (size_t i = 0; i < j; ++i) {
