@@ -88,7 +88,8 @@ bool ConvertIniEntry(const std::string& section, std::string& key, std::string& 
         case Kind::Colour: {
             unsigned rgb = 0;
             if (!ParseSourceColour(value, rgb)) {
-                why = key + " needs a colour 0xRRGGBB or #RRGGBB, not " + (value.empty() ? "nothing" : shown);
+                why = key + " needs a colour 0xRRGGBB or #RRGGBB, not " +
+                      (value.empty() ? "nothing (a # that is not a colour starts a comment)" : shown);
                 return false;
             }
             char text[16];
