@@ -10,7 +10,8 @@ namespace {
 
 int RunHash(const std::vector<std::string>& args) {
     if (args.size() != 1) {
-        std::fprintf(stderr, "usage: zkbd-tool hash NAME\n");
+        std::fprintf(stderr, "zkbd-tool: hash: %s\nusage: zkbd-tool hash NAME\n",
+                     args.empty() ? "missing the member name" : "one member name only");
         return 1;
     }
     std::u16string name = platform::FromUtf8(args[0]);

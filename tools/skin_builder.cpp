@@ -191,7 +191,7 @@ std::string SkinIni(const SkinSource& s) {
 bool AddPng(std::vector<PackMember>& members, const std::string& name, const Canvas& canvas, std::string& error) {
     PackMember member{platform::FromUtf8(name), {}};
     if (!EncodePng(canvas, member.bytes, error)) {
-        error = name + ": " + error;
+        error = "cannot encode " + name + ": " + error;
         return false;
     }
     members.push_back(std::move(member));
@@ -205,7 +205,7 @@ std::uint32_t KeyMapColour(int key) {
 }
 
 // Parts of one key must join into one area: each touches another along an edge.
-static bool PartsJoin(const ModeSpec& mode, std::string& error) {
+bool KeyPartsJoin(const ModeSpec& mode, std::string& error) {
     std::map<int, std::vector<const KeySpec*>> parts;
     for (const KeySpec& key : mode.keys)
         if (key.number != 0) parts[key.number].push_back(&key);
@@ -227,8 +227,8 @@ static bool PartsJoin(const ModeSpec& mode, std::string& error) {
         }
         for (size_t i = 0; i < list.size(); ++i)
             if (!reached[i]) {
-                error = "line " + std::to_string(list[i]->line) + ": key " + std::to_string(number) + " in mode " +
-                        mode.name + " has a part that does not touch its other parts";
+                error = list[i]->where + ": key " + std::to_string(number) + " in mode " + mode.name +
+                        " has a part that does not touch its other parts";
                 return false;
             }
     }
@@ -238,9 +238,9 @@ static bool PartsJoin(const ModeSpec& mode, std::string& error) {
 bool BuildSkinMembers(const SkinSource& s, std::vector<PackMember>& members, std::string& error) {
     members.clear();
     for (const ModeSpec& mode : s.modes) {
-        if (!PartsJoin(mode, error)) return false;
+        if (!KeyPartsJoin(mode, error)) return false;
         if (std::find(std::begin(kModeNames), std::end(kModeNames), mode.name) == std::end(kModeNames)) {
-            error = "mode " + mode.name + " is not one of Default, Large, Calc, NumSmall, NumLarge, Fx";
+            error = mode.where + ": mode " + mode.name + " is not one of Default, Large, Calc, NumSmall, NumLarge, Fx";
             return false;
         }
         for (size_t v = 0; v < s.variants.size(); ++v) {

@@ -1,6 +1,9 @@
 // zkbd-tool skin check SKIN: what a skin author must fix before shipping.
+#include <strings.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,7 @@
 #include "tools/installed_skin.h"
 #include "tools/skin_key_tables.h"
 #include "tools/skin_map_check.h"
+#include "tools/skin_screen_fit.h"
 #include "tools/skin_tool_device.h"
 
 namespace {
@@ -19,23 +23,26 @@ using skintool::kModeNames;
 
 class Report {
 public:
-    explicit Report(std::string skin) : skin_(std::move(skin)) {}
+    Report(const char* verb, std::string skin) : verb_(verb), skin_(std::move(skin)) {}
     // Every finding is an error naming the skin's file: "zkbd-tool: skin
     // check: SKIN/MEMBER: what is wrong".
     void Problem(const std::string& where, const std::string& what) {
-        ToolFail("skin check", skin_ + "/" + where, what);
+        ToolFail(verb_, skin_ + "/" + where, what);
         ++count_;
     }
     int count() const { return count_; }
 
 private:
+    const char* verb_;
     std::string skin_;
     int count_ = 0;
 };
 
-// Key rectangles given in Skin.ini for one image must lie inside its panel.
-void CheckRectangles(Report& report, IniFile& ini, const std::string& image, int panelWidth, int height,
-                     int scale) {
+// Key rectangles given in Skin.ini for one image must lie inside its panel;
+// gives the keys that got one.
+std::set<int> CheckRectangles(Report& report, IniFile& ini, const std::string& image, int panelWidth, int height,
+                              int scale) {
+    std::set<int> keys;
     std::string section = "[" + image + "]";
     int cursor = 0;
     const char* key = nullptr;
@@ -53,12 +60,14 @@ void CheckRectangles(Report& report, IniFile& ini, const std::string& image, int
             continue;
         }
         bottom = top + h;
+        if (width > 0 && h > 0) keys.insert(k);
         if (left < 0 || top < 0 || width <= 0 || h <= 0 || left + width > panelWidth * scale ||
             bottom > height * scale)
             report.Problem("Skin.ini " + section, "rectangle of key " + std::to_string(k) + " (" + value +
                                                       ") lies outside the " + std::to_string(panelWidth * scale) +
                                                       " x " + std::to_string(height * scale) + " panel");
     }
+    return keys;
 }
 
 void CheckImage(Report& report, const SkinDescription& d, const std::u16string& skin, IniFile& ini, int mode,
@@ -85,7 +94,18 @@ void CheckImage(Report& report, const SkinDescription& d, const std::u16string& 
                                        kModeNames[mode] + " (checked against the built-in key number tables)");
     int panelWidth = canvas.width / panels;
     int scale = panelWidth > 0 && variant.screenWidth / panelWidth > 1 ? variant.screenWidth / panelWidth : 1;
-    CheckRectangles(report, ini, image, panelWidth, canvas.height, scale);
+    std::set<int> keys = CheckRectangles(report, ini, image, panelWidth, canvas.height, scale);
+    if (d.hasMap) keys.insert(findings.keys.begin(), findings.keys.end());
+    if (keys.empty()) {
+        report.Problem(member, "has no keys: no key-map colours and no Skin.ini rectangles");
+    } else {
+        std::string lacking;
+        for (const skintool::EssentialKey& e : skintool::EssentialKeys(mode))
+            if (!keys.count(e.key)) lacking += (lacking.empty() ? "" : ", ") + std::to_string(e.key) + " (" + e.name + ")";
+        if (!lacking.empty()) report.Problem(member, std::string("mode ") + kModeNames[mode] + " has no key " + lacking);
+    }
+    std::string fit = skintool::PanelScreenProblem(panelWidth, canvas.height, variant.screenWidth);
+    if (!fit.empty()) report.Problem(member, fit);
 }
 
 void CheckKeyZoom(Report& report, const std::u16string& skin, const std::vector<skintool::SkinVariant>& variants) {
@@ -102,20 +122,19 @@ void CheckKeyZoom(Report& report, const std::u16string& skin, const std::vector<
     }
 }
 
+// A skin named ...VGA without resolutions takes the place of its sibling on
+// screens of 480 pixels and more, so its images are shown there.
+void DoubleForVga(const std::u16string& skin, std::vector<skintool::SkinVariant>& variants,
+                  const SkinDescription& d) {
+    std::string name = platform::ToUtf8(skin);
+    if (d.resolutions[0] != 0 || name.size() <= 3 || strcasecmp(name.c_str() + name.size() - 3, "VGA") != 0) return;
+    for (auto& variant : variants) variant.screenWidth *= 2;
+}
+
 }  // namespace
 
-int RunSkinCheck(const ToolArgs& args) {
-    if (args.size() != 1) {
-        std::fprintf(stderr, "usage: zkbd-tool skin check SKIN\n");
-        return 1;
-    }
-    std::string host = args[0];
-    skintool::ToolDevice device;
-    std::u16string skin;
-    std::string error;
-    if (!device.InstallSkin(host, skin, error)) return ToolFail("skin check", host, error);
-    if (!skintool::IsReadablePackageOrFolder(skin, error)) return ToolFail("skin check", host, error);
-    Report report(host);
+int CheckInstalledSkin(const char* verb, const std::string& label, const std::u16string& skin) {
+    Report report(verb, label);
     std::vector<unsigned char> iniBytes;
     if (!skintool::ReadMember(skin, "Skin.ini", iniBytes))
         report.Problem("Skin.ini", "missing; every value takes its default");
@@ -138,12 +157,26 @@ int RunSkinCheck(const ToolArgs& args) {
     }
     ReleaseSkinImages(&description, nullptr);
     auto variants = skintool::VariantsOf(description);
+    DoubleForVga(skin, variants, description);
     for (int mode = 0; mode < 6; ++mode)
         for (const auto& variant : variants) CheckImage(report, description, skin, ini, mode, variant);
     CheckKeyZoom(report, skin, variants);
-    if (report.count() == 0) {
+    return report.count();
+}
+
+int RunSkinCheck(const ToolArgs& args) {
+    if (args.size() != 1)
+        return SkinUsageError("skin check", args.empty() ? "missing the skin" : "one skin only (" + args[1] + ")");
+    std::string host = args[0];
+    skintool::ToolDevice device;
+    std::u16string skin;
+    std::string error;
+    if (!device.InstallSkin(host, skin, error)) return ToolFail("skin check", host, error);
+    if (!skintool::IsReadablePackageOrFolder(skin, error)) return ToolFail("skin check", host, error);
+    int count = CheckInstalledSkin("skin check", host, skin);
+    if (count == 0) {
         std::printf("%s: no problems found\n", host.c_str());
         return 0;
     }
-    return ToolFail("skin check", host, std::to_string(report.count()) + " problem(s) to fix");
+    return ToolFail("skin check", host, std::to_string(count) + " problem(s) to fix");
 }

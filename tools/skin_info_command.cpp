@@ -50,21 +50,18 @@ bool PngSize(const std::vector<unsigned char>& bytes, int& width, int& height) {
 
 int RunSkinInfo(const ToolArgs& args) {
     std::string host, profile;
-    bool wrong = false;
     for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--device" && i + 1 < args.size()) profile = args[++i];
-        else if (host.empty()) host = args[i];
-        else wrong = true;
+        if (args[i] == "--device") {
+            if (!TakeDeviceOption("skin info", args, i, profile)) return 1;
+        } else if (!args[i].empty() && args[i][0] == '-') {
+            return SkinUsageError("skin info", "unknown option " + args[i]);
+        } else if (host.empty()) {
+            host = args[i];
+        } else {
+            return SkinUsageError("skin info", "one skin only (" + args[i] + ")");
+        }
     }
-    if (host.empty() || wrong) {
-        std::fprintf(stderr, "usage: zkbd-tool skin info SKIN [--device PROFILE]\n");
-        return 1;
-    }
-    if (!profile.empty() && !platform::ReadyProfile(profile)) {
-        std::string names;
-        for (const std::string& name : platform::ReadyProfileNames()) names += " " + name;
-        return ToolFail("skin info", profile, "is not a ready device profile; there are:" + names);
-    }
+    if (host.empty()) return SkinUsageError("skin info", "missing the skin");
     skintool::ToolDevice device(profile);
     std::u16string skin;
     std::string error;

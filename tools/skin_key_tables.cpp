@@ -34,3 +34,21 @@ bool DefaultMapsDefine(int mode, int key) {
 }
 
 }  // namespace skintool
+
+namespace skintool {
+
+std::vector<EssentialKey> EssentialKeys(int mode) {
+    switch (mode) {
+        case 2:
+            return {{1, "back to the text"}, {11, "7"}, {12, "8"}, {13, "9"}, {14, "4"}, {15, "5"}, {16, "6"},
+                    {17, "1"}, {18, "2"}, {19, "3"}, {21, "0"}, {30, "="}};
+        case 3:
+        case 4:
+            return {{1, "back to the text"}, {6, "7"}, {7, "8"}, {8, "9"}, {18, "4"}, {19, "5"}, {20, "6"},
+                    {30, "1"}, {31, "2"}, {32, "3"}, {43, "0"}, {12, "Backspace"}};
+        case 5: return {{1, "back to the text"}};
+        default: return {{14, "Backspace"}, {41, "Shift"}, {57, "the space bar"}};
+    }
+}
+
+}  // namespace skintool

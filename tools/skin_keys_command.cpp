@@ -145,22 +145,23 @@ int RunSkinKeys(const ToolArgs& args) {
     std::string skin, modeName, profile, language;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if ((arg == "--device" || arg == "--lang") && i + 1 < args.size()) {
-            (arg == "--device" ? profile : language) = args[++i];
+        if (arg == "--device") {
+            if (!TakeDeviceOption(kVerb, args, i, profile)) return 1;
+        } else if (arg == "--lang") {
+            if (i + 1 >= args.size()) return SkinUsageError(kVerb, "--lang needs a key map name or .map file");
+            language = args[++i];
         } else if (!arg.empty() && arg[0] == '-') {
-            return ToolFail(kVerb, arg, "unknown option; usage: zkbd-tool skin keys SKIN MODE [--device PROFILE] "
-                                        "[--lang NAME]");
+            return SkinUsageError(kVerb, "unknown option " + arg);
         } else if (skin.empty()) {
             skin = arg;
         } else if (modeName.empty()) {
             modeName = arg;
         } else {
-            return ToolFail(kVerb, arg, "one skin and one mode only");
+            return SkinUsageError(kVerb, "one skin and one mode only (" + arg + ")");
         }
     }
     if (skin.empty() || modeName.empty())
-        return ToolFail(kVerb, "SKIN MODE", "missing; usage: zkbd-tool skin keys SKIN MODE [--device PROFILE] "
-                                            "[--lang NAME]");
+        return SkinUsageError(kVerb, skin.empty() ? "missing the skin and the mode" : "missing the mode");
     const int mode = ModeOf(modeName);
     if (mode < 0) return ToolFail(kVerb, modeName, "not a mode (Default, Large, Calc, NumSmall, NumLarge, Fx or 0 to 5)");
     return SwitchAndList(skin, mode, profile, language);

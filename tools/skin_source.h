@@ -25,6 +25,7 @@ struct KeySpec {
     std::string label;  // drawn into the image
     std::string glyph;  // named glyph drawn into the image
     int line = 0;
+    std::string where;  // FILE:LINE of its statement, with the use that brought it
 };
 
 struct ModeSpec {
@@ -33,6 +34,7 @@ struct ModeSpec {
     double gridWidth = 0, gridHeight = 0;
     std::vector<KeySpec> keys;
     int line = 0;
+    std::string where, sizeWhere;  // of the mode and of its size statement
 };
 
 struct Variant {
@@ -44,6 +46,7 @@ enum class VariantScheme { None, Landscape, Resolutions };
 
 struct SkinSource {
     std::string name;
+    std::string nameWhere;
     std::string sourcePath;
     VariantScheme scheme = VariantScheme::None;
     std::vector<Variant> variants;
@@ -52,13 +55,18 @@ struct SkinSource {
     std::uint32_t backgroundTop = 0xC7CCD3, backgroundBottom = 0xB8BEC7;
     std::uint32_t borderColour = 0x8A929E, shadowColour = 0x7D8591;
     std::map<std::string, KeyStyle> styles;
+    std::map<std::string, std::string> styleWhere;
     std::vector<std::pair<int, int>> keyZoomSizes;  // per variant
+    // As Skin.ini holds them: keys spelt as the keyboard reads them, colours 0x00BBGGRR.
     std::vector<std::pair<std::string, std::string>> general;
     std::vector<std::pair<std::string, std::string>> font;
+    std::map<std::string, std::string> generalWhere;
+    std::string keyZoomWhere;
     std::vector<ModeSpec> modes;
 };
 
-// Reads a source file; on failure error names the line and what is wrong.
+// Reads a source file; on failure error is "FILE:LINE: what is wrong", with
+// the use or include the statement came through.
 bool ReadSkinSource(const std::string& path, SkinSource& source, std::string& error);
 
 // The same skin with every size doubled, named after its high-resolution

@@ -135,7 +135,12 @@ int RunZpk(const std::vector<std::string>& a) {
     if (verb == "cat" && a.size() == 3) return Cat(a[1], a[2]);
     if (verb == "pack" && a.size() == 3) return Pack(a[1], a[2]);
     if (verb == "unpack" && a.size() == 3) return Unpack(a[1], a[2]);
-    std::fputs(kUsage, stderr);
+    std::string reason = verb.empty() ? "missing what to do (list, cat, pack or unpack)"
+                         : verb != "list" && verb != "cat" && verb != "pack" && verb != "unpack"
+                             ? "unknown zpk verb \"" + verb + "\" (list, cat, pack or unpack)"
+                             : verb + " takes " + (verb == "list" ? "one package" : "two arguments") + ", not " +
+                                   std::to_string(a.size() - 1);
+    std::fprintf(stderr, "zkbd-tool: zpk: %s\n%s", reason.c_str(), kUsage);
     return 1;
 }
 

@@ -169,13 +169,13 @@ TEST_F(SkinToolTest, BuildReportsTheLineOfASourceError) {
     std::ofstream(source) << "skin Bad\nmode Default\nsize 240x80\ngrid 10 1\nrow 0 5:1:nostyle\nend\n";
     ToolRun run = Tool("skin build " + Quote(source) + " " + Quote(Scratch("out")));
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.out.find("line 5"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("bad.src:5: unknown style"), std::string::npos) << run.out;
 
     // A key in parts is one key only when its parts touch.
     std::ofstream(source) << "skin Bad\nmode Default\nsize 240x80\ngrid 10 2\nrow 0 5:1\nrow 1 -:2 5:1\nend\n";
     run = Tool("skin build " + Quote(source) + " " + Quote(Scratch("out")));
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.out.find("line 6: key 5 in mode Default has a part that does not touch"), std::string::npos)
+    EXPECT_NE(run.out.find("bad.src:6: key 5 in mode Default has a part that does not touch"), std::string::npos)
         << run.out;
 
     // A key off its grid would be drawn outside the image, if at all.
@@ -183,7 +183,7 @@ TEST_F(SkinToolTest, BuildReportsTheLineOfASourceError) {
         std::ofstream(source) << "skin Bad\nmode Default\nsize 240x80\ngrid 5 1\n" << keys << "\nend\n";
         run = Tool("skin build " + Quote(source) + " " + Quote(Scratch("out")));
         EXPECT_EQ(run.status, 1) << keys;
-        EXPECT_NE(run.out.find("line 5: key"), std::string::npos) << keys << "\n" << run.out;
+        EXPECT_NE(run.out.find("bad.src:5: key"), std::string::npos) << keys << "\n" << run.out;
         EXPECT_NE(run.out.find("lies outside the grid of mode Default"), std::string::npos) << keys << "\n" << run.out;
     }
 }
