@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "keyboard/host/keyboard_window.h"
+#include "keyboard/window/keyboard_window.h"
 #include "platform/core/utf.h"
 #include "platform/fs/names.h"
 
