@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/gdi/png_encoder.h"
+
 namespace skintool {
 
 namespace {
@@ -132,48 +134,17 @@ void Paste(Canvas& canvas, const Canvas& source, int x, int y) {
         }
 }
 
-namespace {
-
-void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
-    auto* out = static_cast<std::vector<unsigned char>*>(png_get_io_ptr(png));
-    out->insert(out->end(), data, data + length);
-}
-
-void FlushNothing(png_structp) {}
-
-}  // namespace
-
 bool EncodePng(const Canvas& canvas, std::vector<unsigned char>& out, std::string& error) {
     out.clear();
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info) {
-        png_destroy_write_struct(&png, &info);
-        error = "out of memory";
-        return false;
-    }
-    std::vector<png_byte> row(static_cast<size_t>(canvas.width) * 3);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
+    platform::PngLayout layout = platform::RgbPngLayout(canvas.width, canvas.height, canvas.pixels);
+    // Shipped skins are small on the device: the best compression.
+    layout.compressionLevel = 9;
+    auto bytes = platform::EncodePng(layout);
+    if (!bytes) {
         error = "PNG encoding failed";
         return false;
     }
-    png_set_write_fn(png, &out, AppendBytes, FlushNothing);
-    png_set_IHDR(png, info, canvas.width, canvas.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_compression_level(png, 9);
-    png_write_info(png, info);
-    for (int y = 0; y < canvas.height; ++y) {
-        for (int x = 0; x < canvas.width; ++x) {
-            std::uint32_t c = canvas.At(x, y);
-            row[x * 3] = static_cast<png_byte>(c >> 16);
-            row[x * 3 + 1] = static_cast<png_byte>(c >> 8);
-            row[x * 3 + 2] = static_cast<png_byte>(c);
-        }
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
+    out = std::move(*bytes);
     return true;
 }
 

@@ -17,7 +17,7 @@
 #include "keyboard/window/module_state.h"
 #include "keyboard/window/sip_geometry.h"
 #include "platform/core/utf.h"
-#include "platform/device/device.h"
+#include "platform/fs/devicepath.h"
 #include "platform/window/drive.h"
 #include "tools/key_map_files.h"
 #include "tools/skin_commands.h"
@@ -38,23 +38,29 @@ int ModeOf(const std::string& text) {
     return -1;
 }
 
-// The host folder of the device's installation directory.
-fs::path InstallFolder() {
-    WCHAR folder[MAX_PATH];
-    if (!ReadRegistryString(HKEY_LOCAL_MACHINE, u"Software\\Apps\\Zantro Keyboard Pro", u"InstlDir", folder, MAX_PATH))
-        return {};
-    std::string relative = platform::ToUtf8(folder);
-    for (char& c : relative)
-        if (c == '\\') c = '/';
-    while (!relative.empty() && relative[0] == '/') relative.erase(0, 1);
-    return platform::Device::Current().FsRoot() / relative;
-}
-
+// Copies a key map into the installation's Languages folder. The device's
+// own path lookup places it, so a folder is found whatever its case and a
+// name can never lead out of the device.
 bool InstallMap(const fs::path& from, const std::string& name, std::string* error) {
-    const fs::path folder = InstallFolder() / "Languages";
+    WCHAR folder[MAX_PATH];
+    if (!ReadRegistryString(HKEY_LOCAL_MACHINE, u"Software\\Apps\\Zantro Keyboard Pro", u"InstlDir", folder,
+                            MAX_PATH)) {
+        *error = "the device has no installation folder";
+        return false;
+    }
+    const std::u16string languages = std::u16string(folder) + u"\\Languages";
+    // Already there is fine; anything else shows in the lookup below.
+    CreateDirectoryW(languages.c_str(), nullptr);
+    DWORD code = 0;
+    const auto target =
+        platform::HostPathForDevicePath(languages + u"\\" + platform::FromUtf8(name) + u".map", false, &code);
+    if (!target) {
+        *error = "cannot place the map " + name + " in " + platform::ToUtf8(languages) + " (error " +
+                 std::to_string(code) + ")";
+        return false;
+    }
     std::error_code ec;
-    fs::create_directories(folder, ec);
-    fs::copy_file(from, folder / (name + ".map"), fs::copy_options::overwrite_existing, ec);
+    fs::copy_file(from, *target, fs::copy_options::overwrite_existing, ec);
     if (ec) *error = "cannot copy " + from.string() + ": " + ec.message();
     return !ec;
 }

@@ -3,13 +3,15 @@
 #include <cstdio>
 #include <map>
 
+#include "keyboard/resources/key_map_colour.h"
+
 namespace skintool {
 
 namespace {
 
-int Red(std::uint32_t c) { return static_cast<int>(c >> 16) & 0xFF; }
-int Blue(std::uint32_t c) { return static_cast<int>(c) & 0xFF; }
-bool IsKeyColour(std::uint32_t c) { return Red(c) >= 0xF0 && Blue(c) >= 1 && Blue(c) <= 127; }
+int Red(std::uint32_t c) { return MapColourRed(c, kMapColourRgb); }
+int Blue(std::uint32_t c) { return MapColourBlue(c, kMapColourRgb); }
+bool IsKeyColour(std::uint32_t c) { return KeyOfMapColour(c, kMapColourRgb) != 0; }
 
 std::string Hex(std::uint32_t c) {
     char text[16];
@@ -87,7 +89,7 @@ MapFindings CheckModeImage(const Canvas& image, int panels, bool hasMap) {
             int blue = Blue(c);
             if (blue < 1 || blue > 127) continue;
             std::string what;
-            if (Red(c) >= 0xE0 && Red(c) < 0xF0) {
+            if (Red(c) >= 0xE0 && Red(c) < kKeyMarkRed) {
                 what = "red component 0x" + Hex(c).substr(2, 2) + " is below 0xF0, so it is background, not key " +
                        std::to_string(blue);
             } else if (IsKeyColour(c) && c != meant[blue]) {

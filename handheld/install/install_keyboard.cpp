@@ -1,5 +1,6 @@
 #include "handheld/install/install_keyboard.h"
 
+#include <optional>
 #include <system_error>
 
 #include <windows.h>
@@ -74,39 +75,44 @@ bool RegisterLibrary(const std::u16string& devicePath, std::string* error) {
     return SUCCEEDED(hr);
 }
 
+// Makes the installation folder and the folders above it through the
+// device's file calls, so each is the one the device finds whatever its case
+// and no name leads out of the device; its host path, or nothing.
+std::optional<fs::path> MakeInstallFolder(std::u16string_view folder, std::string* error) {
+    std::u16string prefix;
+    std::size_t start = 0;
+    while (start < folder.size()) {
+        std::size_t end = folder.find(u'\\', start);
+        if (end == std::u16string_view::npos) end = folder.size();
+        if (end > start) {
+            prefix += u"\\";
+            prefix += folder.substr(start, end - start);
+            // Failing here because the folder is there already is fine; any
+            // other failure shows when the whole path is looked up.
+            CreateDirectoryW(prefix.c_str(), nullptr);
+        }
+        start = end + 1;
+    }
+    DWORD code = 0;
+    auto host = platform::HostPathForDevicePath(folder, true, &code);
+    if (!host) *error = "cannot make the folder " + platform::ToUtf8(folder) + " (error " + std::to_string(code) + ")";
+    return host;
+}
+
 }  // namespace
 
 fs::path HostPathOf(std::u16string_view devicePath) {
-    // Each folder is the one the device finds, whatever its case; a name
-    // not there yet keeps the case given.
-    fs::path path = platform::Device::Current().FsRoot();
-    std::u16string prefix;
-    std::u16string part;
-    auto append = [&](const std::u16string& name) {
-        if (name.empty()) return;
-        prefix += u"\\" + name;
-        DWORD error = 0;
-        if (auto found = platform::HostPathForDevicePath(prefix, true, &error))
-            path = *found;
-        else
-            path /= platform::ToUtf8(name);
-    };
-    for (char16_t c : devicePath) {
-        if (c == u'\\') {
-            append(part);
-            part.clear();
-        } else {
-            part += c;
-        }
-    }
-    append(part);
-    return path;
+    DWORD error = 0;
+    auto host = platform::HostPathForDevicePath(devicePath, false, &error);
+    return host ? *host : fs::path();
 }
 
 InstallResult InstallKeyboard(const InstallSource& source, std::u16string_view folder) {
     InstallResult result;
     const std::u16string base(folder);
-    const fs::path hostBase = HostPathOf(base);
+    const auto madeBase = MakeInstallFolder(base, &result.error);
+    if (!madeBase) return result;
+    const fs::path& hostBase = *madeBase;
     result.libraryPath = base + u"\\ZKBDSVR.dll";
     if (!CopyFile(source.library, hostBase / "ZKBDSVR.dll", &result.error)) return result;
     if (!source.optionsProgram.empty()) {

@@ -28,7 +28,9 @@ inline constexpr char16_t kInstallFolder[] = u"\\Program Files\\Zantro Keyboard 
 // already there are replaced.
 InstallResult InstallKeyboard(const InstallSource& source, std::u16string_view folder = kInstallFolder);
 
-// The host path of a device path of the current device's file system.
+// The host path of a device path of the current device's file system, as
+// the device's file calls find it; empty when the device refuses the path
+// or the folder that would hold it is missing.
 std::filesystem::path HostPathOf(std::u16string_view devicePath);
 
 }  // namespace handheld

@@ -6,6 +6,7 @@
 #include "keyboard/layout/mode_switch.h"
 #include "keyboard/render/key_preview.h"
 #include "keyboard/render/painting.h"
+#include "keyboard/resources/key_map_colour.h"
 #include "keyboard/window/keyboard_window.h"
 
 namespace {
@@ -49,7 +50,7 @@ void RefreshKey(KeyboardWindow* kw, int key) {
 bool StillOnPressedKey(KeyboardWindow* kw, int x, int y) {
     if (kw->skin.hasMap) {
         const DWORD c = ReadMapPixel(kw, x, y, TRUE);
-        return (c & 0xF0) == 0xF0 && static_cast<int>((c >> 16) & 0xFF) == kw->pressedKey && kw->pressedKey > 0;
+        return kw->pressedKey > 0 && KeyOfMapColour(c, kMapColourBgr) == kw->pressedKey;
     }
     return kw->pressedKey > 0 && InKey(kw, kw->pressedKey, x, y);
 }
@@ -58,10 +59,7 @@ bool StillOnPressedKey(KeyboardWindow* kw, int x, int y) {
 
 int HitTestKey(KeyboardWindow* kw, int x, int y) {
     if (kw->skin.hasMap) {
-        const DWORD c = ReadMapPixel(kw, x, y, TRUE);
-        const int blue = static_cast<int>((c >> 16) & 0xFF);
-        if ((c & 0xF0) != 0xF0 || blue == 0 || blue >= kKeyCount) return 0;
-        return blue;
+        return KeyOfMapColour(ReadMapPixel(kw, x, y, TRUE), kMapColourBgr);
     }
     for (int key = 0; key < kKeyCount; ++key)
         if (InKey(kw, key, x, y)) return key;

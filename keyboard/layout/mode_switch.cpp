@@ -9,6 +9,7 @@
 #include "keyboard/layout/modifiers.h"
 #include "keyboard/layout/variant_table.h"
 #include "keyboard/render/painting.h"
+#include "keyboard/resources/key_map_colour.h"
 #include "keyboard/resources/key_map_loader.h"
 #include "keyboard/window/keyboard_window.h"
 #include "keyboard/window/launch_options.h"
@@ -99,9 +100,6 @@ void ResizePanel(KeyboardWindow* kw, int panelWidth, const RECT& client) {
 
 DWORD MapColourAt(KeyboardWindow* kw, int x, int y) { return ReadMapPixel(kw, x, y, FALSE); }
 
-bool IsKeyColour(DWORD c) { return (c & 0xFF) >= 0xF0; }
-int KeyOfColour(DWORD c) { return static_cast<int>((c >> 16) & 0xFF); }
-
 // The area of one key colour that starts at (x, y), grown downwards row by
 // row while the middle of the next row still has the colour.
 RECT TraceKeyArea(KeyboardWindow* kw, int x, int y, DWORD c) {
@@ -144,7 +142,7 @@ BOOL IsRectangularKey(KeyboardWindow* kw, int key) {
                             {middle, r.top},   {middle, r.bottom}, {r.left, centre}, {r.right, centre}};
     for (const POINT& p : probes) {
         const DWORD c = ReadMapPixel(kw, p.x, p.y, TRUE);
-        if (IsKeyColour(c) && KeyOfColour(c) != key) return FALSE;
+        if (IsKeyMark(c, kMapColourBgr) && MapColourBlue(c, kMapColourBgr) != key) return FALSE;
     }
     return TRUE;
 }
@@ -156,8 +154,8 @@ void AttachKeyMapping(KeyboardWindow* kw) {
     for (int y = 0; y < kw->modeImageInfo->bmHeight; ++y) {
         for (int x = 0; x < panelWidth; ++x) {
             const DWORD c = MapColourAt(kw, x, y);
-            const int key = KeyOfColour(c);
-            if (!IsKeyColour(c) || key < 1 || key >= kKeyCount) continue;
+            const int key = KeyOfMapColour(c, kMapColourBgr);
+            if (key == 0) continue;
             KeyDefinition& k = kw->keyMap.keys[key];
             if (k.rect.right == 0) {
                 const RECT r = TraceKeyArea(kw, x, y, c);

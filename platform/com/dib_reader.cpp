@@ -29,97 +29,146 @@ std::uint8_t Channel(std::uint32_t pixel, std::uint32_t mask) {
     return static_cast<std::uint8_t>(static_cast<std::uint64_t>((pixel & mask) >> shift) * 255u / max);
 }
 
-// header: the whole DIB from its information header on; pixelOffset: where
-// the rows start within header's span (0 means right after the colour table).
-std::optional<RgbaImage> DecodeDib(std::span<const std::uint8_t> dib, std::size_t pixelOffset, std::string* error) {
-    Fail fail{error};
-    if (dib.size() < 12) return fail("bitmap header is missing");
-    const std::uint32_t headerSize = U32(dib, 0);
-    std::int64_t width, height;
-    std::uint32_t bits, compression = 0, coloursUsed = 0;
+// What the headers of a DIB say, filled in step by step.
+struct DibLayout {
+    std::uint32_t headerSize = 0;
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+    bool topDown = false;
+    std::uint32_t bits = 0;
+    std::uint32_t compression = 0;
+    std::uint32_t coloursUsed = 0;
     std::size_t paletteEntrySize = 4;
-    if (headerSize == 12) {  // the old core header
-        width = U16(dib, 4);
-        height = static_cast<std::int16_t>(U16(dib, 6));
-        bits = U16(dib, 10);
-        paletteEntrySize = 3;
-    } else if (headerSize >= 40 && headerSize <= dib.size()) {
-        width = static_cast<std::int32_t>(U32(dib, 4));
-        height = static_cast<std::int32_t>(U32(dib, 8));
-        bits = U16(dib, 14);
-        compression = U32(dib, 16);
-        coloursUsed = U32(dib, 32);
-    } else {
-        return fail("bitmap header is damaged");
-    }
-    const bool topDown = height < 0;
-    if (topDown) height = -height;
-    if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide ||
-        static_cast<std::size_t>(width * height) > kMaxImagePixels)
-        return fail("bitmap size is out of range");
-    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
-        return fail("unsupported bits per pixel");
-    if (compression != 0 && !(compression == 3 && (bits == 16 || bits == 32)))
-        return fail("unsupported compression");
-
-    std::size_t at = headerSize;
     std::uint32_t masks[3] = {0, 0, 0};
-    if (bits == 16) {
-        masks[0] = 0x7C00, masks[1] = 0x03E0, masks[2] = 0x001F;
-    } else if (bits == 32) {
-        masks[0] = 0xFF0000, masks[1] = 0xFF00, masks[2] = 0xFF;
-    }
-    if (compression == 3) {
-        // Masks follow a 40-byte header; larger headers hold them inside.
-        const std::size_t maskAt = headerSize == 40 ? at : 40;
-        if (maskAt + 12 > dib.size()) return fail("bit-field masks are missing");
-        for (int i = 0; i < 3; ++i) masks[i] = U32(dib, maskAt + 4 * static_cast<std::size_t>(i));
-        if (headerSize == 40) at += 12;
-    }
+    std::size_t paletteAt = 0;
     std::uint32_t paletteCount = 0;
-    if (bits <= 8) {
-        const std::uint32_t full = 1u << bits;
-        paletteCount = coloursUsed == 0 || coloursUsed > full ? full : coloursUsed;
+    std::size_t pixelOffset = 0;
+    std::size_t stride = 0;
+};
+
+// The information header: the old core header or a Windows header of 40
+// bytes or more.
+const char* ReadInfoHeader(std::span<const std::uint8_t> dib, DibLayout& d) {
+    if (dib.size() < 12) return "bitmap header is missing";
+    d.headerSize = U32(dib, 0);
+    if (d.headerSize == 12) {
+        d.width = U16(dib, 4);
+        d.height = static_cast<std::int16_t>(U16(dib, 6));
+        d.bits = U16(dib, 10);
+        d.paletteEntrySize = 3;
+    } else if (d.headerSize >= 40 && d.headerSize <= dib.size()) {
+        d.width = static_cast<std::int32_t>(U32(dib, 4));
+        d.height = static_cast<std::int32_t>(U32(dib, 8));
+        d.bits = U16(dib, 14);
+        d.compression = U32(dib, 16);
+        d.coloursUsed = U32(dib, 32);
+    } else {
+        return "bitmap header is damaged";
     }
-    const std::size_t paletteAt = at;
-    at += paletteCount * paletteEntrySize;
-    if (at > dib.size()) return fail("colour table is truncated");
-    if (pixelOffset == 0) pixelOffset = at;
+    d.topDown = d.height < 0;
+    if (d.topDown) d.height = -d.height;
+    return nullptr;
+}
 
-    const std::size_t stride = ((static_cast<std::size_t>(width) * bits + 31) / 32) * 4;
-    const std::size_t rows = static_cast<std::size_t>(height);
-    if (pixelOffset > dib.size() || stride * rows > dib.size() - pixelOffset) return fail("pixel data is truncated");
+const char* CheckFormat(const DibLayout& d) {
+    if (d.width <= 0 || d.height <= 0 || d.width > kMaxImageSide || d.height > kMaxImageSide ||
+        static_cast<std::size_t>(d.width * d.height) > kMaxImagePixels)
+        return "bitmap size is out of range";
+    if (d.bits != 1 && d.bits != 4 && d.bits != 8 && d.bits != 16 && d.bits != 24 && d.bits != 32)
+        return "unsupported bits per pixel";
+    if (d.compression != 0 && !(d.compression == 3 && (d.bits == 16 || d.bits == 32)))
+        return "unsupported compression";
+    return nullptr;
+}
 
-    RgbaImage out;
-    out.width = static_cast<int>(width);
-    out.height = static_cast<int>(height);
-    out.pixels.resize(static_cast<std::size_t>(width) * rows * 4);
-    for (std::size_t y = 0; y < rows; ++y) {
-        const std::size_t sourceRow = pixelOffset + stride * (topDown ? y : rows - 1 - y);
-        std::uint8_t* o = out.pixels.data() + y * static_cast<std::size_t>(width) * 4;
-        for (std::size_t x = 0; x < static_cast<std::size_t>(width); ++x, o += 4) {
-            std::uint8_t r, g, b;
-            if (bits <= 8) {
-                const std::size_t bitPos = x * bits;
-                const std::uint32_t byte = dib[sourceRow + bitPos / 8];
-                const std::uint32_t index = (byte >> (8 - bits - bitPos % 8)) & ((1u << bits) - 1);
-                if (index >= paletteCount) {
-                    r = g = b = 0;  // beyond a short colour table: black, as a viewer would show it
-                } else {
-                    const std::size_t e = paletteAt + index * paletteEntrySize;
-                    b = dib[e], g = dib[e + 1], r = dib[e + 2];
-                }
-            } else if (bits == 24) {
-                const std::size_t p = sourceRow + x * 3;
-                b = dib[p], g = dib[p + 1], r = dib[p + 2];
-            } else {
-                const std::uint32_t pixel = bits == 16 ? U16(dib, sourceRow + x * 2) : U32(dib, sourceRow + x * 4);
-                r = Channel(pixel, masks[0]), g = Channel(pixel, masks[1]), b = Channel(pixel, masks[2]);
-            }
-            o[0] = r, o[1] = g, o[2] = b, o[3] = 255;
+// The channel masks of 16 and 32 bits, given or the defaults; at moves past
+// masks that follow a 40-byte header.
+const char* ReadMasks(std::span<const std::uint8_t> dib, DibLayout& d, std::size_t& at) {
+    if (d.bits == 16) {
+        d.masks[0] = 0x7C00, d.masks[1] = 0x03E0, d.masks[2] = 0x001F;
+    } else if (d.bits == 32) {
+        d.masks[0] = 0xFF0000, d.masks[1] = 0xFF00, d.masks[2] = 0xFF;
+    }
+    if (d.compression != 3) return nullptr;
+    // Masks follow a 40-byte header; larger headers hold them inside.
+    const std::size_t maskAt = d.headerSize == 40 ? at : 40;
+    if (maskAt + 12 > dib.size()) return "bit-field masks are missing";
+    for (int i = 0; i < 3; ++i) d.masks[i] = U32(dib, maskAt + 4 * static_cast<std::size_t>(i));
+    if (d.headerSize == 40) at += 12;
+    return nullptr;
+}
+
+const char* LocateColourTable(std::span<const std::uint8_t> dib, DibLayout& d, std::size_t& at) {
+    if (d.bits <= 8) {
+        const std::uint32_t full = 1u << d.bits;
+        d.paletteCount = d.coloursUsed == 0 || d.coloursUsed > full ? full : d.coloursUsed;
+    }
+    d.paletteAt = at;
+    at += d.paletteCount * d.paletteEntrySize;
+    if (at > dib.size()) return "colour table is truncated";
+    return nullptr;
+}
+
+// pixelOffset 0 means the rows start right after the colour table.
+const char* LocatePixels(std::span<const std::uint8_t> dib, DibLayout& d, std::size_t pixelOffset, std::size_t at) {
+    d.pixelOffset = pixelOffset == 0 ? at : pixelOffset;
+    d.stride = ((static_cast<std::size_t>(d.width) * d.bits + 31) / 32) * 4;
+    const std::size_t rows = static_cast<std::size_t>(d.height);
+    if (d.pixelOffset > dib.size() || d.stride * rows > dib.size() - d.pixelOffset) return "pixel data is truncated";
+    return nullptr;
+}
+
+// One pixel of a source row as red, green, blue.
+void ReadPixel(std::span<const std::uint8_t> dib, const DibLayout& d, std::size_t sourceRow, std::size_t x,
+               std::uint8_t* o) {
+    std::uint8_t r, g, b;
+    if (d.bits <= 8) {
+        const std::size_t bitPos = x * d.bits;
+        const std::uint32_t byte = dib[sourceRow + bitPos / 8];
+        const std::uint32_t index = (byte >> (8 - d.bits - bitPos % 8)) & ((1u << d.bits) - 1);
+        if (index >= d.paletteCount) {
+            r = g = b = 0;  // beyond a short colour table: black, as a viewer would show it
+        } else {
+            const std::size_t e = d.paletteAt + index * d.paletteEntrySize;
+            b = dib[e], g = dib[e + 1], r = dib[e + 2];
         }
+    } else if (d.bits == 24) {
+        const std::size_t p = sourceRow + x * 3;
+        b = dib[p], g = dib[p + 1], r = dib[p + 2];
+    } else {
+        const std::uint32_t pixel = d.bits == 16 ? U16(dib, sourceRow + x * 2) : U32(dib, sourceRow + x * 4);
+        r = Channel(pixel, d.masks[0]), g = Channel(pixel, d.masks[1]), b = Channel(pixel, d.masks[2]);
+    }
+    o[0] = r, o[1] = g, o[2] = b, o[3] = 255;
+}
+
+RgbaImage DecodeRows(std::span<const std::uint8_t> dib, const DibLayout& d) {
+    RgbaImage out;
+    const std::size_t width = static_cast<std::size_t>(d.width);
+    const std::size_t rows = static_cast<std::size_t>(d.height);
+    out.width = static_cast<int>(d.width);
+    out.height = static_cast<int>(d.height);
+    out.pixels.resize(width * rows * 4);
+    for (std::size_t y = 0; y < rows; ++y) {
+        const std::size_t sourceRow = d.pixelOffset + d.stride * (d.topDown ? y : rows - 1 - y);
+        std::uint8_t* o = out.pixels.data() + y * width * 4;
+        for (std::size_t x = 0; x < width; ++x, o += 4) ReadPixel(dib, d, sourceRow, x, o);
     }
     return out;
+}
+
+// dib: the whole DIB from its information header on; pixelOffset: where the
+// rows start within it (0 means right after the colour table).
+std::optional<RgbaImage> DecodeDib(std::span<const std::uint8_t> dib, std::size_t pixelOffset, std::string* error) {
+    Fail fail{error};
+    DibLayout d;
+    if (const char* why = ReadInfoHeader(dib, d)) return fail(why);
+    if (const char* why = CheckFormat(d)) return fail(why);
+    std::size_t at = d.headerSize;
+    if (const char* why = ReadMasks(dib, d, at)) return fail(why);
+    if (const char* why = LocateColourTable(dib, d, at)) return fail(why);
+    if (const char* why = LocatePixels(dib, d, pixelOffset, at)) return fail(why);
+    return DecodeRows(dib, d);
 }
 
 }  // namespace

@@ -93,6 +93,70 @@ constexpr BoolKey kBoolKeys[] = {
     {"ImgDecmp", &Profile::imgdecmp},
 };
 
+void Report(std::vector<std::string>* errors, std::string message) {
+    if (errors) errors->push_back(std::move(message));
+}
+
+using Entries = std::vector<std::pair<std::string_view, std::string_view>>;
+
+// The Key=Value lines of the text; comments, section lines and blank lines
+// are passed over, anything else is reported.
+Entries SplitEntries(std::string_view text, std::vector<std::string>* errors) {
+    Entries entries;
+    std::size_t lineNo = 0;
+    while (!text.empty()) {
+        std::size_t end = text.find('\n');
+        std::string_view line = Trim(text.substr(0, end));
+        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+        ++lineNo;
+        if (line.empty() || line.front() == ';' || line.front() == '#' || line.front() == '[') continue;
+        std::size_t eq = line.find('=');
+        if (eq == std::string_view::npos) {
+            Report(errors, "line " + std::to_string(lineNo) + ": expected Key=Value");
+            continue;
+        }
+        entries.emplace_back(Trim(line.substr(0, eq)), Trim(line.substr(eq + 1)));
+    }
+    return entries;
+}
+
+// The base comes first, wherever it stands, so that other keys override it.
+void ApplyBase(const Entries& entries, Profile& profile, std::vector<std::string>* errors) {
+    for (auto [key, value] : entries) {
+        if (!EqualsNoCase(key, "Base")) continue;
+        if (auto ready = ReadyProfile(value))
+            profile = *ready;
+        else
+            Report(errors, "unknown ready profile \"" + std::string(value) + "\"");
+    }
+}
+
+enum class KeyResult { taken, unknown, badValue };
+
+KeyResult Taken(bool ok) { return ok ? KeyResult::taken : KeyResult::badValue; }
+
+KeyResult ApplyKey(std::string_view key, std::string_view value, Profile& profile) {
+    for (const auto& k : kIntKeys)
+        if (EqualsNoCase(key, k.name)) return Taken(ParseInt(value, profile.*k.field, k.low, k.high));
+    for (const auto& k : kBoolKeys)
+        if (EqualsNoCase(key, k.name)) return Taken(ParseBool(value, profile.*k.field));
+    if (EqualsNoCase(key, "OemInfo")) return profile.oemInfo = std::string(value), KeyResult::taken;
+    if (EqualsNoCase(key, "Date")) return profile.date = std::string(value), KeyResult::taken;
+    if (EqualsNoCase(key, "Time")) return profile.time = std::string(value), KeyResult::taken;
+    if (EqualsNoCase(key, "StartTick")) {
+        int v = 0;
+        if (!ParseInt(value, v) || v < 0) return KeyResult::badValue;
+        profile.startTick = static_cast<unsigned>(v);
+        return KeyResult::taken;
+    }
+    if (EqualsNoCase(key, "Clock")) {
+        if (EqualsNoCase(value, "virtual")) return profile.virtualClock = true, KeyResult::taken;
+        if (EqualsNoCase(value, "real")) return profile.virtualClock = false, KeyResult::taken;
+        return KeyResult::badValue;
+    }
+    return KeyResult::unknown;
+}
+
 }  // namespace
 
 std::vector<std::string> ReadyProfileNames() {
@@ -116,62 +180,18 @@ std::optional<Profile> ReadyProfile(std::string_view name) {
 }
 
 Profile ParseProfile(std::string_view text, std::vector<std::string>* errors) {
-    auto report = [&](std::string message) {
-        if (errors) errors->push_back(std::move(message));
-    };
     Profile profile;
-    std::vector<std::pair<std::string_view, std::string_view>> entries;
-    std::size_t lineNo = 0;
-    while (!text.empty()) {
-        std::size_t end = text.find('\n');
-        std::string_view line = Trim(text.substr(0, end));
-        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-        ++lineNo;
-        if (line.empty() || line.front() == ';' || line.front() == '#' || line.front() == '[') continue;
-        std::size_t eq = line.find('=');
-        if (eq == std::string_view::npos) {
-            report("line " + std::to_string(lineNo) + ": expected Key=Value");
-            continue;
-        }
-        entries.emplace_back(Trim(line.substr(0, eq)), Trim(line.substr(eq + 1)));
-    }
-    // The base comes first, wherever it stands, so that other keys override it.
-    for (auto [key, value] : entries) {
-        if (!EqualsNoCase(key, "Base")) continue;
-        if (auto ready = ReadyProfile(value))
-            profile = *ready;
-        else
-            report("unknown ready profile \"" + std::string(value) + "\"");
-    }
+    const auto entries = SplitEntries(text, errors);
+    ApplyBase(entries, profile, errors);
     for (auto [key, value] : entries) {
         if (EqualsNoCase(key, "Base")) continue;
-        bool known = false, ok = true;
-        for (const auto& k : kIntKeys)
-            if (EqualsNoCase(key, k.name)) known = true, ok = ParseInt(value, profile.*k.field, k.low, k.high);
-        for (const auto& k : kBoolKeys)
-            if (EqualsNoCase(key, k.name)) known = true, ok = ParseBool(value, profile.*k.field);
-        if (EqualsNoCase(key, "OemInfo")) known = true, profile.oemInfo = std::string(value);
-        if (EqualsNoCase(key, "Date")) known = true, profile.date = std::string(value);
-        if (EqualsNoCase(key, "Time")) known = true, profile.time = std::string(value);
-        if (EqualsNoCase(key, "StartTick")) {
-            known = true;
-            int v = 0;
-            ok = ParseInt(value, v) && v >= 0;
-            if (ok) profile.startTick = static_cast<unsigned>(v);
+        switch (ApplyKey(key, value, profile)) {
+            case KeyResult::taken: break;
+            case KeyResult::unknown: Report(errors, "unknown key \"" + std::string(key) + "\""); break;
+            case KeyResult::badValue:
+                Report(errors, "bad value \"" + std::string(value) + "\" for " + std::string(key));
+                break;
         }
-        if (EqualsNoCase(key, "Clock")) {
-            known = true;
-            if (EqualsNoCase(value, "virtual"))
-                profile.virtualClock = true;
-            else if (EqualsNoCase(value, "real"))
-                profile.virtualClock = false;
-            else
-                ok = false;
-        }
-        if (!known)
-            report("unknown key \"" + std::string(key) + "\"");
-        else if (!ok)
-            report("bad value \"" + std::string(value) + "\" for " + std::string(key));
     }
     return profile;
 }

@@ -3,7 +3,10 @@
 #include <png.h>
 
 #include <cstdint>
+#include <fstream>
 #include <vector>
+
+#include "platform/gdi/png_encoder.h"
 
 namespace platform {
 
@@ -11,21 +14,14 @@ bool WritePng(const std::filesystem::path& path, const Surface& surface) {
     if (surface.width <= 0 || surface.height <= 0 ||
         surface.pixels.size() != static_cast<std::size_t>(surface.width) * surface.height)
         return false;
-    std::vector<png_byte> rgb(static_cast<std::size_t>(surface.width) * surface.height * 3);
-    for (std::size_t i = 0; i < surface.pixels.size(); ++i) {
-        std::uint32_t p = surface.pixels[i];
-        rgb[3 * i] = static_cast<png_byte>(p >> 16);
-        rgb[3 * i + 1] = static_cast<png_byte>(p >> 8);
-        rgb[3 * i + 2] = static_cast<png_byte>(p);
-    }
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(surface.width);
-    image.height = static_cast<png_uint_32>(surface.height);
-    image.format = PNG_FORMAT_RGB;
-    int ok = png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr);
-    png_image_free(&image);
-    return ok != 0;
+    PngLayout layout = RgbPngLayout(surface.width, surface.height, surface.pixels);
+    layout.sRgb = true;
+    const auto bytes = EncodePng(layout);
+    if (!bytes) return false;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
+    out.close();
+    return static_cast<bool>(out);
 }
 
 std::optional<Surface> ReadPng(const std::filesystem::path& path) {

@@ -90,93 +90,117 @@ void AbandonCreation(const std::shared_ptr<Window>& w, bool sendDestroy) {
     SendNcDestroyAndFree(w);
 }
 
-}  // namespace
+// The arguments of CreateWindowExW; the placement is filled in when it is
+// left to the system.
+struct Creation {
+    DWORD exStyle;
+    LPCWSTR className;
+    LPCWSTR windowName;
+    DWORD style;
+    int x, y, width, height;
+    HWND parent;
+    HMENU menu;
+    HINSTANCE instance;
+    LPVOID param;
+};
 
-}  // namespace platform::wm
-
-using namespace platform::wm;
-
-HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y, int width,
-                     int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
-    auto queue = CurrentQueue();
-    std::shared_ptr<Window> w;
-    {
-        auto lock = Locked();
-        auto& s = S();
-        auto windowClass = FindClassLocked(className);
-        if (!windowClass) {
-            SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
-            return nullptr;
-        }
-        Window* parentWindow = nullptr;
-        if (parent && parent != HWND_MESSAGE) {
-            parentWindow = Find(parent);
-            if (!parentWindow) {
-                SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-                return nullptr;
-            }
-        }
-        if ((style & WS_CHILD) && !parentWindow) {
-            SetLastError(ERROR_TLW_WITH_WSCHILD);
-            return nullptr;
-        }
-        w = std::make_shared<Window>();
-        if (parentWindow && !(style & WS_CHILD)) {
-            w->owner = TopLevelOf(parentWindow);
-            parentWindow = nullptr;
-        }
-        // Top-level windows default to the screen below the task bar.
-        const auto& profile = platform::Device::Current().profile();
-        if (x == CW_USEDEFAULT) {
-            x = 0;
-            y = parentWindow ? 0 : profile.taskBarHeight;
-        }
-        if (width == CW_USEDEFAULT) {
-            width = parentWindow ? 0 : profile.screenWidth - x;
-            height = parentWindow ? 0 : profile.screenHeight - y;
-        }
-        width = std::max(width, 0);
-        height = std::max(height, 0);
-        w->handle = AllocateWindowHandle();
-        w->windowClass = windowClass;
-        w->proc = windowClass->info.lpfnWndProc;
-        w->style = style & ~WS_VISIBLE;
-        w->exStyle = exStyle;
-        if (reinterpret_cast<ULONG_PTR>(windowName) >= 0x10000) w->text = platform::WideView(windowName);
-        w->rect = {x, y, x + width, y + height};
-        w->id = parentWindow ? reinterpret_cast<LONG_PTR>(menu) : 0;
-        w->instance = instance;
-        w->extra.assign(static_cast<std::size_t>(windowClass->info.cbWndExtra), 0);
-        w->queue = queue;
-        w->parent = parentWindow;
-        if (parentWindow) {
-            parentWindow->children.insert(parentWindow->children.begin(), w.get());
-        } else {
-            w->surface = std::make_shared<platform::Surface>(width, height, 0x00FFFFFF);
-            InsertTopLevel(s, w.get());
-        }
-        ++windowClass->liveWindows;
-        s.windows[w->handle] = w;
+// The class and the parent the window is made with; 0, or the error.
+DWORD FindClassAndParentLocked(const Creation& c, std::shared_ptr<WindowClass>& windowClass, Window*& parentWindow) {
+    windowClass = FindClassLocked(c.className);
+    if (!windowClass) return ERROR_CANNOT_FIND_WND_CLASS;
+    parentWindow = nullptr;
+    if (c.parent && c.parent != HWND_MESSAGE) {
+        parentWindow = Find(c.parent);
+        if (!parentWindow) return ERROR_INVALID_WINDOW_HANDLE;
     }
-    HWND h = w->hwnd();
-    CREATESTRUCTW cs{param, instance, menu, parent, height, width, y, x, static_cast<LONG>(style), windowName, className,
-                     exStyle};
+    if ((c.style & WS_CHILD) && !parentWindow) return ERROR_TLW_WITH_WSCHILD;
+    return 0;
+}
+
+// Top-level windows default to the screen below the task bar.
+void PlaceByDefault(Creation& c, const Window* parentWindow) {
+    const auto& profile = platform::Device::Current().profile();
+    if (c.x == CW_USEDEFAULT) {
+        c.x = 0;
+        c.y = parentWindow ? 0 : profile.taskBarHeight;
+    }
+    if (c.width == CW_USEDEFAULT) {
+        c.width = parentWindow ? 0 : profile.screenWidth - c.x;
+        c.height = parentWindow ? 0 : profile.screenHeight - c.y;
+    }
+    c.width = std::max(c.width, 0);
+    c.height = std::max(c.height, 0);
+}
+
+// The new window in the device's tables, hidden and still being created:
+// a child in its parent's list, a top-level window with a surface of its own.
+std::shared_ptr<Window> RegisterNewWindow(Creation& c) {
+    auto queue = CurrentQueue();
+    auto lock = Locked();
+    auto& s = S();
+    std::shared_ptr<WindowClass> windowClass;
+    Window* parentWindow = nullptr;
+    if (DWORD error = FindClassAndParentLocked(c, windowClass, parentWindow)) {
+        SetLastError(error);
+        return nullptr;
+    }
+    auto w = std::make_shared<Window>();
+    // A parent without WS_CHILD is the owner of a top-level window.
+    if (parentWindow && !(c.style & WS_CHILD)) {
+        w->owner = TopLevelOf(parentWindow);
+        parentWindow = nullptr;
+    }
+    PlaceByDefault(c, parentWindow);
+    w->handle = AllocateWindowHandle();
+    w->windowClass = windowClass;
+    w->proc = windowClass->info.lpfnWndProc;
+    w->style = c.style & ~WS_VISIBLE;
+    w->exStyle = c.exStyle;
+    if (reinterpret_cast<ULONG_PTR>(c.windowName) >= 0x10000) w->text = platform::WideView(c.windowName);
+    w->rect = {c.x, c.y, c.x + c.width, c.y + c.height};
+    w->id = parentWindow ? reinterpret_cast<LONG_PTR>(c.menu) : 0;
+    w->instance = c.instance;
+    w->extra.assign(static_cast<std::size_t>(windowClass->info.cbWndExtra), 0);
+    w->queue = queue;
+    w->parent = parentWindow;
+    if (parentWindow) {
+        parentWindow->children.insert(parentWindow->children.begin(), w.get());
+    } else {
+        w->surface = std::make_shared<platform::Surface>(c.width, c.height, 0x00FFFFFF);
+        InsertTopLevel(s, w.get());
+    }
+    ++windowClass->liveWindows;
+    s.windows[w->handle] = w;
+    return w;
+}
+
+// WM_NCCREATE and WM_CREATE; a window that refuses either is removed again.
+bool SendCreationMessages(const std::shared_ptr<Window>& w, const Creation& c) {
+    CREATESTRUCTW cs{c.param, c.instance, c.menu, c.parent, c.height, c.width, c.y, c.x, static_cast<LONG>(c.style),
+                     c.windowName, c.className, c.exStyle};
     if (!CallProc(w, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
         AbandonCreation(w, false);
         SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
+        return false;
     }
     if (CallProc(w, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
         AbandonCreation(w, true);
         SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
+        return false;
     }
+    return true;
+}
+
+// The window comes alive and hears its size and place; its parent hears of
+// it unless told not to. False when it was destroyed during creation.
+bool SendFirstPlacement(const std::shared_ptr<Window>& w, DWORD exStyle) {
+    HWND h = w->hwnd();
     RECT client;
     POINT origin;
     HWND notify = nullptr;
     {
         auto lock = Locked();
-        if (w->life == Life::Dead) return nullptr;
+        if (w->life == Life::Dead) return false;
         if (w->life == Life::Creating) w->life = Life::Alive;
         client = ClientRect(*w);
         origin = ClientOriginOnScreen(*w);
@@ -189,6 +213,23 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     SendMessageW(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
     SendMessageW(h, WM_MOVE, 0, MAKELPARAM(origin.x, origin.y));
     if (notify) SendMessageW(notify, WM_PARENTNOTIFY, MAKEWPARAM(WM_CREATE, LOWORD(w->id)), reinterpret_cast<LPARAM>(h));
+    return true;
+}
+
+}  // namespace
+
+}  // namespace platform::wm
+
+using namespace platform::wm;
+
+HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y, int width,
+                     int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
+    Creation c{exStyle, className, windowName, style, x, y, width, height, parent, menu, instance, param};
+    auto w = RegisterNewWindow(c);
+    if (!w) return nullptr;
+    HWND h = w->hwnd();
+    if (!SendCreationMessages(w, c)) return nullptr;
+    if (!SendFirstPlacement(w, c.exStyle)) return nullptr;
     if ((style & WS_VISIBLE) && IsWindow(h)) ShowWindow(h, SW_SHOW);
     return IsWindow(h) ? h : nullptr;
 }

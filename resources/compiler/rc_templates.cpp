@@ -59,6 +59,99 @@ std::uint16_t ClassAtom(const std::string& name) {
     return it == atoms.end() ? 0 : it->second;
 }
 
+// What a dialog's own lines say, gathered before its header is written:
+// the header holds the item count.
+struct DialogHeader {
+    std::int64_t rect[4] = {0, 0, 0, 0};
+    std::uint32_t style = 0;
+    std::uint32_t exStyle = 0;
+    std::string caption;
+    std::string face;
+    std::int64_t pointSize = 0;
+    bool hasFont = false;
+    int count = 0;
+};
+
+// A control's class: a predefined one as its atom, any other by name.
+void WriteControlClass(Bytes& items, const std::string& cls) {
+    if (std::uint16_t atom = ClassAtom(cls)) {
+        items.U16(0xFFFF);
+        items.U16(atom);
+    } else {
+        items.Text(cls);
+    }
+}
+
+void WriteControlText(Parser& p, Bytes& items, const Token& text) {
+    if (text.quoted) {
+        items.Text(text.text);
+        return;
+    }
+    // A number names a resource, e.g. the bitmap of a picture control.
+    items.U16(0xFFFF);
+    try {
+        items.U16(static_cast<std::uint32_t>(std::stoul(text.text, nullptr, 0)) & 0xFFFF);
+    } catch (const std::exception&) {
+        throw p.Fail("control text must be quoted or a resource number", text.line);
+    }
+}
+
+// control CLASS ID TEXT X Y W H STYLE [EXSTYLE]
+void CompileControl(Parser& p, Bytes& items) {
+    std::string cls = p.Next().text;
+    std::uint16_t id = Id16(p.Number(), p);
+    Token text = p.Next();
+    std::int64_t r[4];
+    for (auto& v : r) v = p.Number();
+    std::uint32_t cstyle = static_cast<std::uint32_t>(p.Number());
+    std::uint32_t cex = p.NextIsNumber() ? static_cast<std::uint32_t>(p.Number()) : 0;
+    items.Align4();
+    items.U32(cstyle);
+    items.U32(cex);
+    for (auto v : r) items.U16(static_cast<std::uint32_t>(v) & 0xFFFF);
+    items.U16(id);
+    WriteControlClass(items, cls);
+    WriteControlText(p, items, text);
+    items.U16(0);  // no creation data
+}
+
+void CompileDialogEntry(Parser& p, DialogHeader& header, Bytes& items) {
+    const int line = p.Line();
+    std::string key = p.Word();
+    if (key == "style") {
+        header.style = static_cast<std::uint32_t>(p.Number());
+    } else if (key == "exstyle") {
+        header.exStyle = static_cast<std::uint32_t>(p.Number());
+    } else if (key == "caption") {
+        header.caption = p.Quoted();
+    } else if (key == "font") {
+        header.pointSize = p.Number();
+        header.face = p.Quoted();
+        header.hasFont = true;
+    } else if (key == "control") {
+        CompileControl(p, items);
+        ++header.count;
+    } else {
+        throw p.Fail("unknown dialog entry " + key, line);
+    }
+}
+
+Bytes DialogHeaderBytes(const DialogHeader& header) {
+    Bytes b;
+    b.U32(header.hasFont ? header.style | 0x40 : header.style);  // DS_SETFONT
+    b.U32(header.exStyle);
+    b.U16(static_cast<std::uint32_t>(header.count));
+    for (auto v : header.rect) b.U16(static_cast<std::uint32_t>(v) & 0xFFFF);
+    b.U16(0);  // no menu
+    b.U16(0);  // default class
+    b.Text(header.caption);
+    if (header.hasFont) {
+        b.U16(static_cast<std::uint32_t>(header.pointSize));
+        b.Text(header.face);
+    }
+    return b;
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> CompileMenu(Parser& p) {
@@ -71,77 +164,12 @@ std::vector<std::uint8_t> CompileMenu(Parser& p) {
 }
 
 std::vector<std::uint8_t> CompileDialog(Parser& p) {
-    std::int64_t rect[4];
-    for (auto& v : rect) v = p.Number();
-    std::uint32_t style = 0, exStyle = 0;
-    std::string caption, face;
-    std::int64_t pointSize = 0;
-    bool hasFont = false;
+    DialogHeader header;
+    for (auto& v : header.rect) v = p.Number();
     Bytes items;
-    int count = 0;
-    while (!p.PeekIs("end")) {
-        const int line = p.Line();
-        std::string key = p.Word();
-        if (key == "style") {
-            style = static_cast<std::uint32_t>(p.Number());
-        } else if (key == "exstyle") {
-            exStyle = static_cast<std::uint32_t>(p.Number());
-        } else if (key == "caption") {
-            caption = p.Quoted();
-        } else if (key == "font") {
-            pointSize = p.Number();
-            face = p.Quoted();
-            hasFont = true;
-        } else if (key == "control") {
-            std::string cls = p.Next().text;
-            std::uint16_t id = Id16(p.Number(), p);
-            Token text = p.Next();
-            std::int64_t r[4];
-            for (auto& v : r) v = p.Number();
-            std::uint32_t cstyle = static_cast<std::uint32_t>(p.Number());
-            std::uint32_t cex = p.NextIsNumber() ? static_cast<std::uint32_t>(p.Number()) : 0;
-            items.Align4();
-            items.U32(cstyle);
-            items.U32(cex);
-            for (auto v : r) items.U16(static_cast<std::uint32_t>(v) & 0xFFFF);
-            items.U16(id);
-            if (std::uint16_t atom = ClassAtom(cls)) {
-                items.U16(0xFFFF);
-                items.U16(atom);
-            } else {
-                items.Text(cls);
-            }
-            if (!text.quoted) {
-                // A number names a resource, e.g. the bitmap of a picture control.
-                items.U16(0xFFFF);
-                try {
-                    items.U16(static_cast<std::uint32_t>(std::stoul(text.text, nullptr, 0)) & 0xFFFF);
-                } catch (const std::exception&) {
-                    throw p.Fail("control text must be quoted or a resource number", text.line);
-                }
-            } else {
-                items.Text(text.text);
-            }
-            items.U16(0);  // no creation data
-            ++count;
-        } else {
-            throw p.Fail("unknown dialog entry " + key, line);
-        }
-    }
+    while (!p.PeekIs("end")) CompileDialogEntry(p, header, items);
     p.Next();  // end
-    if (hasFont) style |= 0x40;  // DS_SETFONT
-    Bytes b;
-    b.U32(style);
-    b.U32(exStyle);
-    b.U16(static_cast<std::uint32_t>(count));
-    for (auto v : rect) b.U16(static_cast<std::uint32_t>(v) & 0xFFFF);
-    b.U16(0);  // no menu
-    b.U16(0);  // default class
-    b.Text(caption);
-    if (hasFont) {
-        b.U16(static_cast<std::uint32_t>(pointSize));
-        b.Text(face);
-    }
+    Bytes b = DialogHeaderBytes(header);
     // Items start on a 4-byte boundary of the template; their own offsets
     // were aligned relative to the item block, which starts aligned too.
     b.Align4();

@@ -25,73 +25,92 @@ struct Resource {
     std::vector<std::uint8_t> data;
 };
 
-std::vector<Resource> Compile(const fs::path& description, std::set<fs::path>& inputs) {
-    std::string text;
-    {
-        auto raw = ReadFile(description);
-        text.assign(raw.begin(), raw.end());
-    }
-    Parser p(Tokenize(text, description.string()), description.string());
-    const fs::path base = description.parent_path();
+// What a description compiles into, built up entry by entry.
+struct Compilation {
+    Parser& p;
+    fs::path base;               // the description's folder: files are found there
+    std::set<fs::path>& inputs;  // every file read, for the dependency file
     std::map<std::pair<unsigned, unsigned>, std::vector<std::uint8_t>> out;
     std::map<unsigned, std::string> strings;
-    auto add = [&](unsigned type, std::int64_t id, std::vector<std::uint8_t> data, int line) {
-        if (id <= 0 || id > 0xFFFF) throw p.Fail("resource number out of range: " + std::to_string(id), line);
-        if (!out.emplace(std::pair{type, static_cast<unsigned>(id)}, std::move(data)).second)
-            throw p.Fail("resource " + std::to_string(id) + " is defined twice", line);
-    };
-    while (!p.AtEnd()) {
-        const int line = p.Line();
-        std::string kind = p.Word();
-        if (kind == "bitmap") {
-            std::int64_t id = p.Number();
-            fs::path file = base / p.Peek().text;
-            inputs.insert(file);
-            std::vector<std::uint8_t> data;
-            try {
-                data = CompileBitmap(p, base);
-            } catch (const Error& e) {
-                throw p.Fail(e.what(), line);
-            }
-            add(kBitmap, id, std::move(data), line);
-        } else if (kind == "string") {
-            std::int64_t id = p.Number();
-            if (id < 0 || id > 0xFFFF) throw p.Fail("string number out of range", line);
-            std::string text = p.Quoted();
-            // A string table gives each string a 16-bit length.
-            if (platform::FromUtf8(text).size() > 0xFFFF) throw p.Fail("string is longer than 65535 characters", line);
-            if (!strings.emplace(static_cast<unsigned>(id), std::move(text)).second)
-                throw p.Fail("string " + std::to_string(id) + " is defined twice", line);
-        } else if (kind == "menu") {
-            std::int64_t id = p.Number();
-            add(kMenu, id, CompileMenu(p), line);
-        } else if (kind == "dialog") {
-            std::int64_t id = p.Number();
-            add(kDialog, id, CompileDialog(p), line);
-        } else if (kind == "rcdata") {
-            std::int64_t id = p.Number();
-            Bytes b;
-            if (p.PeekIs("words")) {
-                p.Next();
-                while (p.NextIsNumber()) b.U16(static_cast<std::uint32_t>(p.Number()) & 0xFFFF);
-            } else {
-                fs::path file = base / p.Quoted();
-                inputs.insert(file);
-                try {
-                    b.data = ReadFile(file);
-                } catch (const Error& e) {
-                    throw p.Fail(e.what(), line);
-                }
-            }
-            add(kRcData, id, b.data, line);
-        } else {
-            throw p.Fail("expected bitmap, string, menu, dialog or rcdata, found " + kind, line);
+};
+
+std::string ReadDescription(const fs::path& description) {
+    auto raw = ReadFile(description);
+    return std::string(raw.begin(), raw.end());
+}
+
+void AddResource(Compilation& c, unsigned type, std::int64_t id, std::vector<std::uint8_t> data, int line) {
+    if (id <= 0 || id > 0xFFFF) throw c.p.Fail("resource number out of range: " + std::to_string(id), line);
+    if (!c.out.emplace(std::pair{type, static_cast<unsigned>(id)}, std::move(data)).second)
+        throw c.p.Fail("resource " + std::to_string(id) + " is defined twice", line);
+}
+
+void CompileBitmapEntry(Compilation& c, int line) {
+    std::int64_t id = c.p.Number();
+    c.inputs.insert(c.base / c.p.Peek().text);
+    std::vector<std::uint8_t> data;
+    try {
+        data = CompileBitmap(c.p, c.base);
+    } catch (const Error& e) {
+        throw c.p.Fail(e.what(), line);
+    }
+    AddResource(c, kBitmap, id, std::move(data), line);
+}
+
+void CompileStringEntry(Compilation& c, int line) {
+    std::int64_t id = c.p.Number();
+    if (id < 0 || id > 0xFFFF) throw c.p.Fail("string number out of range", line);
+    std::string text = c.p.Quoted();
+    // A string table gives each string a 16-bit length.
+    if (platform::FromUtf8(text).size() > 0xFFFF) throw c.p.Fail("string is longer than 65535 characters", line);
+    if (!c.strings.emplace(static_cast<unsigned>(id), std::move(text)).second)
+        throw c.p.Fail("string " + std::to_string(id) + " is defined twice", line);
+}
+
+// Raw data: a list of words, or the bytes of a file.
+void CompileRcDataEntry(Compilation& c, int line) {
+    std::int64_t id = c.p.Number();
+    Bytes b;
+    if (c.p.PeekIs("words")) {
+        c.p.Next();
+        while (c.p.NextIsNumber()) b.U16(static_cast<std::uint32_t>(c.p.Number()) & 0xFFFF);
+    } else {
+        fs::path file = c.base / c.p.Quoted();
+        c.inputs.insert(file);
+        try {
+            b.data = ReadFile(file);
+        } catch (const Error& e) {
+            throw c.p.Fail(e.what(), line);
         }
     }
-    // Strings go in blocks of sixteen, block n holding numbers 16(n-1) to 16n-1,
-    // each a length word and that many characters.
+    AddResource(c, kRcData, id, b.data, line);
+}
+
+void CompileEntry(Compilation& c) {
+    const int line = c.p.Line();
+    std::string kind = c.p.Word();
+    if (kind == "bitmap") {
+        CompileBitmapEntry(c, line);
+    } else if (kind == "string") {
+        CompileStringEntry(c, line);
+    } else if (kind == "menu") {
+        std::int64_t id = c.p.Number();
+        AddResource(c, kMenu, id, CompileMenu(c.p), line);
+    } else if (kind == "dialog") {
+        std::int64_t id = c.p.Number();
+        AddResource(c, kDialog, id, CompileDialog(c.p), line);
+    } else if (kind == "rcdata") {
+        CompileRcDataEntry(c, line);
+    } else {
+        throw c.p.Fail("expected bitmap, string, menu, dialog or rcdata, found " + kind, line);
+    }
+}
+
+// Strings go in blocks of sixteen, block n holding numbers 16(n-1) to 16n-1,
+// each a length word and that many characters.
+void PackStringBlocks(Compilation& c) {
     std::map<unsigned, std::vector<std::u16string>> blocks;
-    for (const auto& [id, s] : strings) {
+    for (const auto& [id, s] : c.strings) {
         auto& block = blocks[id / 16 + 1];
         block.resize(16);
         block[id % 16] = platform::FromUtf8(s);
@@ -100,12 +119,19 @@ std::vector<Resource> Compile(const fs::path& description, std::set<fs::path>& i
         Bytes b;
         for (const auto& s : entries) {
             b.U16(static_cast<std::uint32_t>(s.size()));
-            for (char16_t c : s) b.U16(c);
+            for (char16_t ch : s) b.U16(ch);
         }
-        out[{kString, blockId}] = b.data;
+        c.out[{kString, blockId}] = b.data;
     }
+}
+
+std::vector<Resource> Compile(const fs::path& description, std::set<fs::path>& inputs) {
+    Parser p(Tokenize(ReadDescription(description), description.string()), description.string());
+    Compilation c{p, description.parent_path(), inputs, {}, {}};
+    while (!p.AtEnd()) CompileEntry(c);
+    PackStringBlocks(c);
     std::vector<Resource> list;
-    for (auto& [key, data] : out) list.push_back({key.first, key.second, std::move(data)});
+    for (auto& [key, data] : c.out) list.push_back({key.first, key.second, std::move(data)});
     return list;
 }
 

@@ -90,4 +90,16 @@ TEST(Install, TheKeySoundsAreInstalledAndPlay) {
 }
 #endif
 
+TEST(Install, AFolderThatLeavesTheDeviceIsRefused) {
+    testing_support::TempDevice device;
+    const auto fsRoot = platform::Device::Current().FsRoot();
+    handheld::InstallSource source;
+    source.library = ZKBDSVR_PATH;
+    auto result = handheld::InstallKeyboard(source, u"\\Program Files\\..\\..\\Outside");
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.error.find("Outside"), std::string::npos) << result.error;
+    EXPECT_FALSE(std::filesystem::exists(fsRoot.parent_path() / "Outside"));
+    EXPECT_TRUE(handheld::HostPathOf(u"\\..\\profile.ini").empty());
+}
+
 }  // namespace

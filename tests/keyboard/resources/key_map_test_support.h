@@ -25,8 +25,6 @@ inline std::string Utf16WithBom(const std::u16string& text) {
 }
 
 using testing_support::ReadHostFile;
-using testing_support::RunTool;
-using testing_support::ToolRun;
 
 class InstalledDevice {
 public:

@@ -8,8 +8,9 @@
 #include <fstream>
 #include <string>
 
+#include "keyboard/resources/package_name_hash.h"
 #include "platform/gdi/png_io.h"
-#include "tests/keyboard/resources/skin_fixture.h"
+#include "tests/support/temp_device.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/keyboard/resources/key_map_test_support.h"
+#include "tests/support/run_tool.h"
 
 namespace {
 
-using key_map_testing::RunTool;
-using key_map_testing::ToolRun;
+using testing_support::RunTool;
+using testing_support::ToolRun;
 
 const std::string kHalf = ZKBD_SOURCE_DIR "/tests/fixtures/keymaps/half.map";
 
