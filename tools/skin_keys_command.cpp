@@ -16,7 +16,7 @@
 #include "keyboard/host/sip_geometry.h"
 #include "keyboard/resources/mode_switch.h"
 #include "keyboard/resources/skin_description.h"
-#include "platform/core/utf.h"
+#include "platform/base/utf.h"
 #include "platform/device/device.h"
 #include "platform/window/drive.h"
 #include "tools/skin_commands.h"

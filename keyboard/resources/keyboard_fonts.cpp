@@ -4,7 +4,7 @@
 #include "keyboard/host/sip_geometry.h"
 #include "keyboard/resources/keyboard_settings.h"
 #include "keyboard/resources/skin_files.h"
-#include "platform/shell/version.h"
+#include <windows.h>
 
 namespace {
 

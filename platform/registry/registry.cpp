@@ -7,7 +7,7 @@
 #include <span>
 #include <unordered_map>
 
-#include "platform/core/utf.h"
+#include "platform/base/utf.h"
 #include "platform/device/device.h"
 #include "platform/registry/registry_store.h"
 

@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/core/module_internal.h"
-#include "platform/core/utf.h"
+#include "platform/kernel/module_internal.h"
+#include "platform/base/utf.h"
 #include "tests/support/temp_device.h"
 
 namespace fs = std::filesystem;

@@ -6,7 +6,7 @@
 
 #include "platform/device/clock.h"
 #include "platform/device/journal.h"
-#include "platform/core/utf.h"
+#include "platform/base/utf.h"
 #include "platform/device/profile.h"
 #include "tests/support/temp_device.h"
 

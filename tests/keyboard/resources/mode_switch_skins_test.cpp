@@ -9,7 +9,7 @@
 #include "keyboard/resources/skin_files.h"
 #include "keyboard/host/sip_geometry.h"
 #include "keyboard/render/painting.h"
-#include "platform/core/utf.h"
+#include "platform/base/utf.h"
 #include "tests/keyboard/resources/mode_switch_fixture.h"
 
 namespace {
