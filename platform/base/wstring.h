@@ -9,7 +9,7 @@
 // The formatter is a variadic template: each argument keeps its type, so an
 // argument that does not fit its conversion (a pointer for %d, a number for
 // %s) prints a visible marker such as "<bad %d>" instead of reading
-// garbage; a missing argument prints "<missing %s>". See docs/platform-core.md.
+// garbage; a missing argument prints "<missing %s>". See docs/platform-base-kernel.md.
 #pragma once
 
 #include <array>

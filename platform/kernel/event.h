@@ -8,7 +8,7 @@
 //
 // Waits follow the device clock: on the virtual clock a finite wait that is
 // not satisfied at once watches the event for a short real time while the
-// clock moves on by the timeout (see docs/platform-core.md).
+// clock moves on by the timeout (see docs/platform-base-kernel.md).
 #pragma once
 
 #include "../base/handles.h"
