@@ -25,7 +25,8 @@ struct DeviceHolder {
     static std::unique_ptr<Device> Make(std::filesystem::path root, bool temporary) {
         return std::unique_ptr<Device>(new Device(std::move(root), temporary));
     }
-    ~DeviceHolder() = default;
+    // Nothing found after the device is gone at exit.
+    ~DeviceHolder() { Device::current_.store(nullptr); }
 };
 
 std::atomic<Device*> Device::current_{nullptr};
