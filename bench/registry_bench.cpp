@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/core/utf.h"
+#include "platform/base/utf.h"
 #include "tests/support/temp_device.h"
 
 namespace {

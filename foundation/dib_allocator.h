@@ -3,7 +3,7 @@
 // finally made over memory taken directly from virtual memory.
 #pragma once
 
-#include "platform/core/virtual_memory.h"
+#include <windows.h>
 #include <windows.h>
 
 // Told of a failed DIB creation: attempt number (1 to 4), image size in

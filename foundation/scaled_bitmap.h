@@ -4,7 +4,7 @@
 #pragma once
 
 #include "foundation/dib_allocator.h"
-#include "platform/com/shell_dib.h"
+#include <windows.h>
 #include <windows.h>
 
 struct ScaledBitmap {

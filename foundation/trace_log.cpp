@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/core/module_internal.h"
+#include <windows.h>
 
 namespace {
 
@@ -19,7 +19,9 @@ void ModuleAnchor() {}
 // replaced by "log"; empty when it does not fit.
 void DefaultTracePath(WCHAR* path) {
     path[0] = 0;
-    HMODULE module = platform::ModuleFromAddress(reinterpret_cast<const void*>(&ModuleAnchor));
+    HMODULE module = nullptr;
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                       reinterpret_cast<LPCWSTR>(&ModuleAnchor), &module);
     WCHAR modulePath[MAX_PATH];
     DWORD length = GetModuleFileNameW(module, modulePath, MAX_PATH);
     if (length == 0 || length >= MAX_PATH) return;

@@ -6,9 +6,9 @@
 
 #include "foundation/image_decoder.h"
 #include "imgdecmp.h"
-#include "platform/com/bitmap_pixels.h"
-#include "platform/com/dib_reader.h"
-#include "platform/com/image_components.h"
+#include "platform/gdi/bitmap_pixels.h"
+#include "platform/gdi/dib_reader.h"
+#include "platform/setup/system_libraries.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "platform/core/utf.h"
+#include "platform/base/utf.h"
 
 namespace zkbd_tool {
 

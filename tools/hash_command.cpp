@@ -3,7 +3,7 @@
 #include <string>
 
 #include "keyboard/resources/package_name_hash.h"
-#include "platform/core/utf.h"
+#include "platform/base/utf.h"
 #include "tools/command.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "keyboard/resources/skin_files.h"
 #include "keyboard/resources/skin_package.h"
-#include "platform/core/utf.h"
+#include "platform/base/utf.h"
 #include "platform/include/windows.h"
 
 namespace skintool {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "keyboard/resources/key_map_loader.h"
-#include "platform/core/utf.h"
+#include "platform/base/utf.h"
 #include "tools/command.h"
 #include "tools/host_file.h"
 

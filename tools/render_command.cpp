@@ -23,7 +23,7 @@
 #include "keyboard/resources/keyboard_settings.h"
 #include "keyboard/layout/mode_switch.h"
 #include "keyboard/resources/skin_description.h"
-#include "platform/core/utf.h"
+#include "platform/base/utf.h"
 #include "platform/device/profile.h"
 #include "platform/gdi/png_io.h"
 #include "platform/window/drive.h"

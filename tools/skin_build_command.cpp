@@ -7,7 +7,7 @@
 #include <string>
 #include <system_error>
 
-#include "platform/core/utf.h"
+#include "platform/base/utf.h"
 #include "tools/skin_builder.h"
 #include "tools/skin_commands.h"
 #include "tools/skin_output.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <map>
 
-#include "platform/core/utf.h"
+#include "platform/base/utf.h"
 #include "tools/skin_canvas.h"
 #include "tools/skin_font.h"
 

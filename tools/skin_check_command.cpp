@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "foundation/ini_file.h"
-#include "platform/core/utf.h"
+#include "platform/base/utf.h"
 #include "platform/include/windows.h"
 #include "tools/skin_commands.h"
 #include "tools/installed_skin.h"

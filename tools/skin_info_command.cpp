@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "keyboard/resources/skin_files.h"
-#include "platform/core/utf.h"
+#include "platform/base/utf.h"
 #include "platform/device/profile.h"
 #include "platform/include/windows.h"
 #include "tools/skin_commands.h"

@@ -16,7 +16,7 @@
 #include "keyboard/window/keyboard_window.h"
 #include "keyboard/window/module_state.h"
 #include "keyboard/window/sip_geometry.h"
-#include "platform/core/utf.h"
+#include "platform/base/utf.h"
 #include "platform/fs/devicepath.h"
 #include "platform/window/drive.h"
 #include "tools/key_map_files.h"

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "platform/core/utf.h"
+#include "platform/base/utf.h"
 #include "tools/skin_commands.h"
 
 namespace skintool {

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "keyboard/resources/package_name_hash.h"
-#include "platform/core/utf.h"
+#include "platform/base/utf.h"
 
 namespace skintool {
 

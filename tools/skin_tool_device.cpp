@@ -4,8 +4,8 @@
 
 #include <system_error>
 
-#include "platform/com/image_components.h"
-#include "platform/core/utf.h"
+#include "platform/setup/system_libraries.h"
+#include "platform/base/utf.h"
 #include "platform/device/device.h"
 #include "platform/include/windows.h"
 

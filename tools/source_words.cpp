@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "keyboard/window/keyboard_window.h"
-#include "platform/core/utf.h"
+#include "platform/base/utf.h"
 #include "platform/fs/names.h"
 
 namespace skintool {

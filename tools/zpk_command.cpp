@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "keyboard/resources/skin_package.h"
-#include "platform/core/utf.h"
+#include "platform/base/utf.h"
 #include "tools/command.h"
 #include "tools/skin_package_writer.h"
 #include "tools/skin_tool_device.h"

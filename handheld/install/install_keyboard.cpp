@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include "platform/core/utf.h"
+#include "platform/base/utf.h"
 #include "platform/device/device.h"
 #include "platform/device/journal.h"
 #include "platform/fs/devicepath.h"

@@ -1,11 +1,12 @@
 #include "keyboard/layout/keyboard_fonts.h"
 
+#include <windows.h>
+
 #include "keyboard/resources/keyboard_settings.h"
 #include "keyboard/resources/skin_files.h"
 #include "keyboard/window/keyboard_window.h"
 #include "keyboard/window/module_state.h"
 #include "keyboard/window/sip_geometry.h"
-#include "platform/shell/version.h"
 
 namespace {
 

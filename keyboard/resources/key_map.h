@@ -3,7 +3,7 @@
 // or a built-in pad fills the codes and characters.
 #pragma once
 
-#include "platform/core/types.h"
+#include <windows.h>
 
 enum { kKeyCount = 128, kKeyChars = 24 };
 

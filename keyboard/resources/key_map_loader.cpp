@@ -7,7 +7,7 @@
 #include "foundation/trace_log.h"
 #include "keyboard/resources/key_map_loader.h"
 #include "keyboard/resources/keyboard_settings.h"
-#include "platform/core/wstring.h"
+#include <windows.h>
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <stddef.h>
 
 #include "keyboard/resources/key_map.h"
-#include "platform/core/types.h"
+#include <windows.h>
 
 // Action codes beyond the characters (0 to 0xFFFF).
 enum : INT {

@@ -9,7 +9,7 @@
 #include "keyboard/resources/skin_description.h"
 #include "keyboard/resources/skin_files.h"
 #include "keyboard/resources/skin_text.h"
-#include "platform/include/windows.h"
+#include <windows.h>
 
 namespace {
 

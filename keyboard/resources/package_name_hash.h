@@ -1,7 +1,7 @@
 // The hash that orders the members of a skin package.
 #pragma once
 
-#include "platform/core/types.h"
+#include <windows.h>
 
 // Hash of a member name up to its terminator; ASCII letters count as upper case.
 DWORD PackageNameHash(const WCHAR* name);

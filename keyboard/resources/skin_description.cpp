@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "keyboard/resources/skin_text.h"
-#include "platform/include/windows.h"
+#include <windows.h>
 
 SkinDescription::SkinDescription()
     : landscape(0),

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "keyboard/resources/key_map.h"
-#include "platform/core/types.h"
+#include <windows.h>
 
 enum KeyboardMode {
     kModeDefault = 0,

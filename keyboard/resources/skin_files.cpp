@@ -6,7 +6,7 @@
 #include "foundation/registry_key.h"
 #include "keyboard/resources/skin_package.h"
 #include "keyboard/resources/skin_text.h"
-#include "platform/include/windows.h"
+#include <windows.h>
 
 namespace {
 

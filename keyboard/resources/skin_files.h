@@ -4,7 +4,7 @@
 #pragma once
 
 #include "foundation/string_list.h"
-#include "platform/core/types.h"
+#include <windows.h>
 
 // The installation directory's skins folder ("...\Skins"); 0 when the
 // installation directory is not known.

@@ -5,7 +5,7 @@
 #include "foundation/file_utilities.h"
 #include "keyboard/resources/skin_files.h"
 #include "keyboard/resources/skin_text.h"
-#include "platform/include/windows.h"
+#include <windows.h>
 
 namespace {
 

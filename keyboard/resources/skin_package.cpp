@@ -4,7 +4,7 @@
 #include <new>
 
 #include "keyboard/resources/skin_text.h"
-#include "platform/include/windows.h"
+#include <windows.h>
 
 namespace {
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "keyboard/resources/package_name_hash.h"
-#include "platform/core/types.h"
+#include <windows.h>
 
 struct PackageEntry {
     DWORD dataOffset;

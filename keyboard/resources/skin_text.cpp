@@ -1,6 +1,6 @@
 #include "keyboard/resources/skin_text.h"
 
-#include "platform/core/wstring.h"
+#include <windows.h>
 
 int WideLen(const WCHAR* text) {
     int n = 0;

@@ -1,7 +1,7 @@
 // Small helpers for the fixed-capacity wide strings of the skin code.
 #pragma once
 
-#include "platform/core/types.h"
+#include <windows.h>
 
 int WideLen(const WCHAR* text);
 // Appends text if it fits with its terminator; 0 (buffer unchanged) if not.

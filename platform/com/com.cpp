@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/core/guid.h"
-#include "platform/core/lasterror.h"
-#include "platform/core/module.h"
-#include "platform/core/utf.h"
+#include "platform/base/guid.h"
+#include "platform/base/lasterror.h"
+#include "platform/kernel/module.h"
+#include "platform/base/utf.h"
 #include "platform/registry/registry.h"
 
 const IID IID_IUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};

@@ -5,7 +5,7 @@
 // module can be used and released through another.
 #pragma once
 
-#include "platform/core/types.h"
+#include "../base/types.h"
 
 extern const IID IID_IUnknown;       // {00000000-0000-0000-C000-000000000046}
 extern const IID IID_IClassFactory;  // {00000001-0000-0000-C000-000000000046}

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "imaging.h"
-#include "platform/com/bitmap_pixels.h"
+#include "platform/gdi/bitmap_pixels.h"
 #include "platform/com/png_decoder.h"
 
 const CLSID CLSID_ImagingFactory = {0x327ABDA8, 0x072B, 0x11D3, {0x9D, 0x7B, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};

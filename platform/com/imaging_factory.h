@@ -3,7 +3,7 @@
 // DllGetClassObject, which hands out the factory's class object from here.
 #pragma once
 
-#include "platform/core/types.h"
+#include "platform/base/types.h"
 
 namespace platform {
 

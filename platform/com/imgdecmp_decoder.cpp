@@ -4,7 +4,7 @@
 #include <atomic>
 #include <vector>
 
-#include "platform/com/bitmap_pixels.h"
+#include "platform/gdi/bitmap_pixels.h"
 #include "platform/com/png_decoder.h"
 
 namespace platform {

@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "platform/com/rgba_image.h"
+#include "platform/gdi/rgba_image.h"
 
 namespace platform {
 

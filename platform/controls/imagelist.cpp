@@ -5,8 +5,8 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/com/bitmap_pixels.h"
-#include "platform/core/lasterror.h"
+#include "platform/gdi/bitmap_pixels.h"
+#include "platform/base/lasterror.h"
 #include "platform/gdi/gdi.h"
 
 namespace {

@@ -3,8 +3,8 @@
 
 #include <optional>
 
-#include "platform/com/rgba_image.h"
-#include "platform/core/types.h"
+#include "../gdi/rgba_image.h"
+#include "../base/types.h"
 
 #define ILC_MASK 0x0001u
 #define ILC_COLOR 0x0000u

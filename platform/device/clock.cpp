@@ -7,7 +7,6 @@
 #include <string>
 #include <thread>
 
-#include "platform/core/tick.h"
 #include "platform/device/device.h"
 
 namespace platform {
@@ -92,21 +91,10 @@ void ResetClock(const Profile& profile) {
     s.bootTime = tm;
 }
 
-}  // namespace platform
-
-DWORD GetTickCount() { return static_cast<DWORD>(platform::Now64()); }
-
-void Sleep(DWORD milliseconds) {
-    if (milliseconds == INFINITE) {
-        for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
-    }
-    platform::AdvanceClock(milliseconds);
-}
-
-void GetLocalTime(SYSTEMTIME* time) {
+void LocalTime(SYSTEMTIME* time) {
     if (!time) return;
-    auto& s = platform::State();
-    if (platform::IsVirtualClock()) {
+    auto& s = State();
+    if (IsVirtualClock()) {
         std::tm tm;
         std::uint64_t elapsed;
         {
@@ -118,7 +106,7 @@ void GetLocalTime(SYSTEMTIME* time) {
         std::time_t t = timegm(&tm) + static_cast<std::time_t>(elapsed / 1000);
         std::tm now{};
         gmtime_r(&t, &now);
-        platform::FillSystemTime(now, static_cast<int>(elapsed % 1000), time);
+        FillSystemTime(now, static_cast<int>(elapsed % 1000), time);
         return;
     }
     auto wall = std::chrono::system_clock::now();
@@ -126,10 +114,7 @@ void GetLocalTime(SYSTEMTIME* time) {
     std::tm now{};
     localtime_r(&t, &now);
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(wall.time_since_epoch()).count() % 1000;
-    platform::FillSystemTime(now, static_cast<int>(ms), time);
+    FillSystemTime(now, static_cast<int>(ms), time);
 }
 
-void GetSystemTime(SYSTEMTIME* time) {
-    // The device keeps no time zone of its own: UTC and local time agree.
-    GetLocalTime(time);
-}
+}  // namespace platform

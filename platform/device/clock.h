@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "platform/core/types.h"
+#include "platform/base/types.h"
 #include "platform/device/profile.h"
 
 namespace platform {
@@ -26,5 +26,8 @@ void AdvanceClockTo(std::uint64_t tick);
 
 // Called when the device's profile is (re)read.
 void ResetClock(const Profile& profile);
+// The device's local date and time (on the virtual clock, the profile's
+// date and time moved on by the ticks since it started).
+void LocalTime(SYSTEMTIME* time);
 
 }  // namespace platform

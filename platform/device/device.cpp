@@ -2,14 +2,14 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <sstream>
 #include <system_error>
 
-#include "platform/com/image_components.h"
-#include "platform/core/host_text.h"
+#include "platform/base/host_text.h"
 #include "platform/device/clock.h"
 
 namespace platform {
@@ -25,8 +25,11 @@ struct DeviceHolder {
     static std::unique_ptr<Device> Make(std::filesystem::path root, bool temporary) {
         return std::unique_ptr<Device>(new Device(std::move(root), temporary));
     }
-    ~DeviceHolder() = default;
+    // Nothing found after the device is gone at exit.
+    ~DeviceHolder() { Device::current_.store(nullptr); }
 };
+
+std::atomic<Device*> Device::current_{nullptr};
 
 Device::Device(std::filesystem::path root, bool temporary) : root_(std::move(root)), temporary_(temporary) {}
 
@@ -58,13 +61,17 @@ void Device::SetProfile(const Profile& profile) {
     profile_ = profile;
     WriteHostText(ProfilePath(), FormatProfile(profile));
     ResetClock(profile_);
-    // The profile says which system libraries the device has.
-    if (systemLibraries_) InstallImageLibraries();
+    // The profile says which system libraries the device has; the set-up
+    // step brings them in line.
+    if (systemLibraries_) systemLibrariesDue_ = true;
 }
 
 Device& Device::Current() {
+    // Found once; later calls only read the pointer, so any section may ask
+    // for the device from under its own lock.
+    if (Device* device = current_.load(std::memory_order_acquire)) return *device;
     auto& holder = DeviceHolder::Get();
-    std::unique_lock lock(holder.mutex);
+    std::lock_guard lock(holder.mutex);
     if (!holder.device) {
         const char* env = std::getenv("HANDHELD_DEVICE");
         if (env && *env) {
@@ -73,29 +80,26 @@ Device& Device::Current() {
             auto dir = std::filesystem::temp_directory_path() / ("zkbd-device-" + std::to_string(getpid()));
             holder.device = DeviceHolder::Make(dir, true);
         }
-        bool isNew = holder.device->LayOut({});
-        Device& device = *holder.device;
-        lock.unlock();
-        // A new device gets its system libraries; they need the device itself.
-        if (isNew) InstallImageLibraries();
-        return device;
+        // A new device still needs its system libraries: the set-up step
+        // (program start, SetUpDevice) installs them.
+        holder.device->systemLibrariesDue_ = holder.device->LayOut({});
+        current_.store(holder.device.get(), std::memory_order_release);
     }
     return *holder.device;
 }
 
 Device& Device::Open(const std::filesystem::path& root, const std::string& readyProfile, bool systemLibraries) {
     auto& holder = DeviceHolder::Get();
-    std::unique_lock lock(holder.mutex);
+    std::lock_guard lock(holder.mutex);
     if (holder.device) holder.retired.push_back(std::move(holder.device));
     auto absolute = std::filesystem::absolute(root);
     holder.device = DeviceHolder::Make(absolute, false);
     holder.device->systemLibraries_ = systemLibraries;
-    bool isNew = holder.device->LayOut(readyProfile);
+    const bool isNew = holder.device->LayOut(readyProfile);
+    holder.device->systemLibrariesDue_ = isNew && systemLibraries;
     setenv("HANDHELD_DEVICE", absolute.c_str(), 1);
-    Device& device = *holder.device;
-    lock.unlock();
-    if (isNew && systemLibraries) InstallImageLibraries();
-    return device;
+    current_.store(holder.device.get(), std::memory_order_release);
+    return *holder.device;
 }
 
 }  // namespace platform

@@ -8,10 +8,13 @@
 // A process finds its device in the environment variable HANDHELD_DEVICE.
 // Without it the process gets a private device in a temporary folder, which
 // is removed when the process ends. An empty or missing folder is a new
-// device and is laid out on first use, with the system libraries its
-// profile asks for (the imaging component, imgdecmp.dll).
+// device and is laid out on first use. Finding the device installs nothing:
+// the system libraries its profile asks for (the imaging component,
+// imgdecmp.dll) come with the set-up step above the registry and COM
+// (platform/setup), which a program's start runs.
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <string>
 
@@ -21,14 +24,16 @@ namespace platform {
 
 class Device {
 public:
-    // The device of this process, opened on first use.
+    // The device of this process, opened on first use. Takes no lock once
+    // found, and never touches the registry or the system libraries.
     static Device& Current();
 
     // Makes the device at root the current one (laying it out when new) and
     // sets HANDHELD_DEVICE so that child processes run on it too. A ready
     // profile name, when given, is written to a new device's profile.ini.
-    // Without systemLibraries the device stays bare: nothing is installed
-    // into it (tests of the file system and the registry want that).
+    // Without systemLibraries the device stays bare: the set-up step
+    // installs nothing into it (tests of the file system and the registry
+    // want that).
     static Device& Open(const std::filesystem::path& root, const std::string& readyProfile = {},
                         bool systemLibraries = true);
 
@@ -41,8 +46,14 @@ public:
 
     const Profile& profile() const { return profile_; }
     // Replaces the profile and writes it to profile.ini (tests and the
-    // handheld); the system libraries follow the new profile.
+    // handheld); the next set-up step brings the system libraries in line
+    // with the new profile.
     void SetProfile(const Profile& profile);
+
+    // Whether the set-up step still has to install the system libraries
+    // (a new device, or a new profile); the step clears it when done.
+    bool SystemLibrariesDue() const { return systemLibrariesDue_.load(); }
+    void SetSystemLibrariesDue(bool due) { systemLibrariesDue_.store(due); }
 
     ~Device();
     Device(const Device&) = delete;
@@ -57,6 +68,8 @@ private:
     Profile profile_;
     bool temporary_;
     bool systemLibraries_ = true;
+    std::atomic<bool> systemLibrariesDue_{false};
+    static std::atomic<Device*> current_;
     friend struct DeviceHolder;
 };
 

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <sstream>
 
-#include "platform/core/host_text.h"
-#include "platform/core/utf.h"
+#include "platform/base/host_text.h"
+#include "platform/base/utf.h"
 #include "platform/device/clock.h"
 #include "platform/device/device.h"
 

@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <sstream>
 
-#include "platform/core/host_text.h"
-#include "platform/core/lasterror.h"
-#include "platform/core/utf.h"
+#include "platform/base/host_text.h"
+#include "platform/base/lasterror.h"
+#include "platform/base/utf.h"
 #include "platform/fs/devicelock.h"
 #include "platform/fs/devicepath.h"
 #include "platform/fs/hosterror.h"

@@ -15,7 +15,7 @@
 #include <map>
 #include <string>
 
-#include "platform/core/types.h"
+#include "platform/base/types.h"
 #include "platform/fs/file.h"
 
 namespace platform {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/core/utf.h"
+#include "platform/base/utf.h"
 #include "platform/device/device.h"
 #include "platform/fs/names.h"
 

@@ -6,7 +6,7 @@
 // names. Every call sets the error code (GetLastError) when it fails.
 #pragma once
 
-#include "platform/core/types.h"
+#include "../base/types.h"
 
 using PLONG = LONG*;
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/core/lasterror.h"
-#include "platform/core/utf.h"
+#include "platform/base/lasterror.h"
+#include "platform/base/utf.h"
 #include "platform/fs/attributes.h"
 #include "platform/fs/devicelock.h"
 #include "platform/fs/devicepath.h"

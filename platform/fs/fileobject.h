@@ -5,7 +5,7 @@
 
 #include <unistd.h>
 
-#include "platform/core/handles.h"
+#include "platform/base/handles.h"
 
 namespace platform {
 

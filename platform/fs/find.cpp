@@ -9,9 +9,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/core/handles.h"
-#include "platform/core/lasterror.h"
-#include "platform/core/utf.h"
+#include "platform/base/handles.h"
+#include "platform/base/lasterror.h"
+#include "platform/base/utf.h"
 #include "platform/fs/attributes.h"
 #include "platform/fs/devicepath.h"
 #include "platform/fs/file.h"

@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "platform/core/lasterror.h"
+#include "platform/base/lasterror.h"
 #include "platform/fs/file.h"
 
 namespace platform {

@@ -1,7 +1,7 @@
 // The platform's error code for a failed host call.
 #pragma once
 
-#include "platform/core/types.h"
+#include "platform/base/types.h"
 
 namespace platform {
 

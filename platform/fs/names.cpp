@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/core/wstring.h"
+#include "platform/base/wstring.h"
 
 namespace platform {
 

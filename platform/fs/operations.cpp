@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/core/lasterror.h"
-#include "platform/core/utf.h"
+#include "platform/base/lasterror.h"
+#include "platform/base/utf.h"
 #include "platform/fs/attributes.h"
 #include "platform/fs/devicelock.h"
 #include "platform/fs/devicepath.h"

@@ -9,7 +9,7 @@
 // between testing and taking.
 #pragma once
 
-#include "platform/core/types.h"
+#include "platform/base/types.h"
 
 namespace platform {
 

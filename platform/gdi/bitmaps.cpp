@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "platform/core/lasterror.h"
+#include "platform/base/lasterror.h"
 #include "platform/device/device.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/objects.h"

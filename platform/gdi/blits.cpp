@@ -1,7 +1,7 @@
 // BitBlt, StretchBlt, PatBlt and TransparentImage.
 #include <utility>
 
-#include "platform/core/lasterror.h"
+#include "platform/base/lasterror.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/objects.h"
 #include "platform/gdi/painter.h"

@@ -1,7 +1,7 @@
 // Rectangle regions and the clipping of a device context. A window context
 // starts clipped to its clip rectangles (the update region less the
 // children); what a program adds narrows that, never widens it.
-#include "platform/core/lasterror.h"
+#include "platform/base/lasterror.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/objects.h"
 #include "platform/gdi/rects.h"

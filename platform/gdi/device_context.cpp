@@ -1,6 +1,6 @@
 // Memory and window device contexts, selection, saved states, colours and
 // the capabilities of the device.
-#include "platform/core/lasterror.h"
+#include "platform/base/lasterror.h"
 #include "platform/device/device.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/objects.h"

@@ -2,8 +2,8 @@
 // clipping and DT_CALCRECT.
 #include <algorithm>
 
-#include "platform/core/lasterror.h"
-#include "platform/core/utf.h"
+#include "platform/base/lasterror.h"
+#include "platform/base/utf.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/rects.h"
 #include "platform/gdi/text_run.h"

@@ -13,7 +13,7 @@
 #include <map>
 #include <tuple>
 
-#include "platform/core/utf.h"
+#include "platform/base/utf.h"
 
 namespace platform::gdi {
 

@@ -3,9 +3,9 @@
 // or of a deleted object makes a call fail (ERROR_INVALID_HANDLE), never crash.
 #pragma once
 
-#include "platform/core/types.h"
-#include "platform/gdi/gdi_records.h"
-#include "platform/gdi/surface.h"
+#include "../base/types.h"
+#include "gdi_records.h"
+#include "surface.h"
 
 // ---- device contexts ------------------------------------------------------------
 HDC CreateCompatibleDC(HDC dc);

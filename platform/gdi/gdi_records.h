@@ -2,7 +2,7 @@
 // published field orders and values.
 #pragma once
 
-#include "platform/core/types.h"
+#include "../base/types.h"
 
 // ---- records ----------------------------------------------------------------
 struct BITMAP {

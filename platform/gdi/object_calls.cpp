@@ -1,7 +1,7 @@
 // DeleteObject, GetObjectW and GetObjectType for every kind of object.
 #include <cstring>
 
-#include "platform/core/lasterror.h"
+#include "platform/base/lasterror.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/objects.h"
 

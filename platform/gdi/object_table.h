@@ -7,7 +7,7 @@
 #include <memory>
 #include <mutex>
 
-#include "platform/core/types.h"
+#include "platform/base/types.h"
 
 namespace platform::gdi {
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "platform/core/types.h"
+#include "platform/base/types.h"
 
 namespace platform::gdi {
 

@@ -5,7 +5,7 @@
 #include <vector>
 #include <utility>
 
-#include "platform/core/lasterror.h"
+#include "platform/base/lasterror.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/objects.h"
 #include "platform/gdi/painter.h"

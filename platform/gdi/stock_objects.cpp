@@ -1,6 +1,6 @@
 #include <array>
 
-#include "platform/core/lasterror.h"
+#include "platform/base/lasterror.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/stock.h"
 

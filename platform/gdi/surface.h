@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/core/types.h"
+#include "../base/types.h"
 
 namespace platform {
 

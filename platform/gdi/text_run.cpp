@@ -1,6 +1,6 @@
 #include "platform/gdi/text_run.h"
 
-#include "platform/core/utf.h"
+#include "platform/base/utf.h"
 #include "platform/device/device.h"
 #include "platform/gdi/gdi.h"
 

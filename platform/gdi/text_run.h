@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/core/utf.h"
+#include "platform/base/utf.h"
 #include "platform/gdi/font_engine.h"
 #include "platform/gdi/objects.h"
 #include "platform/gdi/painter.h"

@@ -3,8 +3,8 @@
 // implements is described, the rest answers E_NOTIMPL.
 #pragma once
 
-#include "platform/com/com.h"
-#include "platform/core/types.h"
+#include "../com/com.h"
+#include "../base/types.h"
 
 // {327ABDA8-072B-11D3-9D7B-0000F81EF32E}
 extern const CLSID CLSID_ImagingFactory;

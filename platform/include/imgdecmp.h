@@ -2,7 +2,7 @@
 // at run time. Its one entry decodes a whole image into a bitmap.
 #pragma once
 
-#include "platform/core/types.h"
+#include "../base/types.h"
 
 class IImageRender;
 

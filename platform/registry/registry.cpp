@@ -7,7 +7,7 @@
 #include <span>
 #include <unordered_map>
 
-#include "platform/core/utf.h"
+#include "platform/base/utf.h"
 #include "platform/device/device.h"
 #include "platform/registry/registry_store.h"
 
@@ -34,9 +34,7 @@ struct Registry {
     DWORD next = kFirstKeyHandle;
 
     // The store of the current device. Handles of an earlier device in this
-    // process are dropped with it. The device is found before the mutex is
-    // taken: a device that is new registers its system libraries first,
-    // which calls the registry.
+    // process are dropped with it.
     RegistryStore& Store(const Device& current) {
         if (device != &current || !store) {
             device = &current;
@@ -62,8 +60,8 @@ Registry& TheRegistry() {
 }
 
 // One call's hold on the registry: the current device's store, under the
-// registry's lock. The device is found before the lock is taken, since a new
-// device registers its system libraries through the registry.
+// registry's lock. (Finding the device calls nothing above it, so the order
+// of the two does not matter.)
 struct Call {
     Registry& registry = TheRegistry();
     const Device& device = Device::Current();

@@ -6,7 +6,7 @@
 // their error code as the result and leave the last error alone.
 #pragma once
 
-#include "platform/core/types.h"
+#include "../base/types.h"
 
 // The predefined roots. HKEY_CLASSES_ROOT is a root of its own on the device.
 #define HKEY_CLASSES_ROOT (HandleFromValue<HKEY>(0x80000000u))

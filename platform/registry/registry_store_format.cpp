@@ -4,7 +4,7 @@
 #include <set>
 #include <unordered_set>
 
-#include "platform/core/utf.h"
+#include "platform/base/utf.h"
 #include "platform/registry/registry.h"
 
 namespace platform {

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/core/tick.h"
+#include "platform/kernel/tick.h"
 #include "platform/device/clock.h"
 #include "platform/device/device.h"
 #include "platform/fs/file.h"

@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/core/handles.h"
+#include "platform/base/handles.h"
 
 namespace platform {
 

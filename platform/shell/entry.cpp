@@ -2,8 +2,9 @@
 
 #include <vector>
 
-#include "platform/core/module.h"
-#include "platform/core/utf.h"
+#include "platform/kernel/module.h"
+#include "platform/base/utf.h"
+#include "platform/setup/system_libraries.h"
 #include "platform/shell/process.h"
 
 namespace platform {
@@ -36,6 +37,8 @@ std::u16string CommandLineFromArguments(int argc, char** argv) {
 }
 
 int RunProgramEntry(int argc, char** argv, WinMainFunction winMain) {
+    // A program started on a new device finds its system libraries there.
+    SetUpDevice();
     std::u16string line = CommandLineFromArguments(argc, argv);
     // The program may write into its command line, as on the device.
     std::vector<WCHAR> buffer(line.begin(), line.end());

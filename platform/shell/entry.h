@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "platform/core/types.h"
+#include "platform/base/types.h"
 
 namespace platform {
 

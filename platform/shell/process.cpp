@@ -3,9 +3,9 @@
 
 #include <unistd.h>
 
-#include "platform/core/handles.h"
-#include "platform/core/lasterror.h"
-#include "platform/core/utf.h"
+#include "platform/base/handles.h"
+#include "platform/base/lasterror.h"
+#include "platform/base/utf.h"
 #include "platform/device/journal.h"
 #include "platform/fs/names.h"
 #include "platform/shell/child.h"

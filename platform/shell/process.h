@@ -8,7 +8,7 @@
 // program's device path, the command line and the process id.
 #pragma once
 
-#include "platform/core/types.h"
+#include "../base/types.h"
 
 // ---- CreateProcessW ---------------------------------------------------------
 struct STARTUPINFOW {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/handles.h"
-#include "platform/core/lasterror.h"
+#include "platform/base/handles.h"
+#include "platform/base/lasterror.h"
 #include "platform/device/clock.h"
 #include "platform/device/device.h"
 #include "platform/device/journal.h"

@@ -4,7 +4,7 @@
 // (audio_output.h) when the handheld has connected one.
 #pragma once
 
-#include "platform/core/types.h"
+#include "../base/types.h"
 
 #define SND_SYNC 0x0000u       // return when the sound has played
 #define SND_ASYNC 0x0001u      // return at once, the sound plays on

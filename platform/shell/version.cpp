@@ -1,6 +1,6 @@
 #include "platform/shell/version.h"
 
-#include "platform/core/lasterror.h"
+#include "platform/base/lasterror.h"
 #include "platform/device/device.h"
 
 BOOL GetVersionExW(LPOSVERSIONINFOW info) {

@@ -1,7 +1,7 @@
 // The platform's version, as the device profile gives it.
 #pragma once
 
-#include "platform/core/types.h"
+#include "../base/types.h"
 
 struct OSVERSIONINFOW {
     DWORD dwOSVersionInfoSize;

@@ -1,5 +1,5 @@
 // The caret: a rectangle of the owner's client area shown inverted.
-#include "platform/core/lasterror.h"
+#include "platform/base/lasterror.h"
 #include "platform/window/window_state.h"
 
 namespace platform::wm {

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <type_traits>
 
-#include "platform/core/lasterror.h"
-#include "platform/core/utf.h"
+#include "platform/base/lasterror.h"
+#include "platform/base/utf.h"
 #include "platform/window/window_state.h"
 
 namespace platform::wm {

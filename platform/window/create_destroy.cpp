@@ -1,8 +1,8 @@
 // Creating and destroying windows.
 #include <algorithm>
 
-#include "platform/core/lasterror.h"
-#include "platform/core/utf.h"
+#include "platform/base/lasterror.h"
+#include "platform/base/utf.h"
 #include "platform/device/device.h"
 #include "platform/window/window_state.h"
 

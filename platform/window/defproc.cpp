@@ -1,7 +1,7 @@
 // What a window does with a message its own procedure leaves alone.
 #include <algorithm>
 
-#include "platform/core/utf.h"
+#include "platform/base/utf.h"
 #include "platform/gdi/gdi.h"
 #include "platform/window/window_state.h"
 

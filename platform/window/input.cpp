@@ -1,8 +1,8 @@
 // Input state: activation, focus, capture, enabled windows, key states,
 // character translation, and injected pen and key input. The active window,
 // the focus and the capture are kept once per process.
-#include "platform/core/lasterror.h"
-#include "platform/core/tick.h"
+#include "platform/base/lasterror.h"
+#include "platform/kernel/tick.h"
 #include "platform/window/drive.h"
 #include "platform/window/window_state.h"
 

@@ -2,7 +2,7 @@
 // keys, mouse-key flags, activation states, hit-test results.
 #pragma once
 
-#include "platform/core/types.h"
+#include "../base/types.h"
 
 struct MSG {
     HWND hwnd;

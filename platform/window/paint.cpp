@@ -5,7 +5,7 @@
 // coordinates; rcPaint and the clip of BeginPaint are that rectangle.
 #include <algorithm>
 
-#include "platform/core/lasterror.h"
+#include "platform/base/lasterror.h"
 #include "platform/device/device.h"
 #include "platform/gdi/gdi.h"
 #include "platform/window/screen.h"

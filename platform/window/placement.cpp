@@ -2,7 +2,7 @@
 // conversion of points between windows and the screen.
 #include <algorithm>
 
-#include "platform/core/lasterror.h"
+#include "platform/base/lasterror.h"
 #include "platform/device/device.h"
 #include "platform/window/window_state.h"
 

@@ -12,8 +12,8 @@
 
 #include <chrono>
 
-#include "platform/core/lasterror.h"
-#include "platform/core/tick.h"
+#include "platform/base/lasterror.h"
+#include "platform/kernel/tick.h"
 #include "platform/device/clock.h"
 #include "platform/window/window_state.h"
 

@@ -2,7 +2,7 @@
 // half-open: left and top inside, right and bottom outside.
 #pragma once
 
-#include "platform/core/types.h"
+#include "../base/types.h"
 
 BOOL SetRect(LPRECT rect, int left, int top, int right, int bottom);
 BOOL SetRectEmpty(LPRECT rect);

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/core/types.h"
+#include "platform/base/types.h"
 #include "platform/gdi/surface.h"
 
 namespace platform {

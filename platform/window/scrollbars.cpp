@@ -2,7 +2,7 @@
 // WS_VSCROLL or WS_HSCROLL: an arrow box at each end, the track, the thumb.
 #include <algorithm>
 
-#include "platform/core/lasterror.h"
+#include "platform/base/lasterror.h"
 #include "platform/window/window_state.h"
 
 namespace platform::wm {

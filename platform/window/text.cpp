@@ -1,6 +1,6 @@
 // Window text goes through WM_SETTEXT and WM_GETTEXT, so that controls can
 // keep their text their own way.
-#include "platform/core/lasterror.h"
+#include "platform/base/lasterror.h"
 #include "platform/window/window_state.h"
 
 BOOL SetWindowTextW(HWND window, LPCWSTR text) {

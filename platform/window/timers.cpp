@@ -3,7 +3,7 @@
 // that thread's loop finds nothing else to do.
 #include <algorithm>
 
-#include "platform/core/lasterror.h"
+#include "platform/base/lasterror.h"
 #include "platform/device/clock.h"
 #include "platform/window/window_state.h"
 

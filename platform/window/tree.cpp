@@ -1,8 +1,8 @@
 // The window tree: parents, owners, children, siblings, and finding windows.
 #include <algorithm>
 
-#include "platform/core/lasterror.h"
-#include "platform/core/utf.h"
+#include "platform/base/lasterror.h"
+#include "platform/base/utf.h"
 #include "platform/window/window_state.h"
 
 using namespace platform::wm;

@@ -7,9 +7,9 @@
 // pointer-sized, because programs keep pointers there and we run 64-bit.
 #pragma once
 
-#include "platform/core/types.h"
-#include "platform/window/messages.h"
-#include "platform/window/rect.h"
+#include "../base/types.h"
+#include "messages.h"
+#include "rect.h"
 
 using WNDPROC = LRESULT (*)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 using TIMERPROC = void (*)(HWND window, UINT message, UINT_PTR id, DWORD tick);

@@ -1,7 +1,7 @@
 // Values kept with a window: GetWindowLongW and SetWindowLongW.
 #include <cstring>
 
-#include "platform/core/lasterror.h"
+#include "platform/base/lasterror.h"
 #include "platform/window/window_state.h"
 
 using namespace platform::wm;

@@ -4,7 +4,7 @@
 #include <optional>
 #include <span>
 
-#include "platform/com/dib_reader.h"
+#include "platform/gdi/dib_reader.h"
 #include "platform/com/png_decoder.h"
 
 namespace rc {

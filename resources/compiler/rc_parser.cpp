@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/core/utf.h"
+#include "platform/base/utf.h"
 
 namespace rc {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/utf.h"
+#include "platform/base/utf.h"
 
 namespace rc {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "foundation/file_utilities.h"
-#include "platform/core/utf.h"
+#include "platform/base/utf.h"
 #include "tests/support/temp_device.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/com/image_components.h"
+#include "platform/setup/system_libraries.h"
 #include "platform/com/imaging_factory.h"
 #include "platform/com/imgdecmp_decoder.h"
 #include "platform/gdi/surface.h"

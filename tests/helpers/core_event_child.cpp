@@ -14,7 +14,7 @@
 
 #include <windows.h>
 
-#include "platform/core/utf.h"
+#include "platform/base/utf.h"
 
 int main(int argc, char** argv) {
     if (argc < 3) return 2;

@@ -6,7 +6,7 @@
 
 #include <windows.h>
 
-#include "platform/core/utf.h"
+#include "platform/base/utf.h"
 
 namespace {
 void PrintFileName(HMODULE module) {

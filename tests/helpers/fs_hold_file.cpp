@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/core/handles.h"
-#include "platform/core/utf.h"
+#include "platform/base/handles.h"
+#include "platform/base/utf.h"
 #include "platform/fs/file.h"
 #include "platform/shell/entry.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/types.h"
+#include "platform/base/types.h"
 
 namespace registry_test {
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/core/utf.h"
+#include "platform/base/utf.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/utf.h"
+#include "platform/base/utf.h"
 #include "tests/helpers/registry_pattern.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <windows.h>
 
 #include "foundation/trace_log.h"
-#include "platform/core/utf.h"
+#include "platform/base/utf.h"
 
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) TraceMessage(u"%s\n", platform::FromUtf8(argv[i]));

@@ -2,7 +2,7 @@
 #include <windows.h>
 
 #include "imaging.h"
-#include "platform/com/image_components.h"
+#include "platform/setup/system_libraries.h"
 #include "platform/com/imaging_factory.h"
 #include "tests/support/temp_device.h"
 

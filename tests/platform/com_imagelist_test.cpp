@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "platform/com/bitmap_pixels.h"
+#include "platform/gdi/bitmap_pixels.h"
 
 namespace {
 

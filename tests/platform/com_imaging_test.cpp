@@ -3,7 +3,7 @@
 
 #include "imaging.h"
 #include "imgdecmp.h"
-#include "platform/com/image_components.h"
+#include "platform/setup/system_libraries.h"
 #include "tests/platform/com_png_writer.h"
 #include "tests/support/temp_device.h"
 

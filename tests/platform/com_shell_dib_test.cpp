@@ -1,4 +1,4 @@
-#include "platform/com/shell_dib.h"
+#include "platform/gdi/shell_dib.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>

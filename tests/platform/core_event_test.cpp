@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/core/event_internal.h"
+#include "platform/kernel/event_internal.h"
 #include "tests/support/temp_device.h"
 
 extern char** environ;

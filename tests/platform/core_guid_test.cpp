@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "platform/core/utf.h"
+#include "platform/base/utf.h"
 
 #include <string>
 

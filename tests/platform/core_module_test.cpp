@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/core/module_internal.h"
-#include "platform/core/utf.h"
+#include "platform/kernel/module_internal.h"
+#include "platform/base/utf.h"
 #include "tests/support/temp_device.h"
 
 namespace fs = std::filesystem;
@@ -108,6 +108,64 @@ TEST(Modules, LoadingCallsDllMainOnceAndFreeingTheLastReferenceDetaches) {
     EXPECT_EQ(GetModuleHandleW(u"ZKBDSVR.dll"), nullptr);
     EXPECT_FALSE(FreeLibrary(first));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+}
+
+TEST(Modules, ALibraryFindsItselfByAnAddressInsideIt) {
+    testing_support::TempDevice device;
+    InstallTestLibrary(device, "Program Files/Zantro/ZKBDSVR.dll");
+    HMODULE library = LoadLibraryW(u"\\Program Files\\Zantro\\ZKBDSVR.dll");
+    ASSERT_NE(library, nullptr) << platform::LastModuleLoadError();
+    auto add = Proc<int (*)(int, int)>(library, u"CoreTestAdd");
+    ASSERT_TRUE(add);
+    const auto inside = reinterpret_cast<LPCWSTR>(add);
+    constexpr DWORD kByAddress = GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT;
+
+    HMODULE found = nullptr;
+    ASSERT_TRUE(GetModuleHandleExW(kByAddress, inside, &found));
+    EXPECT_EQ(found, library);
+    ASSERT_TRUE(GetModuleHandleExW(kByAddress, reinterpret_cast<LPCWSTR>(&RecordDllMain), &found));
+    EXPECT_EQ(found, GetModuleHandleW(nullptr));
+
+    // Without UNCHANGED_REFCOUNT the caller holds a reference of its own.
+    ASSERT_TRUE(GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, inside, &found));
+    EXPECT_TRUE(FreeLibrary(library));
+    EXPECT_EQ(GetModuleHandleW(u"ZKBDSVR.dll"), library);
+    EXPECT_TRUE(FreeLibrary(found));
+    EXPECT_EQ(GetModuleHandleW(u"ZKBDSVR.dll"), nullptr);
+
+    // A pinned library outlives every FreeLibrary of its users (a name of
+    // its own, since it stays loaded to the end of the process).
+    InstallTestLibrary(device, "Program Files/Pinned/PinTest.dll");
+    library = LoadLibraryW(u"\\Program Files\\Pinned\\PinTest.dll");
+    ASSERT_NE(library, nullptr) << platform::LastModuleLoadError();
+    ASSERT_TRUE(GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_PIN, u"PinTest.dll", &found));
+    EXPECT_EQ(found, library);
+    EXPECT_TRUE(FreeLibrary(library));
+    EXPECT_TRUE(FreeLibrary(library));
+    EXPECT_EQ(GetModuleHandleW(u"PinTest.dll"), library);
+
+    struct Refused {
+        DWORD flags;
+        LPCWSTR name;
+        bool withResult;
+        DWORD error;
+    };
+    const int onTheStack = 0;
+    for (const Refused& r : {Refused{kByAddress, inside, false, ERROR_INVALID_PARAMETER},
+                             Refused{0x8, inside, true, ERROR_INVALID_PARAMETER},
+                             Refused{GET_MODULE_HANDLE_EX_FLAG_PIN | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                                     u"PinTest.dll", true, ERROR_INVALID_PARAMETER},
+                             Refused{kByAddress, reinterpret_cast<LPCWSTR>(&onTheStack), true, ERROR_MOD_NOT_FOUND},
+                             Refused{GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT, u"nothere.dll", true,
+                                     ERROR_MOD_NOT_FOUND}}) {
+        HMODULE result = library;
+        SetLastError(0);
+        EXPECT_FALSE(GetModuleHandleExW(r.flags, r.name, r.withResult ? &result : nullptr)) << r.flags;
+        EXPECT_EQ(GetLastError(), r.error) << r.flags;
+        if (r.withResult) {
+            EXPECT_EQ(result, nullptr) << r.flags;
+        }
+    }
 }
 
 TEST(Modules, FailuresReportTheirErrors) {

@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <string>
 #include <fstream>
 
 #include "platform/device/clock.h"
 #include "platform/device/journal.h"
-#include "platform/core/utf.h"
+#include "platform/base/utf.h"
 #include "platform/device/profile.h"
+#include "platform/setup/system_libraries.h"
 #include "tests/support/temp_device.h"
 
 using platform::ParseProfile;
@@ -80,6 +84,32 @@ TEST(Device, NewFolderIsLaidOut) {
     for (auto sub : {"fs", "registry", "run", "profile.ini"})
         EXPECT_TRUE(std::filesystem::exists(device.root() / sub)) << sub;
     EXPECT_EQ(device.device().profile().screenWidth, 320);
+}
+
+TEST(Device, SystemLibrariesComeWithTheSetUpStepNotWithFindingTheDevice) {
+    const auto root = std::filesystem::temp_directory_path() / ("zkbd-setup-" + std::to_string(getpid()));
+    for (bool bare : {false, true}) {
+        std::filesystem::remove_all(root);
+        platform::Device& device = platform::Device::Open(root, {}, !bare);
+        const auto imaging = device.FsRoot() / "Windows" / "imaging.dll";
+        const auto imgdecmp = device.FsRoot() / "Windows" / "imgdecmp.dll";
+        EXPECT_FALSE(std::filesystem::exists(imaging)) << bare;
+        EXPECT_EQ(device.SystemLibrariesDue(), !bare);
+        EXPECT_TRUE(platform::SetUpDevice()) << bare;
+        EXPECT_EQ(std::filesystem::exists(imaging), !bare);
+        EXPECT_EQ(std::filesystem::exists(imgdecmp), !bare);
+        EXPECT_FALSE(device.SystemLibrariesDue());
+        if (bare) continue;
+        // A new profile without the component: the next set-up removes it.
+        auto p = device.profile();
+        p.imaging = false;
+        device.SetProfile(p);
+        EXPECT_TRUE(std::filesystem::exists(imaging));
+        EXPECT_TRUE(platform::SetUpDevice());
+        EXPECT_FALSE(std::filesystem::exists(imaging));
+        EXPECT_TRUE(std::filesystem::exists(imgdecmp));
+    }
+    std::filesystem::remove_all(root);
 }
 
 TEST(VirtualClock, SleepMovesTheTickCountExactlyWithoutWaiting) {

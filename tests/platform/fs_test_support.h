@@ -6,10 +6,10 @@
 #include <sstream>
 #include <string>
 
-#include "platform/core/handles.h"
-#include "platform/core/lasterror.h"
-#include "platform/core/tick.h"
-#include "platform/core/utf.h"
+#include "platform/base/handles.h"
+#include "platform/base/lasterror.h"
+#include "platform/kernel/tick.h"
+#include "platform/base/utf.h"
 #include "platform/device/device.h"
 #include "platform/fs/file.h"
 

@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "platform/core/utf.h"
+#include "platform/base/utf.h"
 #include "tests/platform/gdi_test_support.h"
 
 using gdi_testing::DibCanvas;

@@ -11,7 +11,7 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/core/event.h"
+#include "platform/kernel/event.h"
 #include "platform/device/journal.h"
 #include "platform/shell/process.h"
 #include "tests/platform/fs_test_support.h"

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/core/module.h"
-#include "platform/core/utf.h"
+#include "platform/kernel/module.h"
+#include "platform/base/utf.h"
 #include "platform/shell/entry.h"
 #include "platform/shell/process.h"
 

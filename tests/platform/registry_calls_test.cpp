@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/utf.h"
+#include "platform/base/utf.h"
 #include "platform/registry/registry_store_format.h"
 #include "tests/support/temp_device.h"
 

@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/core/utf.h"
+#include "platform/base/utf.h"
 #include "platform/registry/registry_store_format.h"
 #include "tests/helpers/registry_pattern.h"
 #include "tests/support/temp_device.h"

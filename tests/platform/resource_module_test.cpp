@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/core/module_internal.h"
+#include "platform/kernel/module_internal.h"
 #include "tests/support/temp_device.h"
 
 namespace fs = std::filesystem;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/lasterror.h"
-#include "platform/core/tick.h"
+#include "platform/base/lasterror.h"
+#include "platform/kernel/tick.h"
 #include "platform/device/journal.h"
 #include "platform/shell/audio_output.h"
 #include "platform/shell/sound.h"

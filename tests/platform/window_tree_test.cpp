@@ -3,7 +3,7 @@
 #include <future>
 #include <thread>
 
-#include "platform/core/utf.h"
+#include "platform/base/utf.h"
 #include "tests/platform/window_test_support.h"
 
 using namespace window_test;

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "platform/device/device.h"
+#include "platform/setup/system_libraries.h"
 
 namespace testing_support {
 
@@ -27,6 +28,8 @@ public:
             p.virtualClock = virtualClock;
             device.SetProfile(p);
         }
+        // As a program's start would: the system libraries the profile asks for.
+        platform::SetUpDevice();
     }
     ~TempDevice() {
         std::error_code ec;

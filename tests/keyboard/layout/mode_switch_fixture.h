@@ -22,7 +22,7 @@
 #include "foundation/registry_key.h"
 #include "keyboard/window/keyboard_window.h"
 #include "keyboard/window/module_state.h"
-#include "platform/com/image_components.h"
+#include "platform/setup/system_libraries.h"
 #include "platform/device/journal.h"
 #include "platform/gdi/png_io.h"
 #include "platform/window/drive.h"

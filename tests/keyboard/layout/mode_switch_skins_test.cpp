@@ -9,7 +9,7 @@
 #include "keyboard/render/painting.h"
 #include "keyboard/resources/skin_files.h"
 #include "keyboard/window/sip_geometry.h"
-#include "platform/core/utf.h"
+#include "platform/base/utf.h"
 #include "tests/keyboard/layout/mode_switch_fixture.h"
 
 namespace {

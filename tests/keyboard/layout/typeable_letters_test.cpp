@@ -14,7 +14,7 @@
 #include "keyboard/layout/mode_switch.h"
 #include "keyboard/resources/skin_files.h"
 #include "keyboard/render/painting.h"
-#include "platform/core/utf.h"
+#include "platform/base/utf.h"
 #include "tests/keyboard/layout/mode_switch_fixture.h"
 
 namespace {

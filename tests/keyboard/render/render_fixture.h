@@ -13,7 +13,7 @@
 
 #include "keyboard/render/painting.h"
 #include "keyboard/layout/mode_switch.h"
-#include "platform/core/utf.h"
+#include "platform/base/utf.h"
 #include "platform/gdi/surface.h"
 #include "tests/keyboard/layout/mode_switch_fixture.h"
 

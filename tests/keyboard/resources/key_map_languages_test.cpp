@@ -9,7 +9,7 @@
 
 #include "foundation/ini_file.h"
 #include "keyboard/resources/key_map_loader.h"
-#include "platform/core/utf.h"
+#include "platform/base/utf.h"
 #include "tests/keyboard/resources/key_map_test_support.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/core/utf.h"
+#include "platform/base/utf.h"
 #include "tests/keyboard/resources/skin_fixture.h"
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include "foundation/image_decoder.h"
 #include "keyboard/resources/package_name_hash.h"
-#include "platform/com/image_components.h"
+#include "platform/setup/system_libraries.h"
 #include "platform/gdi/png_io.h"
 #include "platform/include/windows.h"
 #include "tests/support/temp_device.h"

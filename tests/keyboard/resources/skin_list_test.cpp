@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "keyboard/resources/skin_files.h"
-#include "platform/core/utf.h"
+#include "platform/base/utf.h"
 #include "tests/keyboard/resources/skin_fixture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "keyboard/layout/keyboard_fonts.h"
 #include "keyboard/resources/keyboard_settings.h"
 #include "keyboard_fixture.h"
-#include "platform/core/utf.h"
+#include "platform/base/utf.h"
 
 using keyboard_testing::FontHeight;
 using keyboard_testing::KeyboardFixture;
