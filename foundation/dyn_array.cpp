@@ -11,8 +11,8 @@ constexpr unsigned long long kLargestStorage = 0x7FFFFFFFull;
 
 }  // namespace
 
-DynArray::DynArray(UINT elementSize, ElementDestructor destroyElement)
-    : destroyElement(destroyElement), count(0), capacity(0), growStep(20), items(nullptr), elementSize(elementSize) {}
+DynArray::DynArray(UINT size, ElementDestructor destroy)
+    : destroyElement(destroy), count(0), capacity(0), growStep(20), items(nullptr), elementSize(size) {}
 
 DynArray::~DynArray() { Clear(); }
 

@@ -10,7 +10,7 @@ constexpr DWORD kLargestStringBytes = 0x7FFFFFFEu;
 
 }  // namespace
 
-RegistryKey::RegistryKey(const WCHAR* basePath, HKEY root) : path{}, root(root), key(nullptr), valueType(0) {
+RegistryKey::RegistryKey(const WCHAR* basePath, HKEY rootKey) : path{}, root(rootKey), key(nullptr), valueType(0) {
     size_t length = basePath ? wcslen(basePath) : 0;
     while (length > 0 && basePath[length - 1] == u'\\') --length;
     // A base path that does not fit names no key: rather than a shortened

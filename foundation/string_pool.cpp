@@ -11,8 +11,8 @@ constexpr UINT kLargestRequest = 0x7FFFFFF0u;
 
 }  // namespace
 
-StringPool::StringPool(UINT blockSize)
-    : blockSize(blockSize), blocks(sizeof(BYTE*)), current(nullptr), used(0), currentCapacity(0) {}
+StringPool::StringPool(UINT size)
+    : blockSize(size), blocks(sizeof(BYTE*)), current(nullptr), used(0), currentCapacity(0) {}
 
 StringPool::~StringPool() { Reset(); }
 

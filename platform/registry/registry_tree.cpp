@@ -22,45 +22,45 @@ bool NamesEqual(std::u16string_view a, std::u16string_view b) {
     return true;
 }
 
-RegistryKeyNode* RegistryKeyNode::FindSubkey(std::u16string_view name) const {
-    auto it = subkeys.find(FoldName(name));
+RegistryKeyNode* RegistryKeyNode::FindSubkey(std::u16string_view wanted) const {
+    auto it = subkeys.find(FoldName(wanted));
     return it == subkeys.end() ? nullptr : it->second.get();
 }
 
-RegistryKeyNode& RegistryKeyNode::SubkeyOrNew(std::u16string_view name, bool* created) {
-    auto [it, inserted] = subkeys.try_emplace(FoldName(name));
+RegistryKeyNode& RegistryKeyNode::SubkeyOrNew(std::u16string_view wanted, bool* created) {
+    auto [it, inserted] = subkeys.try_emplace(FoldName(wanted));
     if (inserted) {
         it->second = std::make_unique<RegistryKeyNode>();
-        it->second->name = name;
+        it->second->name = wanted;
     }
     if (created) *created = inserted;
     return *it->second;
 }
 
-bool RegistryKeyNode::RemoveSubkey(std::u16string_view name) { return subkeys.erase(FoldName(name)) > 0; }
+bool RegistryKeyNode::RemoveSubkey(std::u16string_view wanted) { return subkeys.erase(FoldName(wanted)) > 0; }
 
-RegistryValue* RegistryKeyNode::FindValue(std::u16string_view name) {
+RegistryValue* RegistryKeyNode::FindValue(std::u16string_view wanted) {
     for (auto& v : values)
-        if (NamesEqual(v.name, name)) return &v;
+        if (NamesEqual(v.name, wanted)) return &v;
     return nullptr;
 }
 
-const RegistryValue* RegistryKeyNode::FindValue(std::u16string_view name) const {
-    return const_cast<RegistryKeyNode*>(this)->FindValue(name);
+const RegistryValue* RegistryKeyNode::FindValue(std::u16string_view wanted) const {
+    return const_cast<RegistryKeyNode*>(this)->FindValue(wanted);
 }
 
-void RegistryKeyNode::SetValue(std::u16string_view name, DWORD type, std::vector<BYTE> data) {
-    if (auto* v = FindValue(name)) {
+void RegistryKeyNode::SetValue(std::u16string_view wanted, DWORD type, std::vector<BYTE> data) {
+    if (auto* v = FindValue(wanted)) {
         // The value keeps its place and the case of its first name.
         v->type = type;
         v->data = std::move(data);
         return;
     }
-    values.push_back({std::u16string(name), type, std::move(data)});
+    values.push_back({std::u16string(wanted), type, std::move(data)});
 }
 
-bool RegistryKeyNode::RemoveValue(std::u16string_view name) {
-    auto it = std::find_if(values.begin(), values.end(), [&](const RegistryValue& v) { return NamesEqual(v.name, name); });
+bool RegistryKeyNode::RemoveValue(std::u16string_view wanted) {
+    auto it = std::find_if(values.begin(), values.end(), [&](const RegistryValue& v) { return NamesEqual(v.name, wanted); });
     if (it == values.end()) return false;
     values.erase(it);
     return true;

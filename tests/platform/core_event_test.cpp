@@ -124,7 +124,7 @@ TEST_P(Events, PulseReleasesAllWaitersOfAManualEventAndOneOfAnAutoEvent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(UnnamedAndNamed, Events, ::testing::Values(nullptr, u"ZantroTestEvent"),
-                         [](const auto& info) { return std::string(info.param ? "Named" : "Unnamed"); });
+                         [](const auto& test) { return std::string(test.param ? "Named" : "Unnamed"); });
 
 TEST(NamedEvents, ASecondCreateOpensTheSameEventAndIgnoresItsArguments) {
     testing_support::TempDevice device;

@@ -112,7 +112,7 @@ TEST_P(GdiTransparentImage, StretchesAndLeavesTheTransparentColourOut) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SourceKinds, GdiTransparentImage, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "DeviceContext" : "Bitmap"; });
+                         [](const auto& test) { return test.param ? "DeviceContext" : "Bitmap"; });
 
 TEST(GdiBlit, TransparentImageRefusesBadArguments) {
     DibCanvas source(2, 2), target(2, 2);

@@ -85,9 +85,9 @@ TEST(ScreenPaint, TextAndImagesPaintedInAWindowTreeShowInTheScreenshot) {
     EXPECT_EQ(at(14, 280 + 14), 0x00FF0000u);
     EXPECT_EQ(at(4, 280 + 4), 0x00FFFFFFu);
     // Text ink lies in the label area of each window, and nowhere else.
-    auto ink = [&](int left, int top, int right, int bottom) {
+    auto ink = [&](int left, int upper, int right, int bottom) {
         int n = 0;
-        for (int y = top; y < bottom; ++y)
+        for (int y = upper; y < bottom; ++y)
             for (int x = left; x < right; ++x) {
                 std::uint32_t p = at(x, y);
                 if (p != 0x00FFFFFFu && p != 0x00FF0000u) ++n;

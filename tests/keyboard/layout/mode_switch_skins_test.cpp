@@ -88,6 +88,6 @@ TEST_P(ModeSwitchSkins, SwitchThroughAllSixModes) {
 INSTANTIATE_TEST_SUITE_P(OurSkins, ModeSwitchSkins,
                          ::testing::Values(ScreenCase{"240x320", 1, 1}, ScreenCase{"480x640", 1, 2},
                                            ScreenCase{"320x240", 1, 1}),
-                         [](const auto& info) { return std::string("Screen") + info.param.profile; });
+                         [](const auto& test) { return std::string("Screen") + test.param.profile; });
 
 }  // namespace
