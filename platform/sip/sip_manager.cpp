@@ -13,6 +13,12 @@ SipManager* running = nullptr;
 LRESULT SipWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     // The panel's own pixels are the input method's; nothing to erase.
     if (message == WM_ERASEBKGND) return 1;
+    // The shell tells the top windows that the screen turned; the input
+    // method's window is a child of this one and must hear it too.
+    if (message == WM_SETTINGCHANGE) {
+        for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+            SendMessageW(child, message, wParam, lParam);
+    }
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
