@@ -203,6 +203,7 @@ int IndexAt(HWND w, Edit& e, POINT p) {
     for (int i = lines[line].begin; i <= lines[line].end; ++i) {
         const int here = Width(m.dc, e.text, lines[line].begin, i);
         if (here > x) {
+            if (i == lines[line].begin) return i;
             const int before = Width(m.dc, e.text, lines[line].begin, i - 1);
             return x - before < here - x ? i - 1 : i;
         }

@@ -28,6 +28,7 @@ struct ListBox {
     bool tracking = false;
     int selectionAtDown = -1;
     HWND combo = nullptr;  // set for the list of a combo box
+    bool scrollBar = false;  // made with WS_VSCROLL: the bar comes and goes
 };
 
 int ItemHeight(HWND w, const ListBox& l) {
@@ -49,7 +50,9 @@ void UpdateScrollBar(HWND w, ListBox& l) {
     const int count = static_cast<int>(l.items.size());
     const int visible = VisibleCount(w, l);
     l.top = std::clamp(l.top, 0, std::max(0, count - visible));
-    if (!(StyleOf(w) & WS_VSCROLL)) return;
+    if (!l.scrollBar) return;
+    // The bar shows only while there are lines to scroll to.
+    ShowScrollBar(w, SB_VERT, count > visible);
     SCROLLINFO si{sizeof(si), SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, count - 1), static_cast<UINT>(visible), l.top, 0};
     SetScrollInfo(w, SB_VERT, &si, TRUE);
 }
@@ -151,6 +154,7 @@ LRESULT Handle(HWND w, ListBox& l, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CREATE: {
         const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
         if (!(StyleOf(w) & WS_CHILD) && cs) l.combo = reinterpret_cast<HWND>(cs->lpCreateParams);
+        l.scrollBar = StyleOf(w) & WS_VSCROLL;
         UpdateScrollBar(w, l);
         return 0;
     }

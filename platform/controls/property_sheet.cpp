@@ -59,7 +59,8 @@ RECT PageArea(Sheet& s) {
     GetClientRect(s.window, &client);
     const int sc = look::Scale();
     RECT area{0, TitleHeight() + sc, client.right, client.bottom};
-    if (IsWindowVisible(s.tab)) {
+    // Its own visibility: the sheet itself is still hidden while it is laid out.
+    if (StyleOf(s.tab) & WS_VISIBLE) {
         RECT tab;
         GetWindowRect(s.tab, &tab);
         const int h = tab.bottom - tab.top;
