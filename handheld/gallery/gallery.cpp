@@ -3,9 +3,12 @@
 //   controls-gallery OUTPUT_FOLDER [PROFILE...]   (default 240x320 480x640)
 // Each profile gives PROFILE.png (a check box with the focus),
 // PROFILE-dropped.png (a drop-down list opened, a button held down) and
-// PROFILE-dragged.png (a trackbar's thumb on its way under the pen).
+// PROFILE-dragged.png (a trackbar's thumb on its way under the pen); then
+// PROFILE-sheet.png (a property sheet with tabs along the bottom) and
+// PROFILE-box.png (a message box over it).
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -47,6 +50,80 @@ void Fill(HWND dialog) {
 }
 
 INT_PTR GalleryProc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
+
+INT_PTR PageProc(HWND page, UINT message, WPARAM, LPARAM) {
+    if (message != WM_INITDIALOG) return FALSE;
+    CheckRadioButton(page, 111, 112, 111);
+    for (const char16_t* s : {u"Do not play sound", u"Vibrate", u"Default.wav"})
+        SendDlgItemMessageW(page, 113, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+    SendDlgItemMessageW(page, 113, CB_SETCURSEL, 2, 0);
+    return TRUE;
+}
+
+int SheetCallback(HWND sheet, UINT code, LPARAM lParam) {
+    if (code == PSCB_INITIALIZED) {
+        HWND tab = GetDlgItem(sheet, IDC_PROPSHEET_TAB);
+        SetWindowLongW(tab, GWL_STYLE, GetWindowLongW(tab, GWL_STYLE) | TCS_BOTTOM);
+        SHMENUBARINFO bar{sizeof(bar), sheet, 0, 300, GetModuleHandleW(nullptr), 0, 0, nullptr, 0};
+        SHCreateMenuBar(&bar);
+    }
+    if (code == PSCB_GETTITLE) return LoadStringW(GetModuleHandleW(nullptr), 210, reinterpret_cast<LPWSTR>(lParam), 64) > 0;
+    return 0;
+}
+
+struct SheetShots {
+    std::filesystem::path folder;
+    std::string profile;
+    int step = 0;
+    bool ok = true;
+};
+
+// Shoots the sheet, then a message box over it, then closes both.
+bool PlaySheet(HWND modal, void* context) {
+    auto* shots = static_cast<SheetShots*>(context);
+    const int s = std::max(1, GetDeviceCaps(nullptr, LOGPIXELSY) / 96);
+    switch (shots->step++) {
+    case 0:
+        shots->ok = shots->ok && platform::TakeScreenshot(shots->folder / (shots->profile + "-sheet.png"));
+        MessageBoxW(modal, u"The settings are kept.\n\nShow the keyboard now?", u"Gallery", MB_YESNO | MB_ICONQUESTION);
+        return true;
+    case 1: {
+        shots->ok = shots->ok && platform::TakeScreenshot(shots->folder / (shots->profile + "-box.png"));
+        RECT r;
+        GetWindowRect(modal, &r);
+        const POINT no{(r.left + r.right) / 2 + 30 * s, r.bottom - 20 * s};
+        platform::InjectPen(platform::PenKind::Down, no);
+        platform::InjectPen(platform::PenKind::Up, no);
+        return true;
+    }
+    case 2: PostMessageW(modal, WM_COMMAND, IDOK, 0); return true;
+    default: return false;
+    }
+}
+
+bool ShootSheet(const std::filesystem::path& folder, const std::string& profile) {
+    PROPSHEETPAGEW pages[2] = {};
+    const int templates[2] = {110, 120};
+    for (int i = 0; i < 2; ++i) {
+        pages[i].dwSize = sizeof(PROPSHEETPAGEW);
+        pages[i].dwFlags = PSP_PREMATURE;
+        pages[i].hInstance = GetModuleHandleW(nullptr);
+        pages[i].pszTemplate = MAKEINTRESOURCEW(templates[i]);
+        pages[i].pfnDlgProc = PageProc;
+    }
+    PROPSHEETHEADERW header{};
+    header.dwSize = sizeof(header);
+    header.dwFlags = PSH_PROPSHEETPAGE | PSH_USECALLBACK | PSH_MAXIMIZE;
+    header.hInstance = GetModuleHandleW(nullptr);
+    header.nPages = 2;
+    header.ppsp = pages;
+    header.pfnCallback = SheetCallback;
+    SheetShots shots{folder, profile};
+    platform::SetModalIdleHandler(PlaySheet, &shots);
+    const INT_PTR result = PropertySheetW(&header);
+    platform::SetModalIdleHandler(nullptr, nullptr);
+    return shots.ok && result == 1;
+}
 
 POINT CentreOf(HWND w) {
     RECT r;
@@ -97,6 +174,8 @@ bool Shoot(const std::filesystem::path& folder, const std::string& profile) {
     ok = ok && platform::TakeScreenshot(folder / (profile + "-dragged.png"));
     Pen(platform::PenKind::Up, {r.right - (r.right - r.left) / 5, (r.top + r.bottom) / 2});
     DestroyWindow(dialog);
+    platform::DestroyThreadWindows();
+    ok = ok && ShootSheet(folder, profile);
     platform::DestroyThreadWindows();
     std::filesystem::remove_all(device, ec);
     return ok;
