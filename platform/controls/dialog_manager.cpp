@@ -137,6 +137,7 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const void* data, std::size_t 
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
+    if (!(t->style & WS_CHILD)) owner = platform::LocalOwner(owner);
     if (asPage) {
         t->style = (t->style & ~static_cast<DWORD>(WS_POPUP | WS_CAPTION | WS_BORDER | WS_DLGFRAME | WS_VISIBLE | DS_MODALFRAME)) | WS_CHILD;
         t->units.right -= t->units.left;
@@ -262,6 +263,7 @@ bool Ended(void* context) {
 }
 
 INT_PTR RunModal(HINSTANCE instance, const void* data, std::size_t size, HWND owner, DLGPROC proc, LPARAM param) {
+    owner = platform::LocalOwner(owner);
     HWND dialog = platform::controls::CreateDialogFromTemplate(instance, data, size, owner, proc, param, true);
     if (!dialog) return -1;
     DialogRecord* record = RecordOf(dialog);

@@ -251,7 +251,7 @@ bool BuildSheet(Sheet& s) {
     const int top = GetSystemMetrics(SM_CYCAPTION);
     const int height = GetSystemMetrics(SM_CYSCREEN) - top - GetSystemMetrics(SM_CYMENU);
     s.window = CreateWindowExW(0, WC_DIALOG, u"", WS_POPUP, 0, top, GetSystemMetrics(SM_CXSCREEN), height,
-                               h.hwndParent, nullptr, h.hInstance, nullptr);
+                               platform::LocalOwner(h.hwndParent), nullptr, h.hInstance, nullptr);
     DialogRecord* record = s.window ? RecordOf(s.window) : nullptr;
     if (!record) return false;
     record->font = look::DialogFont();
@@ -318,7 +318,7 @@ INT_PTR PropertySheetW(LPCPROPSHEETHEADERW header) {
         p.record = header->ppsp[i];
         s.pages.push_back(p);
     }
-    HWND owner = header->hwndParent;
+    HWND owner = platform::LocalOwner(header->hwndParent);
     const bool disableOwner = owner && IsWindowEnabled(owner);
     INT_PTR result = -1;
     if (BuildSheet(s)) {

@@ -246,7 +246,7 @@ bool Answered(void* context) { return static_cast<Box*>(context)->answer != 0; }
 int ShowBox(HWND owner, Box& box, const std::u16string& caption) {
     RegisterBoxClass();
     const RECT r = Layout(box);
-    owner = TopLevel(owner);
+    owner = TopLevel(platform::LocalOwner(owner));
     HWND w = CreateWindowExW(WS_EX_TOPMOST, kClassName, caption.c_str(), WS_POPUP | WS_CAPTION | WS_BORDER, r.left, r.top,
                              r.right - r.left, r.bottom - r.top, owner, nullptr, nullptr, &box);
     if (!w) return 0;

@@ -21,4 +21,9 @@ void SetModalIdleHandler(ModalIdleHandler handler, void* context);
 // to wait for).
 bool RunModalLoop(HWND modal, bool (*done)(void* context), void* context);
 
+// The owner a modal window of this process can have: a window of another
+// process (a "-p:" owner handed over on a command line) cannot own one here,
+// so the window is made without an owner.
+HWND LocalOwner(HWND owner);
+
 }  // namespace platform

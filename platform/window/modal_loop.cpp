@@ -26,6 +26,8 @@ bool ThreadHasTimers() {
 
 }  // namespace
 
+HWND LocalOwner(HWND owner) { return owner && GetWindowThreadProcessId(owner, nullptr) ? owner : nullptr; }
+
 void SetModalIdleHandler(ModalIdleHandler handler, void* context) { Idle() = {handler, context}; }
 
 bool RunModalLoop(HWND modal, bool (*done)(void* context), void* context) {

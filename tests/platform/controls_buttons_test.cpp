@@ -88,3 +88,18 @@ TEST_F(ControlsTest, TheLookShowsTheTickTheFocusAndTheGrey) {
     const platform::Surface enabled = platform::CaptureWindow(Item(dialog, 501));
     EXPECT_GT(CountColour(enabled, 0x000000), 0);
 }
+
+TEST_F(ControlsTest, APictureStaticShowsTheBitmapItIsGiven) {
+    HWND dialog = Open();
+    HWND picture = Item(dialog, 516);
+    const WORD red[4 * 4] = {0xF800, 0xF800, 0xF800, 0xF800, 0xF800, 0xF800, 0xF800, 0xF800,
+                             0xF800, 0xF800, 0xF800, 0xF800, 0xF800, 0xF800, 0xF800, 0xF800};
+    HBITMAP bitmap = CreateBitmap(4, 4, 1, 16, red);
+    EXPECT_EQ(SendMessageW(picture, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap)), 0);
+    platform::RunMessagesUntilIdle();
+    const platform::Surface shown = platform::CaptureWindow(picture);
+    EXPECT_EQ(shown.Row(1)[1] & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(shown.Row(shown.height - 1)[shown.width - 1] & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(SendMessageW(picture, STM_SETIMAGE, IMAGE_BITMAP, 0), reinterpret_cast<LRESULT>(bitmap));
+    DeleteObject(bitmap);
+}

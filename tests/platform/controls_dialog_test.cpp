@@ -148,3 +148,13 @@ TEST(DialogTemplates, ATemplateThatRunsPastItsBytesIsRefused) {
     EXPECT_EQ(t->units.right, 50);
     EXPECT_EQ(CreateDialogIndirectParamW(nullptr, nullptr, nullptr, nullptr, 0), nullptr);
 }
+
+// The keyboard hands its own window over on the command line ("-p:"); a
+// window of another process cannot own a dialog here, so it shows unowned.
+TEST_F(ControlsTest, AnOwnerOfAnotherProcessLeavesTheDialogUnowned) {
+    HWND foreign = HandleFromValue<HWND>(0x7F000123);
+    EXPECT_EQ(DialogBoxParamW(nullptr, MAKEINTRESOURCEW(500), foreign, EndsAtInit, 9), 9);
+    HWND dialog = CreateDialogParamW(nullptr, MAKEINTRESOURCEW(500), foreign, RecordingDialogProc, 0);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(GetWindow(dialog, GW_OWNER), nullptr);
+}

@@ -88,3 +88,27 @@ TEST_F(ControlsTest, ATapInAListBoxSelectsTheLineAndTellsTheParent) {
     SendMessageW(list, LB_DELETESTRING, 4, 0);
     EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), LB_ERR);
 }
+
+// The input panel rises for an editable combo box: the options program
+// learns of it through CBN_SETFOCUS from the combo box itself.
+TEST_F(ControlsTest, TappingTheTextOfAnEditableComboBoxFocusesItsEditBox) {
+    HWND dialog = Open();
+    HWND combo = Item(dialog, 515);
+    Add(combo, {u"8", u"9", u"10"});
+    RECT r;
+    GetWindowRect(combo, &r);
+    Tap(POINT{r.left + 6, (r.top + r.bottom) / 2});
+    EXPECT_TRUE(IsChild(combo, GetFocus()));
+    EXPECT_EQ(Commands(515, CBN_SETFOCUS), 1);
+    EXPECT_FALSE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+    SendMessageW(GetFocus(), WM_CHAR, u'7', 0);
+    EXPECT_EQ(Commands(515, CBN_EDITCHANGE), 1);
+    WCHAR text[8] = {};
+    GetWindowTextW(combo, text, 8);
+    EXPECT_EQ(std::u16string(text), u"7");
+    SendMessageW(combo, CB_SETCURSEL, 2, 0);
+    GetWindowTextW(combo, text, 8);
+    EXPECT_EQ(std::u16string(text), u"10");
+    // The closed box is one line high, whatever height the template gave.
+    EXPECT_LT(r.bottom - r.top, 30);
+}
