@@ -5,6 +5,7 @@
 #include "platform/base/utf.h"
 #include "platform/device/clock.h"
 #include "platform/device/device.h"
+#include "platform/shell/message_box.h"
 #include "platform/window/drive.h"
 #include "platform/window/screen.h"
 
@@ -110,7 +111,7 @@ private:
                 Settle();
                 return true;
             case ScriptVerb::Answer:
-                if (!QueueAnswer(c.button)) {
+                if (!platform::QueueMessageBoxAnswer(c.button)) {
                     *reason = "the answer could not be queued in the device's run folder";
                     return false;
                 }

@@ -31,7 +31,4 @@ ScriptRun RunScript(const Script& script, Shell& shell, ScreenView& view, const 
 // A text as a script would write it, with \n \t \\ escaped.
 std::string EscapedText(std::u16string_view text);
 
-// Puts an answer into the device's queue for the next message box.
-bool QueueAnswer(int button);
-
 }  // namespace handheld

@@ -98,3 +98,6 @@ BOOL SipGetCurrentIM(CLSID* clsid);
 // switches to it at once. False when the class is no input method or it
 // cannot be loaded; the input method in use and the stored choice then stay.
 BOOL SipSetCurrentIM(CLSID* clsid);
+
+// SHSipInfo and SHSipPreference, the shell's calls on the panel.
+#include "../sip/sip_panel.h"
