@@ -1,6 +1,8 @@
 // The notes text without a window: typing, wrapping and the caret.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include "handheld/shell/note_text.h"
 
 namespace {
