@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -69,9 +70,11 @@ public:
         Mark();
     }
 
-    static void Set(const WCHAR* name, DWORD value) { SetValue(name, REG_DWORD, &value, 4); }
-    static void Set(const WCHAR* name, const std::u16string& text) {
-        SetValue(name, REG_SZ, text.c_str(), static_cast<DWORD>((text.size() + 1) * 2));
+    // A setting of the keyboard, or a text value of any key.
+    static void Set(const WCHAR* name, DWORD value) { SetValue(kSettings, name, REG_DWORD, &value, 4); }
+    static void Set(const WCHAR* name, const std::u16string& text) { SetValue(kSettings, name, text); }
+    static void SetValue(const WCHAR* path, const WCHAR* name, const std::u16string& text) {
+        SetValue(path, name, REG_SZ, text.c_str(), static_cast<DWORD>((text.size() + 1) * 2));
     }
 
     KeyboardWindow& Keyboard() const {
@@ -165,11 +168,11 @@ private:
         what.data = true;
         return what;
     }
-    static void SetValue(const WCHAR* name, DWORD type, const void* data, DWORD size) {
+    static constexpr const WCHAR* kSettings = u"Software\\Zantro\\Keyboard";
+    static void SetValue(const WCHAR* path, const WCHAR* name, DWORD type, const void* data, DWORD size) {
         HKEY key = nullptr;
         DWORD disposition = 0;
-        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Zantro\\Keyboard", 0, nullptr, 0, 0, nullptr, &key,
-                                  &disposition),
+        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, path, 0, nullptr, 0, 0, nullptr, &key, &disposition),
                   ERROR_SUCCESS);
         RegSetValueExW(key, name, 0, type, static_cast<const BYTE*>(data), size);
         RegCloseKey(key);
