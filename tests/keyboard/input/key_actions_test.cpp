@@ -192,6 +192,30 @@ TEST(KeyActions, AMissingSecondaryLanguageTypesUs) {
     EXPECT_EQ(TypingDevice::Typed(), "q");
 }
 
+// French: the variant key steps through the letter variants (ä, then à,
+// ...), one letter at a time; one press beyond the last is the language
+// switch, which without a secondary language stays with the primary one.
+TEST(KeyActions, TheVariantKeyStepsThroughTheLayersAndThenSwitchesLanguage) {
+    TypingDevice device([] { TypingDevice::Set(u"PriLanguage", u"FR"); });
+    const int a = device.KeyOf(u'a');
+    device.Tap(kVariantKey);
+    device.Tap(a);
+    device.Tap(kVariantKey);
+    device.Tap(kVariantKey);
+    device.Tap(a);
+    device.Tap(a);
+    EXPECT_EQ(TypingDevice::Typed(), "äàa");
+    const int count = device.Keyboard().variantCount;
+    ASSERT_GT(count, 1);
+    for (int i = 0; i < count; ++i) device.Tap(kVariantKey);
+    EXPECT_EQ(device.Keyboard().variantIndex, count);
+    device.Tap(kVariantKey);
+    EXPECT_EQ(device.Keyboard().variantIndex, 0);
+    EXPECT_EQ(device.Keyboard().activeLanguage, 1);
+    device.Tap(a);
+    EXPECT_EQ(TypingDevice::Typed(), "äàaa");
+}
+
 // A map may put a character on a key beyond the position tables: the
 // character's code goes as its key.
 TEST(KeyActions, AKeyBeyondThePositionTablesSendsItsCharacterAsTheKey) {
