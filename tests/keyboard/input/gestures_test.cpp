@@ -113,6 +113,21 @@ TEST(Gestures, ALongStrokeStepsTheSkinAndAtTheFirstDoesNothing) {
     EXPECT_EQ(device.Sent(), Lines{"char \b vk 8 80"});
 }
 
+// With the large keys chosen, the stepped skin comes up with large keys too:
+// no mode of its own is "Default" then, and the switch must not fall back.
+TEST(Gestures, ASkinStepKeepsTheLargeKeys) {
+    TypingDevice device([] {
+        GesturesOn();
+        TypingDevice::Set(u"TextMode", 1);
+    });
+    ASSERT_EQ(device.Keyboard().currentMode, kModeLarge);
+    device.Stroke(device.Client(225, 20), device.Client(225 - 181, 20));
+    EXPECT_EQ(std::u16string(device.Keyboard().skinName), u"Classic");
+    EXPECT_EQ(device.Keyboard().currentMode, kModeLarge);
+    ASSERT_NE(device.Keyboard().modeImage, nullptr);
+    EXPECT_EQ(device.Journal({"process"}), std::vector<std::string>{});
+}
+
 #endif
 
 }  // namespace
