@@ -155,8 +155,8 @@ TEST(Window, AClickOfARealXEventReachesTheHandheld) {
                                                   {{"DISPLAY", display}});
         ASSERT_TRUE(process.Started());
         const std::string x = "DISPLAY=" + display + " xdotool ";
-        // Wait for the window, then click the task bar's panel button (the
-        // right end of the bar) and quit with Escape.
+        // Wait for the window, click a key and the task bar's panel button,
+        // then quit with Escape.
         bool found = false;
         for (int i = 0; i < 200 && !found; ++i) {
             found = Shell(x + "search --name Handheld >/dev/null 2>&1") == 0;
@@ -165,11 +165,15 @@ TEST(Window, AClickOfARealXEventReachesTheHandheld) {
         ASSERT_TRUE(found) << "no handheld window appeared";
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         const std::string window = "$(" + x + "search --name Handheld | head -1)";
+        // The q key of the default skin, then the panel button.
+        EXPECT_EQ(Shell(x + "mousemove --window " + window + " 31 209 click 1"), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         EXPECT_EQ(Shell(x + "mousemove --window " + window + " 225 307 click 1"), 0);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         EXPECT_EQ(Shell(x + "key --window " + window + " Escape"), 0);
         auto run = process.Wait();
         EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.out.find("notes: \"q\""), std::string::npos) << run.out;
         EXPECT_NE(run.err.find("SDL video driver \"x11\", renderer \"software\""), std::string::npos) << run.err;
         const std::string journal = testing_support::ReadHostFile(folder / "device" / "journal.jsonl");
         EXPECT_NE(journal.find("\"kind\":\"sip-show\",\"shown\":false"), std::string::npos) << journal;
