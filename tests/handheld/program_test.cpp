@@ -152,7 +152,9 @@ TEST(Window, AClickOfARealXEventReachesTheHandheld) {
     }
     {
         handheld_testing::HandheldProcess process(folder, {"--device", (folder / "device").string(), "--zoom", "1"},
-                                                  {{"DISPLAY", display}});
+                                                  {{"DISPLAY", display},
+                                                   {"LSAN_OPTIONS", "suppressions=" ZKBD_SOURCE_DIR
+                                                                    "/tests/handheld/sdl_leaks.supp"}});
         ASSERT_TRUE(process.Started());
         const std::string x = "DISPLAY=" + display + " xdotool ";
         // Wait for the window, click a key and the task bar's panel button,
