@@ -2,9 +2,35 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 namespace handheld {
 
+namespace {
+
+// A machine without a sound card or a sound server: asking SDL would only
+// make ALSA print its search on stderr. A driver named in SDL_AUDIODRIVER is
+// always tried.
+bool NothingToPlayOn() {
+    if (std::getenv("SDL_AUDIODRIVER") || std::getenv("PULSE_SERVER")) return false;
+    std::error_code ec;
+    if (std::filesystem::exists("/dev/snd", ec)) return false;
+    if (const char* run = std::getenv("XDG_RUNTIME_DIR")) {
+        const std::filesystem::path dir(run);
+        if (std::filesystem::exists(dir / "pulse" / "native", ec) || std::filesystem::exists(dir / "pipewire-0", ec))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::unique_ptr<SdlAudio> SdlAudio::Open(std::string* error) {
+    if (NothingToPlayOn()) {
+        *error = "no sound card and no sound server on this machine";
+        return nullptr;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         *error = SDL_GetError();
         return nullptr;
