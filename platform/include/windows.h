@@ -19,6 +19,7 @@
 #include "../shell/entry.h"
 #include "../shell/version.h"
 #include "../shell/sound.h"
+#include "../shell/notification_led.h"
 #include "../gdi/gdi.h"
 #include "../window/window.h"
 #include "../com/com.h"
