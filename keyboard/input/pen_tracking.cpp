@@ -1,8 +1,12 @@
-// The pen on the keyboard. Key actions, gestures and feedback come with the
-// key maps; until then a key under the pen is shown pressed, with its
-// preview, and released, and lifting the pen performs nothing.
+// The pen on the keyboard. A key acts when the pen is lifted, not when it
+// touches; a mode switch asked for by the key waits for the lift too, so the
+// key map never changes under the pen.
 #include "keyboard/input/pen_tracking.h"
 
+#include "keyboard/input/adv_gestures.h"
+#include "keyboard/input/gestures.h"
+#include "keyboard/input/key_actions.h"
+#include "keyboard/input/key_feedback.h"
 #include "keyboard/layout/mode_switch.h"
 #include "keyboard/render/key_preview.h"
 #include "keyboard/render/painting.h"
@@ -10,28 +14,6 @@
 #include "keyboard/window/keyboard_window.h"
 
 namespace {
-
-// A long press on these keys selects the alternative of the same row.
-struct AdvGesture {
-    INT code;
-    INT alternative;
-    INT alternativeKey;
-};
-constexpr AdvGesture kAdvGestureTable[] = {
-    {0x10010, 0x10014, 28},  // Shift: Caps
-    {0x10104, 0x10102, 62},  // variant key: language switch
-    {0x10100, 0x10101, 53},  // "123": "Fx"
-};
-
-// The alternative code of a key code, 0 when it has none.
-INT LookupAdvGesture(INT code, INT* alternativeKey) {
-    for (const AdvGesture& g : kAdvGestureTable) {
-        if (g.code != code) continue;
-        if (alternativeKey) *alternativeKey = g.alternativeKey;
-        return g.alternative;
-    }
-    return 0;
-}
 
 void StopTimers(KeyboardWindow* kw) {
     KillTimer(kw->window, REPEAT_DELAY_TIMER);
@@ -75,11 +57,15 @@ void OnPenDown(KeyboardWindow* kw, int x, int y) {
     kw->pressedKey = HitTestKey(kw, x, y);
     if (kw->pressedKey == 0) return;
     RefreshKey(kw, kw->pressedKey);
-    ShowPreview(kw);
     const INT code = kw->keyMap.keys[kw->pressedKey].code;
+    // The calculator's keys never repeat; a long press may select a key's
+    // alternative on skins with "AdvGestures".
     if (kw->currentMode != kModeCalc &&
         (kw->autorepeat || (kw->skin.advGestures && LookupAdvGesture(code, nullptr) != 0)))
         SetTimer(kw->window, REPEAT_DELAY_TIMER, static_cast<UINT>(kw->repeatDelay), nullptr);
+    if (kw->previewWindow) ShowPreview(kw);
+    // Seen first, then heard or felt.
+    PlayKeyFeedback(kw);
 }
 
 void OnPenMove(KeyboardWindow* kw, int x, int y) {
@@ -88,6 +74,10 @@ void OnPenMove(KeyboardWindow* kw, int x, int y) {
     if (kw->gestures) return;
     const int key = HitTestKey(kw, x, y);
     if (key == kw->pressedKey) return;
+    // Back on the key whose long press selected the alternative now pressed.
+    if (kw->skin.advGestures && kw->pressedKey > 0 &&
+        LookupAdvGesture(kw->keyMap.keys[key].code, nullptr) == kw->keyMap.keys[kw->pressedKey].code)
+        return;
     const int old = kw->pressedKey;
     kw->pressedKey = key;
     if (old != 0) RefreshKey(kw, old);
@@ -98,11 +88,14 @@ void OnPenMove(KeyboardWindow* kw, int x, int y) {
     kw->penDownX = x;
     kw->penDownY = y;
     RefreshKey(kw, key);
-    ShowPreview(kw);
+    if (kw->previewWindow) ShowPreview(kw);
 }
 
-void OnPenUp(KeyboardWindow* kw, int /*x*/, int /*y*/) {
+void OnPenUp(KeyboardWindow* kw, int x, int y) {
     StopTimers(kw);
+    // An action of this press that asked for a mode switch has acted already.
+    if (kw->pendingMode == -1 && !EvaluateGesture(kw, x, y) && kw->pressedKey != 0)
+        PerformKeyAction(kw, kw->pressedKey, FALSE);
     ReleaseCapture();
     HidePreview(kw);
     if (kw->pendingMode >= 0) {
@@ -123,7 +116,18 @@ void OnPenUp(KeyboardWindow* kw, int /*x*/, int /*y*/) {
 
 BOOL OnRepeatTimer(KeyboardWindow* kw) {
     if (kw->pressedKey == 0) return TRUE;
-    // Nothing repeats before keys have actions.
-    KillTimer(kw->window, REPEAT_RATE_TIMER);
-    return FALSE;
+    // The long press selects the alternative, which acts at pen-up like any
+    // key (a long press on Shift acts as Caps).
+    const INT alternative = AdvGestureKey(kw, kw->keyMap.keys[kw->pressedKey].code);
+    if (alternative) {
+        kw->pressedKey = alternative;
+        KillTimer(kw->window, REPEAT_RATE_TIMER);
+        return FALSE;
+    }
+    // Modifiers, modes and texts do not repeat.
+    if (!PerformKeyAction(kw, kw->pressedKey, TRUE)) {
+        KillTimer(kw->window, REPEAT_RATE_TIMER);
+        return FALSE;
+    }
+    return TRUE;
 }

@@ -1,4 +1,6 @@
-// The pen on the keyboard: pressing, sliding, lifting, and autorepeat.
+// The pen on the keyboard: pressing with its sound or pulse, sliding,
+// lifting (a gesture or the key's action, then a mode switch it asked for),
+// and autorepeat.
 #pragma once
 
 #include <windows.h>

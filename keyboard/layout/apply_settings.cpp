@@ -91,7 +91,9 @@ void StepSkin(KeyboardWindow* kw, BOOL backwards) {
     skins.Clear();
     ReleaseModeImages(kw, nullptr);
 
-    kw->pendingMode = 0;
+    // The new skin comes up in the text mode the settings chose: with Large,
+    // mode 0 is refused and the pen-up fallback would bring back iSkin.
+    kw->pendingMode = kw->textMode;
     if (_wcsicmp(settings.skin, kw->skinName) != 0) settings.fontSize = 0;
     // The skin's KeyZoom.png decides the preview for this session only: the
     // record may be saved by CreateKeyFonts, and must keep the user's choice.

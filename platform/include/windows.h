@@ -18,6 +18,7 @@
 #include "../shell/process.h"
 #include "../shell/version.h"
 #include "../shell/sound.h"
+#include "../shell/notification_led.h"
 #include "../gdi/gdi.h"
 #include "../window/window.h"
 #include "../com/com.h"

@@ -61,6 +61,18 @@ HRESULT SipCallback::SendVirtualKey(BYTE virtualKey, DWORD flags) {
 HRESULT SipCallback::SendCharEvents(UINT virtualKey, UINT keyFlags, UINT count, UINT* /*shiftState*/, UINT* chars) {
     if (count > 0 && !chars) return E_POINTER;
     HWND target = TypingTarget();
+    if (count == 0) {
+        // No characters: the key alone, down or up by its state flag, with
+        // the modifier flags it carries (an arrow with Shift selects).
+        const bool up = (keyFlags & KeyStateDownFlag) == 0;
+        JournalWrite("sip-key", {{"vk", static_cast<unsigned>(virtualKey)},
+                                 {"up", up},
+                                 {"flags", static_cast<unsigned>(keyFlags)},
+                                 {"window", HandleNumber(target)}});
+        if (!target) return E_FAIL;
+        return PostMessageW(target, up ? WM_KEYUP : WM_KEYDOWN, virtualKey & 0xFF, KeyMessageParam(up)) ? S_OK
+                                                                                                     : E_FAIL;
+    }
     HRESULT result = S_OK;
     for (UINT i = 0; i < count; ++i) {
         const char16_t c = static_cast<char16_t>(chars[i]);

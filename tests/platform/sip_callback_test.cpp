@@ -59,15 +59,35 @@ TEST_F(SipCallbackTest, CharactersReachTheFocusedWindowAndTheJournal) {
     EXPECT_EQ(callback.SendCharEvents('H', KeyStateDownFlag, 2, &shift, chars), S_OK);
     EXPECT_EQ(callback.SendCharEvents('H', 0, 0, &shift, chars), S_OK);  // the key's release types nothing
     platform::RunMessagesUntilIdle();
-    ASSERT_EQ(received.size(), 2u);
+    ASSERT_EQ(received.size(), 3u);
     EXPECT_EQ(received[0].message, static_cast<UINT>(WM_CHAR));
     EXPECT_EQ(received[0].wParam, static_cast<WPARAM>(u'h'));
     EXPECT_EQ(received[1].wParam, static_cast<WPARAM>(0xE9));
+    EXPECT_EQ(received[2].message, static_cast<UINT>(WM_KEYUP));
+    EXPECT_EQ(received[2].wParam, static_cast<WPARAM>('H'));
     EXPECT_EQ(Lines("sip-char"), 2);
     bool found = false;
     for (const auto& line : platform::JournalLines())
         found |= line.find("\"kind\":\"sip-char\",\"char\":233") != std::string::npos;
     EXPECT_TRUE(found);
+}
+
+TEST_F(SipCallbackTest, CharEventsWithoutCharactersAreTheKeyWithItsFlags) {
+    IIMCallback& callback = const_cast<platform::SipCallback&>(manager.Callback());
+    UINT shift = 0;
+    UINT none = 0;
+    EXPECT_EQ(callback.SendCharEvents(VK_LEFT, KeyStateDownFlag | KeyShiftAnyShiftFlag, 0, &shift, &none), S_OK);
+    EXPECT_EQ(callback.SendCharEvents(VK_LEFT, 0, 0, &shift, &none), S_OK);
+    platform::RunMessagesUntilIdle();
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_EQ(received[0].message, static_cast<UINT>(WM_KEYDOWN));
+    EXPECT_EQ(received[0].wParam, static_cast<WPARAM>(VK_LEFT));
+    EXPECT_EQ(received[1].message, static_cast<UINT>(WM_KEYUP));
+    EXPECT_EQ(Lines("sip-char"), 0);
+    bool flagged = false;
+    for (const auto& line : platform::JournalLines())
+        flagged |= line.find("\"kind\":\"sip-key\",\"vk\":37,\"up\":false,\"flags\":536871040") != std::string::npos;
+    EXPECT_TRUE(flagged);
 }
 
 TEST_F(SipCallbackTest, VirtualKeysArriveAsKeyDownAndKeyUp) {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "keyboard/keys/key_character.h"
+#include "keyboard/layout/modifiers.h"
 #include "keyboard/resources/key_map_loader.h"
 #include "keyboard/layout/mode_switch.h"
 #include "keyboard/resources/skin_files.h"
@@ -57,28 +59,22 @@ const std::map<std::u16string, std::vector<Letter>>& Alphabets() {
 
 bool IsAccentCode(INT code) { return code > kCodeAccent && code <= kCodeLastAccent; }
 
-// The character key k types in a state of the keyboard, by the rules of
-// the keyboard's key actions: the variant layer first, then the accent
-// layer, then the plain or shifted character.
-WORD CharacterOf(const KeyboardWindow& kw, int k, int shifted, int accentLayer, int variantIndex) {
-    const KeyDefinition& key = kw.keyMap.keys[k];
-    const INT code = shifted ? key.shiftedCode : key.code;
-    if (IsAccentCode(shifted ? key.code : key.shiftedCode)) return static_cast<WORD>(code & 0xFFFF);
-    if (variantIndex > 0 && kw.variantTable) {
-        WORD base = key.chars[0] == 0x131 ? u'i' : key.chars[0];
-        int row = -1;
-        if (base >= u'a' && base <= u'z') row = base - u'a';
-        if (base >= 0x3B1 && base <= 0x3C9) row = base - 0x3B1;
-        if (row >= 0 && kw.variantTable[row][2 * variantIndex + shifted])
-            return kw.variantTable[row][2 * variantIndex + shifted];
-    }
-    if (accentLayer > 0 && key.chars[2 * accentLayer + shifted]) return key.chars[2 * accentLayer + shifted];
-    return key.chars[shifted];
+// The character key k types in a state of the keyboard: the keyboard's own
+// answer, as its key actions and labels ask for it.
+WORD CharacterOf(KeyboardWindow& kw, int k, int shifted, int accentLayer, int variantIndex) {
+    kw.shiftOn = shifted;
+    kw.capsOn = FALSE;
+    kw.ctrlOn = FALSE;
+    kw.accentLayer = accentLayer;
+    kw.variantIndex = variantIndex;
+    const WORD c = GetKeyCharacter(&kw, k, FALSE);
+    ReleaseModifiers(&kw, FALSE);
+    return c;
 }
 
 // Everything the current mode types: every state it can reach, every key
 // it carries.
-std::set<WORD> Typeable(const KeyboardWindow& kw) {
+std::set<WORD> Typeable(KeyboardWindow& kw) {
     std::vector<int> keys;
     for (int k = 1; k < kKeyCount; ++k)
         if (kw.keyMap.keys[k].rect.right > 0) keys.push_back(k);

@@ -1,0 +1,37 @@
+#include "keyboard/input/adv_gestures.h"
+
+#include "keyboard/resources/key_map_loader.h"
+#include "keyboard/window/keyboard_window.h"
+
+namespace {
+
+struct AdvGesture {
+    INT code;
+    INT alternative;
+    INT alternativeKey;
+};
+
+constexpr AdvGesture kAdvGestureTable[] = {
+    {kCodeVirtualKey + 0x10, kCodeVirtualKey + 0x14, 28},  // Shift: Caps
+    {kCodeVariant, kCodeLanguage, 62},                     // variant key: language switch
+    {kCodeNumbers, kCodeFx, 53},                           // "123": "Fx"
+};
+
+}  // namespace
+
+INT LookupAdvGesture(INT code, INT* alternativeKey) {
+    for (const AdvGesture& g : kAdvGestureTable) {
+        if (g.code != code) continue;
+        if (alternativeKey) *alternativeKey = g.alternativeKey;
+        return g.alternative;
+    }
+    return 0;
+}
+
+INT AdvGestureKey(const KeyboardWindow* kw, INT code) {
+    if (!kw->skin.advGestures) return 0;
+    INT key = 0;
+    const INT alternative = LookupAdvGesture(code, &key);
+    if (!alternative || kw->keyMap.keys[key].code != alternative) return 0;
+    return key;
+}

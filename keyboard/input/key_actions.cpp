@@ -1,0 +1,198 @@
+#include "keyboard/input/key_actions.h"
+
+#include <cstdlib>
+
+#include "keyboard/input/language_switch.h"
+#include "keyboard/keys/key_character.h"
+#include "keyboard/keys/key_output.h"
+#include "keyboard/keys/virtual_key_position.h"
+#include "keyboard/layout/modifiers.h"
+#include "keyboard/render/painting.h"
+#include "keyboard/resources/key_map_loader.h"
+#include "keyboard/resources/keyboard_settings.h"
+#include "keyboard/window/keyboard_window.h"
+
+WCHAR lastTypedChar = 0;
+
+namespace {
+
+enum : INT {
+    kActionShift = 0x10,
+    kActionCtrl = 0x11,
+    kActionCaps = 0x14,
+    kActionLeft = 0x25,
+    kActionDown = 0x28,
+    kActionDelete = 0x2E,
+    kActionNumbers = kCodeNumbers - kCodeVirtualKey,
+    kActionFx = kCodeFx - kCodeVirtualKey,
+    kActionLanguage = kCodeLanguage - kCodeVirtualKey,
+    kActionCalculator = kCodeCalculator - kCodeVirtualKey,
+    kActionVariant = kCodeVariant - kCodeVirtualKey,
+    kActionFxText = kCodeFxText - kCodeVirtualKey,
+    kActionCalculatorKey = kCodeCalculatorKey - kCodeVirtualKey,
+};
+
+constexpr int kFxTexts = 14;
+constexpr int kCalculatorKeys = 30;
+
+bool IsAccentCode(INT code) { return code >= kCodeAccent && code <= kCodeLastAccent; }
+
+bool IsNumericMode(int mode) { return mode == kModeNumSmall || mode == kModeNumLarge; }
+
+WCHAR LowerCase(WCHAR c) { return towlower(c); }
+
+// The keys that send their own code as their character.
+WCHAR CharacterOfKey(INT vk, BOOL ctrlOn) {
+    switch (vk) {
+        case 0x08:
+        case 0x09:
+        case 0x20:
+            return static_cast<WCHAR>(vk);
+        case 0x0D:
+            return ctrlOn ? 0x0A : 0x0D;  // Ctrl+Return is a line feed
+        default:
+            return 0;
+    }
+}
+
+// A letter typed on a numeric pad, after a letter of the text mode, takes
+// the keyboard back to the text mode when the skin asks for that.
+void NoteTypedCharacter(KeyboardWindow* kw, WCHAR c) {
+    if (IsNumericMode(kw->currentMode) && kw->skin.charsReturnFromNum && lastTypedChar >= u'a' &&
+        lastTypedChar <= u'z' && !(c >= u'0' && c <= u'9') && c != 0x0D && c != 0x20 && c != 0x08)
+        kw->pendingMode = kw->textMode;
+    lastTypedChar = LowerCase(c);
+}
+
+// FIXME: the date and time macros of the text are typed as they are stored
+// until the Fx texts expand them.
+void TypeStoredFxText(KeyboardWindow* kw, int number) {
+    const int length = ReadFxText(number, nullptr, 0);
+    if (length <= 0) return;
+    WCHAR* text = static_cast<WCHAR*>(std::malloc(static_cast<size_t>(length + 1) * sizeof(WCHAR)));
+    if (!text) return;
+    ReadFxText(number, text, length + 1);
+    TypeText(kw, text);
+    std::free(text);
+}
+
+// Shift, Ctrl and Caps latch and tell the application their key is down,
+// and unlatch with the key's release.
+void ToggleModifier(KeyboardWindow* kw, BOOL* latch, BYTE vk, const RECT* region) {
+    *latch = !*latch;
+    RefreshKeyboard(kw, region);
+    kw->callback->SendVirtualKey(vk, *latch ? 0 : KEYEVENTF_KEYUP);
+}
+
+void StepVariant(KeyboardWindow* kw) {
+    if (kw->variantIndex < kw->variantCount) {
+        ++kw->variantIndex;
+        RefreshKeyboard(kw, nullptr);
+        return;
+    }
+    kw->variantIndex = 0;
+    SwitchLanguage(kw);
+}
+
+// The keys that send no character; 1 when a key was sent.
+BOOL PerformCommand(KeyboardWindow* kw, int key, INT action) {
+    if (action > kActionFxText && action <= kActionFxText + kFxTexts) {
+        TypeStoredFxText(kw, action - kActionFxText);
+        kw->pendingMode = kw->textMode;
+        return FALSE;
+    }
+    if (action > kActionCalculatorKey && action <= kActionCalculatorKey + kCalculatorKeys) {
+        // FIXME: the calculator's keys come with its display.
+        return FALSE;
+    }
+    switch (action) {
+        case kActionShift:
+            ToggleModifier(kw, &kw->shiftOn, VK_SHIFT, nullptr);
+            return FALSE;
+        case kActionCtrl:
+            ToggleModifier(kw, &kw->ctrlOn, VK_CONTROL, key > 0 ? &kw->keyMap.keys[key].rect : nullptr);
+            return FALSE;
+        case kActionCaps:
+            ToggleModifier(kw, &kw->capsOn, VK_CAPITAL, nullptr);
+            return FALSE;
+        case kActionNumbers:
+            kw->pendingMode = kw->currentMode == kw->textMode ? kw->numMode : kw->textMode;
+            return FALSE;
+        case kActionFx:
+            kw->pendingMode = kw->currentMode == kModeFx ? kw->textMode : kModeFx;
+            return FALSE;
+        case kActionLanguage:
+            SwitchLanguage(kw);
+            return FALSE;
+        case kActionCalculator:
+            if (kw->currentMode == kModeCalc)
+                kw->pendingMode = kw->numMode == kModeCalc ? kModeNumSmall : kw->numMode;
+            else
+                kw->pendingMode = kModeCalc;
+            return FALSE;
+        case kActionVariant:
+            StepVariant(kw);
+            return FALSE;
+        case 0:
+            // No key has virtual-key code 0: an undefined key sends nothing.
+            return FALSE;
+        default:
+            break;
+    }
+    if (action >= kActionLeft && action <= kActionDown) {
+        // Arrows carry the latched Shift and Ctrl, for selecting and jumping.
+        SendKeyCharacter(kw, action, 0);
+        ReleaseModifiers(kw, TRUE);
+        return TRUE;
+    }
+    // Shift+Delete is a plain Delete to the application.
+    if (action == kActionDelete && kw->shiftOn) kw->callback->SendVirtualKey(VK_SHIFT, KEYEVENTF_KEYUP);
+    SendVirtualKeyPress(kw, action);
+    ReleaseModifiers(kw, TRUE);
+    return TRUE;
+}
+
+}  // namespace
+
+BOOL ResolveKey(KeyboardWindow* kw, int key, INT* action, WCHAR* character) {
+    if (key < 0 || key >= kKeyCount) return FALSE;
+    const KeyDefinition& k = kw->keyMap.keys[key];
+    const INT c = IsKeyShifted(kw) ? k.shiftedCode : k.code;
+    // The accent key of the active layer lifts the layer again.
+    if (kCodeAccent + kw->accentLayer == k.code || kCodeAccent + kw->accentLayer == k.shiftedCode) {
+        ReleaseModifiers(kw, TRUE);
+        kw->accentLayer = 0;
+        RefreshKeyboard(kw, nullptr);
+        return FALSE;
+    }
+    if (IsAccentCode(c)) {
+        ReleaseModifiers(kw, TRUE);
+        kw->accentLayer = c - kCodeAccent;
+        RefreshKeyboard(kw, nullptr);
+        return FALSE;
+    }
+    if (c >= 0 && c < kCodeVirtualKey) {
+        *character = k.code >= 0 && k.code < kCodeVirtualKey ? GetKeyCharacter(kw, key, FALSE) : static_cast<WCHAR>(c);
+        *action = VirtualKeyForPosition(*character, key, kw->currentMode);
+        // With Ctrl only the key goes out.
+        if (kw->ctrlOn) *character = 0;
+        return TRUE;
+    }
+    if (c < 0 || c >= kCodeAccent) return FALSE;
+    *action = c - kCodeVirtualKey;
+    *character = CharacterOfKey(*action, kw->ctrlOn);
+    return TRUE;
+}
+
+BOOL PerformKeyAction(KeyboardWindow* kw, int key, BOOL /*repeat*/) {
+    INT action = 0;
+    WCHAR character = 0;
+    if (!ResolveKey(kw, key, &action, &character) || !kw->callback) return FALSE;
+    if (character) {
+        SendKeyCharacter(kw, action, character);
+        NoteTypedCharacter(kw, character);
+        ReleaseModifiers(kw, TRUE);
+        return TRUE;
+    }
+    return PerformCommand(kw, key, action);
+}

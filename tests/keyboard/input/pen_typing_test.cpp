@@ -1,0 +1,151 @@
+// The pen on the installed keyboard: a tap types at pen-up, a held key
+// repeats on the virtual clock, sliding moves the press, and every pen-down
+// clicks or pulses as the settings ask.
+#include "tests/keyboard/input/typing_device.h"
+
+using typing_testing::TypingDevice;
+
+namespace {
+
+#ifdef ZKBD_BUILT_DATA_DIR
+
+TEST(PenTyping, ATapTypesOneCharacterAtPenUp) {
+    TypingDevice device;
+    const int a = device.KeyOf(u'a');
+    device.Down(device.Centre(a));
+    device.Wait(600);
+    EXPECT_EQ(TypingDevice::Typed(), "") << "a key acts when the pen lifts";
+    device.Up(device.Centre(a));
+    EXPECT_EQ(TypingDevice::Typed(), "a");
+    EXPECT_EQ(device.Sent(), std::vector<std::string>{"char a vk 41 80"});
+    // The key's release follows its press.
+    EXPECT_EQ(device.Sent(true).back(), "key 41 up 0");
+}
+
+TEST(PenTyping, HoldingAKeyRepeatsAtTheDelayAndTheRate) {
+    TypingDevice device([] { TypingDevice::Set(u"Autorepeat", 1); });
+    const int a = device.KeyOf(u'a');
+    device.Down(device.Centre(a));
+    device.Wait(650 + 3 * 100);
+    EXPECT_EQ(TypingDevice::Typed(), "aaaa");
+    device.Up(device.Centre(a));
+    EXPECT_EQ(TypingDevice::Typed(), "aaaaa");
+    // Lifted, nothing repeats.
+    device.Wait(1000);
+    EXPECT_EQ(TypingDevice::Typed(), "aaaaa");
+}
+
+TEST(PenTyping, NoKeyRepeatsInTheCalculator) {
+    TypingDevice device([] {
+        TypingDevice::Set(u"Autorepeat", 1);
+        TypingDevice::Set(u"NumMode", 2);
+    });
+    device.Tap(device.KeyWith(kCodeNumbers));
+    ASSERT_EQ(device.Keyboard().currentMode, kModeCalc);
+    const int key = device.KeyWith(kCodeCalculatorKey + 1);
+    device.Mark();
+    device.Down(device.Centre(key));
+    EXPECT_EQ(KillTimer(device.Keyboard().window, 2), FALSE) << "no repeat timer runs";
+    device.Wait(2000);
+    device.Up(device.Centre(key));
+    EXPECT_EQ(device.Sent(), std::vector<std::string>{});
+}
+
+// Holding Shift: a plain skin toggles Shift at the delay and back at pen-up;
+// with "AdvGestures" the long press selects Caps, with or without
+// autorepeat, and sliding back over Shift keeps Caps pressed.
+struct HoldShiftCase {
+    const char16_t* skin;
+    int autorepeat;
+    bool capsAfter;
+    std::vector<std::string> sent;
+};
+
+class HoldShift : public ::testing::TestWithParam<HoldShiftCase> {};
+
+TEST_P(HoldShift, AsTheSkinSays) {
+    const HoldShiftCase& c = GetParam();
+    TypingDevice device([&] {
+        TypingDevice::Set(u"Skin", std::u16string(c.skin));
+        TypingDevice::Set(u"Autorepeat", static_cast<DWORD>(c.autorepeat));
+    });
+    const int shift = device.KeyWith(kCodeVirtualKey + VK_SHIFT);
+    device.Down(device.Centre(shift));
+    device.Wait(650);
+    device.Move(device.Centre(shift, 1, 0));
+    device.Wait(300);
+    device.Up(device.Centre(shift, 1, 0));
+    EXPECT_EQ(device.Sent(), c.sent);
+    EXPECT_EQ(device.Keyboard().capsOn, c.capsAfter);
+    EXPECT_FALSE(device.Keyboard().shiftOn);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Skins, HoldShift,
+    ::testing::Values(HoldShiftCase{u"Classic", 1, false, {"vk 10 down", "vk 10 up"}},
+                      HoldShiftCase{u"iSkin", 0, true, {"vk 14 down"}},
+                      HoldShiftCase{u"iSkin", 1, true, {"vk 14 down"}}));
+
+TEST(PenTyping, SlidingMovesThePressAndOffEveryKeyTypesNothing) {
+    TypingDevice device;
+    const int a = device.KeyOf(u'a');
+    const int s = device.KeyOf(u's');
+    device.Down(device.Centre(a));
+    device.Move(device.Centre(s));
+    EXPECT_EQ(device.Keyboard().pressedKey, s);
+    device.Up(device.Centre(s));
+    EXPECT_EQ(TypingDevice::Typed(), "s");
+
+    device.Mark();
+    device.Down(device.Centre(a));
+    device.Move(device.Client(-20, -20));
+    EXPECT_EQ(device.Keyboard().pressedKey, 0);
+    device.Up(device.Client(-20, -20));
+    EXPECT_EQ(device.Sent(), std::vector<std::string>{});
+}
+
+TEST(KeyFeedback, ASoundTappedTwiceWithinItsLengthPlaysOnce) {
+    TypingDevice device;
+    const int a = device.KeyOf(u'a');
+    device.Tap(a);
+    device.Tap(a);
+    auto sounds = device.Journal({"sound", "sound-dropped"});
+    ASSERT_EQ(sounds.size(), 2u);
+    EXPECT_NE(sounds[0].find("\"kind\":\"sound\""), std::string::npos);
+    EXPECT_NE(sounds[0].find("Sounds\\\\Default.wav"), std::string::npos) << sounds[0];
+    EXPECT_NE(sounds[1].find("\"kind\":\"sound-dropped\""), std::string::npos);
+    device.Wait(100);
+    device.Tap(a);
+    EXPECT_EQ(device.Journal({"sound"}).size(), 2u);
+    EXPECT_EQ(TypingDevice::Typed(), "aaa");
+}
+
+TEST(KeyFeedback, VibrateSettingPulsesFortyMillisecondsOnEveryPenDown) {
+    TypingDevice device([] { TypingDevice::Set(u"SoundFile", u"?Vibrate"); });
+    const int a = device.KeyOf(u'a');
+    device.Tap(a);
+    device.Tap(a);
+    device.Down(device.Client(-20, -20));  // no key, no pulse
+    device.Up(device.Client(-20, -20));
+    auto leds = device.Journal({"led"});
+    ASSERT_EQ(leds.size(), 4u);
+    for (size_t i = 0; i < leds.size(); ++i) {
+        EXPECT_EQ(typing_testing::Field(leds[i], "led"), "1");
+        EXPECT_EQ(typing_testing::Field(leds[i], "state"), i % 2 ? "0" : "1");
+    }
+    EXPECT_EQ(std::stoll(typing_testing::Field(leds[1], "tick")) - std::stoll(typing_testing::Field(leds[0], "tick")),
+              40);
+    EXPECT_EQ(device.Journal({"sound", "sound-dropped"}).size(), 0u);
+    EXPECT_EQ(TypingDevice::Typed(), "aa");
+}
+
+TEST(KeyFeedback, AnEmptySoundSettingIsSilent) {
+    TypingDevice device([] { TypingDevice::Set(u"SoundFile", u""); });
+    device.Tap(device.KeyOf(u'a'));
+    EXPECT_EQ(device.Journal({"sound", "sound-dropped", "sound-failed", "led"}).size(), 0u);
+    EXPECT_EQ(TypingDevice::Typed(), "a");
+}
+
+#endif
+
+}  // namespace
