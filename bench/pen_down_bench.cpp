@@ -40,6 +40,9 @@ void DrawKeyFloor(KeyboardWindow& kw, int key, const WCHAR* label) {
 
 void PenDownToPressedKey(benchmark::State& state, const char* profile) {
     bench_support::KeyboardBenchDevice device(profile);
+    // Silent: the key sound starts after the key shows pressed and is no
+    // part of this figure.
+    device.SetSetting(u"SoundFile", u"");
     KeyboardWindow* kw = device.Keyboard();
     const int key = kw ? KeyOfCode(*kw, u'g') : 0;
     if (!key || !kw->backBuffer.dc) {

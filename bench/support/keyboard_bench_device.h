@@ -7,9 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include <sip.h>
-
 #include "foundation/registry_key.h"
+#include "bench/support/placing_callback.h"
 #include "keyboard/host/ime_window.h"
 #include "keyboard/render/key_preview.h"
 #include "keyboard/window/keyboard_window.h"
@@ -19,28 +18,6 @@
 #include "tests/support/temp_device.h"
 
 namespace bench_support {
-
-// Places the SIP manager's window where the keyboard asks, as the manager
-// does; typed input goes nowhere.
-class PlacingCallback : public IIMCallback {
-public:
-    HRESULT QueryInterface(const IID&, void** out) override {
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return 1; }
-    ULONG Release() override { return 1; }
-    HRESULT SetImInfo(IMINFO* info) override {
-        const RECT& r = info->rcSipRect;
-        if (sipWindow) MoveWindow(sipWindow, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
-        return S_OK;
-    }
-    HRESULT SendVirtualKey(BYTE, DWORD) override { return S_OK; }
-    HRESULT SendCharEvents(UINT, UINT, UINT, UINT*, UINT*) override { return S_OK; }
-    HRESULT SendString(BSTR, DWORD) override { return S_OK; }
-
-    HWND sipWindow = nullptr;
-};
 
 class KeyboardBenchDevice {
 public:
@@ -88,6 +65,13 @@ public:
         if (kw_->previewWindow) DestroyPreview(kw_, FALSE);
         UpdateWindow(window);
         return kw_;
+    }
+
+    // A stored setting of the keyboard, read when the window is made.
+    static void SetSetting(const WCHAR* name, const WCHAR* text) {
+        RegistryKey key(u"Software\\Zantro\\Keyboard", HKEY_LOCAL_MACHINE);
+        key.Open(u"", true);
+        key.WriteString(name, text);
     }
 
     static std::filesystem::path Host(const std::string& relative) {
