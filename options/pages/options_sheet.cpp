@@ -1,18 +1,24 @@
 #include "options/pages/options_sheet.h"
 
 #include "options/framework/updater.h"
+#include "options/pages/autorepeat_page.h"
 #include "options/pages/fx_page.h"
-#include "options/pages/pending_page.h"
+#include "options/pages/general_page.h"
+#include "options/pages/language_page.h"
+#include "options/pages/numeric_page.h"
+#include "options/pages/skin_page.h"
 
 OptionsSheet::OptionsSheet(HWND ownerWindow, KeyboardSettings* sharedSettings)
     : SheetObject(ownerWindow, IDS_OPTIONS_TITLE), settings(sharedSettings) {
-    // The order of the tabs. The General, Autorepeat, Language, Skin and 123
-    // pages take their own classes here as they come.
-    AddPage(new PendingPage(ownerWindow, 107, IDS_OPTIONS_TITLE, settings, u"OptGeneral"));
-    AddPage(new PendingPage(ownerWindow, 121, IDS_OPTIONS_TITLE, settings, u"OptAutorepeat"));
-    AddPage(new PendingPage(ownerWindow, 109, IDS_OPTIONS_TITLE, settings, u"OptLanguage"));
-    AddPage(new PendingPage(ownerWindow, 110, IDS_OPTIONS_TITLE, settings, u"OptSkin"));
-    AddPage(new PendingPage(ownerWindow, 111, IDS_OPTIONS_TITLE, settings, u"Opt123"));
+    // The pages that know each other are made first; the tabs keep their order.
+    auto* autorepeat = new AutorepeatPage(ownerWindow, settings);
+    auto* language = new LanguagePage(ownerWindow, settings, FALSE);
+    auto* numeric = new NumericPage(ownerWindow, settings);
+    AddPage(new GeneralPage(ownerWindow, settings, autorepeat, FALSE));
+    AddPage(autorepeat);
+    AddPage(language);
+    AddPage(new SkinPage(ownerWindow, settings, numeric, language, FALSE));
+    AddPage(numeric);
     AddPage(new FxPage(ownerWindow, settings));
 }
 

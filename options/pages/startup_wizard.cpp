@@ -1,6 +1,8 @@
 #include "options/pages/startup_wizard.h"
 
-#include "options/pages/pending_page.h"
+#include "options/pages/general_page.h"
+#include "options/pages/language_page.h"
+#include "options/pages/skin_page.h"
 
 namespace {
 
@@ -13,11 +15,12 @@ constexpr WORD kGeneralStep = 125;
 
 StartupWizard::StartupWizard(HWND ownerWindow, KeyboardSettings* sharedSettings)
     : SheetObject(ownerWindow, IDS_WIZARD_TITLE), settings(sharedSettings) {
-    // The steps in order; the Skin, Language and General pages take their
-    // own classes here as they come.
-    AddPage(new PendingPage(ownerWindow, kSkinStep, IDS_WIZARD_TITLE, settings, u"OptSkin"));
-    AddPage(new PendingPage(ownerWindow, kLanguageStep, IDS_WIZARD_TITLE, settings, u"OptLanguage"));
-    AddPage(new PendingPage(ownerWindow, kGeneralStep, IDS_WIZARD_TITLE, settings, u"OptGeneral"));
+    // The steps in order. There is no 123 or Autorepeat page here: a skin
+    // change marks no previews, and the input style sets only the record.
+    auto* language = new LanguagePage(ownerWindow, settings, TRUE);
+    AddPage(new SkinPage(ownerWindow, settings, nullptr, language, TRUE));
+    AddPage(language);
+    AddPage(new GeneralPage(ownerWindow, settings, nullptr, TRUE));
 }
 
 BOOL StartupWizard::OnInitDialog() {

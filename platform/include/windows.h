@@ -30,6 +30,7 @@
 #include "../window/modal.h"
 #include "../shell/message_box.h"
 #include "../shell/shell_folders.h"
+#include "../shell/mail_compose.h"
 #include "../controls/controls.h"
 #include "../controls/dialog.h"
 #include "../controls/propsheet.h"

@@ -74,13 +74,15 @@ bool InstallImageLibraries() {
     return InstallImgdecmp() && imaging;
 }
 
+bool InstallMailComposer() { return Place("cemapi.dll", true); }
+
 bool SetUpDevice() {
     // One set-up at a time, so that two threads never copy the same library.
     static std::mutex mutex;
     std::lock_guard lock(mutex);
     Device& device = Device::Current();
     if (!device.SystemLibrariesDue()) return true;
-    const bool installed = InstallImageLibraries();
+    const bool installed = InstallImageLibraries() && InstallMailComposer();
     if (installed) device.SetSystemLibrariesDue(false);
     return installed;
 }
