@@ -66,6 +66,12 @@ void Device::SetProfile(const Profile& profile) {
     if (systemLibraries_) systemLibrariesDue_ = true;
 }
 
+void Device::SetScreenSize(int width, int height) {
+    profile_.screenWidth = width;
+    profile_.screenHeight = height;
+    WriteHostText(ProfilePath(), FormatProfile(profile_));
+}
+
 Device& Device::Current() {
     // Found once; later calls only read the pointer, so any section may ask
     // for the device from under its own lock.

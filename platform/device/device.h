@@ -49,6 +49,9 @@ public:
     // handheld); the next set-up step brings the system libraries in line
     // with the new profile.
     void SetProfile(const Profile& profile);
+    // Turns the screen: new sides, written to profile.ini, while the clock
+    // and the system libraries go on as they were (the handheld's rotation).
+    void SetScreenSize(int width, int height);
 
     // Whether the set-up step still has to install the system libraries
     // (a new device, or a new profile); the step clears it when done.

@@ -13,6 +13,14 @@ SipManager* running = nullptr;
 LRESULT SipWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     // The panel's own pixels are the input method's; nothing to erase.
     if (message == WM_ERASEBKGND) return 1;
+    // The shell tells the top windows that the screen turned; the input
+    // method's window is a child of this one and must hear it too.
+    if (message == WM_SETTINGCHANGE) {
+        for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+            SendMessageW(child, message, wParam, lParam);
+        SipManager* manager = SipManager::Running();
+        if (wParam == SETTINGCHANGE_RESET && manager && manager->Window() == window) manager->Redock();
+    }
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
@@ -180,6 +188,19 @@ HRESULT SipManager::Propose(DWORD flags, const RECT& rect) {
 HRESULT SipManager::ShowOptions(HWND owner) {
     if (!inputMethod_) return E_FAIL;
     return inputMethod_->UserOptionsDlg(owner ? owner : window_);
+}
+
+void SipManager::Redock() {
+    if (!inputMethod_) return;
+    const RECT now = imInfo_.rcSipRect;
+    const RECT dock = DefaultPanelRect();
+    const LONG width = now.right - now.left, height = now.bottom - now.top;
+    const LONG left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
+    IMINFO info = imInfo_;
+    info.rcSipRect = RECT{left, dock.bottom - height, left + width, dock.bottom};
+    // An input method that takes the proposal as it is says nothing back.
+    PlaceWindow(info);
+    Propose(imInfo_.fdwFlags, info.rcSipRect);
 }
 
 void SipManager::PlaceWindow(const IMINFO& info) {

@@ -35,6 +35,10 @@ public:
     bool Hide();
     // Proposes a placement to the input method (ReceiveSipInfo).
     HRESULT Propose(DWORD flags, const RECT& rect);
+    // After the screen turned: proposes the panel, as big as it was, docked
+    // above the task bar of the new screen (ReceiveSipInfo); the input
+    // method answers with the placement it wants.
+    void Redock();
     // The input method's options (UserOptionsDlg).
     HRESULT ShowOptions(HWND owner);
 

@@ -1,0 +1,190 @@
+#include "handheld/script/script.h"
+
+#include <algorithm>
+#include <charconv>
+#include <sstream>
+
+#include "platform/base/utf.h"
+
+namespace handheld {
+namespace {
+
+constexpr long kLongestWait = 3600000;  // an hour of device time
+
+struct VerbName {
+    const char* name;
+    ScriptVerb verb;
+    int points;  // how many numbers follow
+};
+
+constexpr VerbName kVerbs[] = {
+    {"tap", ScriptVerb::Tap, 2},         {"down", ScriptVerb::Down, 2},       {"move", ScriptVerb::Move, 2},
+    {"up", ScriptVerb::Up, 2},           {"wait", ScriptVerb::Wait, 1},       {"shot", ScriptVerb::Shot, 0},
+    {"rotate", ScriptVerb::Rotate, 0},   {"show", ScriptVerb::Show, 0},       {"hide", ScriptVerb::Hide, 0},
+    {"options", ScriptVerb::Options, 0}, {"answer", ScriptVerb::Answer, 0},   {"type-check", ScriptVerb::TypeCheck, 0},
+    {"quit", ScriptVerb::Quit, 0},
+};
+
+struct ButtonName {
+    const char* name;
+    int id;
+};
+
+// The message box buttons' ids.
+constexpr ButtonName kButtons[] = {{"ok", 1}, {"cancel", 2}, {"abort", 3}, {"retry", 4},
+                                   {"ignore", 5}, {"yes", 6}, {"no", 7}};
+
+std::vector<std::string> Words(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
+}
+
+bool Number(const std::string& word, long low, long high, long* value) {
+    long v = 0;
+    auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
+    if (ec != std::errc() || end != word.data() + word.size() || v < low || v > high) return false;
+    *value = v;
+    return true;
+}
+
+std::string Lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+bool Unescape(const std::string& text, std::string* out, std::string* reason) {
+    out->clear();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\') {
+            out->push_back(text[i]);
+            continue;
+        }
+        if (++i == text.size()) {
+            *reason = "a lone \\ at the end of the text (write \\\\ for a backslash)";
+            return false;
+        }
+        switch (text[i]) {
+            case 'n': out->push_back('\n'); break;
+            case 't': out->push_back('\t'); break;
+            case '\\': out->push_back('\\'); break;
+            default:
+                *reason = std::string("unknown escape \\") + text[i] + " (only \\n, \\t and \\\\)";
+                return false;
+        }
+    }
+    return true;
+}
+
+bool ParseLine(const std::string& line, ScriptCommand* command, std::string* reason) {
+    const auto words = Words(line);
+    const auto* verb = std::find_if(std::begin(kVerbs), std::end(kVerbs),
+                                    [&](const VerbName& v) { return words[0] == v.name; });
+    if (verb == std::end(kVerbs)) {
+        *reason = "unknown command \"" + words[0] + "\"";
+        return false;
+    }
+    command->verb = verb->verb;
+    if (verb->verb == ScriptVerb::TypeCheck) {
+        // The text is the rest of the line after one space, kept as it stands.
+        const std::size_t at = line.find("type-check") + 10;
+        std::string rest = at < line.size() ? line.substr(at + 1) : std::string();
+        std::string text;
+        if (!Unescape(rest, &text, reason)) return false;
+        command->text = platform::FromUtf8(text);
+        return true;
+    }
+    const std::size_t wanted = verb->points + (verb->verb == ScriptVerb::Shot || verb->verb == ScriptVerb::Answer);
+    if (words.size() - 1 != wanted) {
+        static const char* const kUsage[] = {"tap X Y", "down X Y", "move X Y", "up X Y", "wait MS", "shot FILE.png",
+                                             "rotate", "show", "hide", "options", "answer BUTTON", "type-check TEXT",
+                                             "quit"};
+        *reason = std::string("expected \"") + kUsage[verb - kVerbs] + "\"";
+        return false;
+    }
+    long a = 0, b = 0;
+    switch (verb->verb) {
+        case ScriptVerb::Tap:
+        case ScriptVerb::Down:
+        case ScriptVerb::Move:
+        case ScriptVerb::Up:
+            if (!Number(words[1], 0, 4095, &a) || !Number(words[2], 0, 4095, &b)) {
+                *reason = "coordinates must be whole numbers from 0 to 4095, not \"" + words[1] + " " + words[2] + "\"";
+                return false;
+            }
+            command->x = static_cast<int>(a);
+            command->y = static_cast<int>(b);
+            return true;
+        case ScriptVerb::Wait:
+            if (!Number(words[1], 0, kLongestWait, &a)) {
+                *reason = "the wait must be whole milliseconds from 0 to 3600000, not \"" + words[1] + "\"";
+                return false;
+            }
+            command->milliseconds = a;
+            return true;
+        case ScriptVerb::Shot:
+            if (words[1].size() < 5 || Lower(words[1].substr(words[1].size() - 4)) != ".png") {
+                *reason = "a screenshot is a .png file, not \"" + words[1] + "\"";
+                return false;
+            }
+            command->file = words[1];
+            return true;
+        case ScriptVerb::Answer: {
+            const std::string name = Lower(words[1]);
+            for (const auto& button : kButtons)
+                if (name == button.name || name == std::to_string(button.id)) {
+                    command->button = button.id;
+                    return true;
+                }
+            *reason = "unknown button \"" + words[1] + "\" (ok, cancel, yes, no, abort, retry, ignore)";
+            return false;
+        }
+        default:
+            return true;
+    }
+}
+
+}  // namespace
+
+bool ParseScript(const std::string& text, Script* script, ScriptError* error) {
+    std::istringstream in(text);
+    int number = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const auto first = line.find_first_not_of(" \t");
+        if (first == std::string::npos || line[first] == '#') continue;
+        ScriptCommand command;
+        command.line = number;
+        std::string reason;
+        if (!ParseLine(line.substr(first), &command, &reason)) {
+            if (error) *error = {number, reason};
+            return false;
+        }
+        script->commands.push_back(std::move(command));
+    }
+    return true;
+}
+
+const char* ScriptHelp() {
+    return "Script commands (one a line; a line starting with # is a comment; coordinates are screen pixels):\n"
+           "  tap X Y          pen down at X Y, held 50 ms, pen up\n"
+           "  down X Y         pen down at X Y\n"
+           "  move X Y         pen moves to X Y (while down)\n"
+           "  up X Y           pen up at X Y\n"
+           "  wait MS          let the device run MS milliseconds of its clock (0 to 3600000)\n"
+           "  shot FILE.png    screenshot of the whole screen; a relative FILE goes into the\n"
+           "                   device folder's screenshots/\n"
+           "  rotate           turn the screen (swap width and height)\n"
+           "  show, hide       show or hide the input panel\n"
+           "  options          open the input method's options\n"
+           "  answer BUTTON    answer the next message box: ok, cancel, yes, no, abort, retry, ignore\n"
+           "  type-check TEXT  the notes text must be TEXT exactly (escapes \\n \\t \\\\); a check that\n"
+           "                   fails is reported and the run goes on, but ends with status 1\n"
+           "  quit             end the run here\n"
+           "Scripts run on the virtual clock: waits take no wall time and every run is the same.\n"
+           "A bad line stops the run with the file, the line number and the reason.\n";
+}
+
+}  // namespace handheld

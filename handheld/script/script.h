@@ -1,0 +1,43 @@
+// Handheld scripts: one command a line, '#' starts a comment line.
+//   tap X Y | down X Y | move X Y | up X Y   the pen, in screen pixels
+//   wait MS                                  let the device run MS milliseconds
+//   shot FILE.png                            a screenshot
+//   rotate | show | hide | options | quit
+//   answer BUTTON                            for the next message box
+//   type-check TEXT                          the notes must hold TEXT (\n \t \\)
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace handheld {
+
+enum class ScriptVerb { Tap, Down, Move, Up, Wait, Shot, Rotate, Show, Hide, Options, Answer, TypeCheck, Quit };
+
+struct ScriptCommand {
+    ScriptVerb verb = ScriptVerb::Quit;
+    int line = 0;           // 1-based line in the file
+    int x = 0, y = 0;       // the pen's point
+    long milliseconds = 0;  // wait
+    int button = 0;         // answer: IDOK, IDYES, ...
+    std::string file;       // shot
+    std::u16string text;    // type-check, escapes resolved
+};
+
+struct Script {
+    std::string name;  // the file, for messages
+    std::vector<ScriptCommand> commands;
+};
+
+struct ScriptError {
+    int line = 0;
+    std::string reason;
+};
+
+// Reads a whole script; false with the first bad line and why.
+bool ParseScript(const std::string& text, Script* script, ScriptError* error);
+
+// What the help text says about the commands.
+const char* ScriptHelp();
+
+}  // namespace handheld

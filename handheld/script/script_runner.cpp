@@ -1,0 +1,161 @@
+#include "handheld/script/script_runner.h"
+
+#include <ostream>
+
+#include "platform/base/utf.h"
+#include "platform/device/clock.h"
+#include "platform/device/device.h"
+#include "platform/shell/message_box.h"
+#include "platform/window/drive.h"
+#include "platform/window/screen.h"
+
+namespace handheld {
+namespace {
+
+class Runner {
+public:
+    Runner(const Script& script, Shell& shell, ScreenView& view, const std::filesystem::path& shotDir,
+           std::ostream& out)
+        : script_(script), shell_(shell), view_(view), shotDir_(shotDir), out_(out) {}
+
+    ScriptRun Run() {
+        Settle();
+        for (const auto& command : script_.commands) {
+            if (command.verb == ScriptVerb::Quit) break;
+            std::string reason;
+            if (!Step(command, &reason)) {
+                out_ << script_.name << ":" << command.line << ": " << reason << "\n";
+                return run_;
+            }
+        }
+        run_.completed = true;
+        return run_;
+    }
+
+private:
+    // The device runs what is due now; the frame follows.
+    bool Settle() {
+        const bool going = platform::RunMessagesUntilIdle() >= 0;
+        shell_.Layout();
+        platform::RunMessagesUntilIdle();
+        view_.Refresh();
+        return going;
+    }
+
+    bool Wait(long milliseconds) {
+        const bool going = platform::PumpUntil(platform::Now64() + static_cast<std::uint64_t>(milliseconds));
+        Settle();
+        return going;
+    }
+
+    bool OnScreen(const ScriptCommand& c, std::string* reason) const {
+        const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+        if (c.x < width && c.y < height) return true;
+        *reason = std::to_string(c.x) + " " + std::to_string(c.y) + " lies outside the " + std::to_string(width) +
+                  " x " + std::to_string(height) + " screen";
+        return false;
+    }
+
+    void Pen(platform::PenKind kind, const ScriptCommand& c) {
+        platform::InjectPen(kind, POINT{c.x, c.y});
+        Settle();
+    }
+
+    bool Step(const ScriptCommand& c, std::string* reason) {
+        switch (c.verb) {
+            case ScriptVerb::Tap:
+                if (!OnScreen(c, reason)) return false;
+                Pen(platform::PenKind::Down, c);
+                Wait(kTapMilliseconds);
+                Pen(platform::PenKind::Up, c);
+                return true;
+            case ScriptVerb::Down:
+            case ScriptVerb::Move:
+            case ScriptVerb::Up:
+                if (!OnScreen(c, reason)) return false;
+                Pen(c.verb == ScriptVerb::Down   ? platform::PenKind::Down
+                    : c.verb == ScriptVerb::Move ? platform::PenKind::Move
+                                                 : platform::PenKind::Up,
+                    c);
+                return true;
+            case ScriptVerb::Wait:
+                Wait(c.milliseconds);
+                return true;
+            case ScriptVerb::Shot: {
+                std::filesystem::path path = c.file;
+                if (path.is_relative()) path = shotDir_ / path;
+                std::error_code ec;
+                std::filesystem::create_directories(path.parent_path(), ec);
+                Settle();
+                if (!platform::TakeScreenshot(path)) {
+                    *reason = "the screenshot " + path.string() + " could not be written";
+                    return false;
+                }
+                run_.screenshots.push_back(path);
+                return true;
+            }
+            case ScriptVerb::Rotate:
+                shell_.Rotate();
+                Settle();
+                return true;
+            case ScriptVerb::Show:
+            case ScriptVerb::Hide:
+                if (!(c.verb == ScriptVerb::Show ? shell_.ShowPanel() : shell_.HidePanel())) {
+                    *reason = "there is no input method to show or hide";
+                    return false;
+                }
+                Settle();
+                return true;
+            case ScriptVerb::Options:
+                shell_.Options();
+                Settle();
+                return true;
+            case ScriptVerb::Answer:
+                if (!platform::QueueMessageBoxAnswer(c.button)) {
+                    *reason = "the answer could not be queued in the device's run folder";
+                    return false;
+                }
+                return true;
+            case ScriptVerb::TypeCheck: {
+                Settle();
+                const std::u16string text = shell_.NotesText();
+                if (text != c.text) {
+                    ++run_.failedChecks;
+                    out_ << script_.name << ":" << c.line << ": type-check failed: the notes hold \""
+                         << EscapedText(text) << "\", expected \"" << EscapedText(c.text) << "\"\n";
+                }
+                return true;
+            }
+            case ScriptVerb::Quit:
+                return true;
+        }
+        return true;
+    }
+
+    const Script& script_;
+    Shell& shell_;
+    ScreenView& view_;
+    std::filesystem::path shotDir_;
+    std::ostream& out_;
+    ScriptRun run_;
+};
+
+}  // namespace
+
+ScriptRun RunScript(const Script& script, Shell& shell, ScreenView& view, const std::filesystem::path& shotDir,
+                    std::ostream& out) {
+    return Runner(script, shell, view, shotDir, out).Run();
+}
+
+std::string EscapedText(std::u16string_view text) {
+    std::string out;
+    for (char c : platform::ToUtf8(text)) {
+        if (c == '\n') out += "\\n";
+        else if (c == '\t') out += "\\t";
+        else if (c == '\\') out += "\\\\";
+        else out.push_back(c);
+    }
+    return out;
+}
+
+}  // namespace handheld

@@ -1,0 +1,56 @@
+// The handheld's shell: the task bar, the notes application in front and
+// the SIP manager with the current input method, on the thread that boots
+// it. Everything the user or a script does to the device (the panel
+// button, rotation, the input method's options) goes through here.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "handheld/shell/notes_app.h"
+#include "handheld/shell/task_bar.h"
+#include "platform/sip/sip_manager.h"
+
+namespace handheld {
+
+class Shell {
+public:
+    Shell() = default;
+    ~Shell();
+
+    // Makes the task bar and the notes application, starts the SIP manager
+    // with the current input method ("DefaultIm", else the first listed) and
+    // shows its panel. False with the reason when no input method loads.
+    bool Boot(std::string* error);
+    // Unloads the input method (the library goes when its DllCanUnloadNow
+    // allows it) and closes the windows.
+    void Shutdown();
+
+    bool ShowPanel();
+    bool HidePanel();
+    void TogglePanel();
+    bool PanelShown() const { return sip_ && sip_->Visible(); }
+    // Swaps the screen's width and height and tells the top windows
+    // (WM_SETTINGCHANGE with SETTINGCHANGE_RESET).
+    void Rotate();
+    // The input method's options (UserOptionsDlg).
+    HRESULT Options();
+    // Keeps the notes above the panel while it shows, above the task bar
+    // when it does not; called after every step.
+    void Layout();
+
+    std::u16string NotesText() const { return notes_.Text(); }
+    const NotesApp& Notes() const { return notes_; }
+    const TaskBar& Bar() const { return bar_; }
+    platform::SipManager* Sip() const { return sip_.get(); }
+
+    Shell(const Shell&) = delete;
+    Shell& operator=(const Shell&) = delete;
+
+private:
+    TaskBar bar_;
+    NotesApp notes_;
+    std::unique_ptr<platform::SipManager> sip_;
+};
+
+}  // namespace handheld

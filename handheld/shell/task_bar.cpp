@@ -1,0 +1,156 @@
+#include "handheld/shell/task_bar.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/device/device.h"
+
+namespace handheld {
+namespace {
+
+constexpr const char16_t* kTaskBarClass = u"HHTaskBar";
+constexpr COLORREF kBarColour = RGB(0x1F, 0x2E, 0x4A);
+constexpr COLORREF kButtonColour = RGB(0x3A, 0x4F, 0x78);
+constexpr COLORREF kButtonShownColour = RGB(0x6C, 0x8E, 0xD0);
+constexpr COLORREF kKeyColour = RGB(0xF0, 0xF0, 0xF0);
+
+struct BarState {
+    void (*onButton)(void*) = nullptr;
+    void* context = nullptr;
+    bool panelShown = false;
+    bool pressed = false;
+};
+
+BarState bar;
+
+// The button is a square at the right end of the bar.
+RECT ButtonOnBar(HWND window) {
+    RECT client{};
+    GetClientRect(window, &client);
+    const int side = static_cast<int>(client.bottom);
+    return RECT{client.right - side * 3 / 2, 0, client.right, client.bottom};
+}
+
+void FillColour(HDC dc, const RECT& r, COLORREF colour) {
+    HBRUSH brush = CreateSolidBrush(colour);
+    FillRect(dc, &r, brush);
+    DeleteObject(brush);
+}
+
+// A small keyboard: three rows of keys and a space bar.
+void DrawKeyboardGlyph(HDC dc, const RECT& button) {
+    const int w = static_cast<int>(button.right - button.left);
+    const int h = static_cast<int>(button.bottom - button.top);
+    const int unit = std::max(1, h / 13);
+    const int keysAcross = 6;
+    const int key = 2 * unit, gap = unit;
+    const int width = keysAcross * key + (keysAcross - 1) * gap;
+    const int height = 4 * key + 3 * gap;
+    const int left = static_cast<int>(button.left) + (w - width) / 2;
+    const int top = static_cast<int>(button.top) + (h - height) / 2;
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < keysAcross; ++col) {
+            const int x = left + col * (key + gap), y = top + row * (key + gap);
+            FillColour(dc, RECT{x, y, x + key, y + key}, kKeyColour);
+        }
+    const int y = top + 3 * (key + gap);
+    FillColour(dc, RECT{left + key + gap, y, left + width - key - gap, y + key}, kKeyColour);
+}
+
+void PaintBar(HWND window) {
+    PAINTSTRUCT ps{};
+    HDC dc = BeginPaint(window, &ps);
+    RECT client{};
+    GetClientRect(window, &client);
+    FillColour(dc, client, kBarColour);
+    // The program in front, as the device's title bar names it.
+    HWND front = GetForegroundWindow();
+    WCHAR title[64] = {};
+    if (front && front != window) GetWindowTextW(front, title, 64);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(0xFF, 0xFF, 0xFF));
+    RECT text = client;
+    text.left += client.bottom / 3;
+    DrawTextW(dc, title, -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+    const RECT button = ButtonOnBar(window);
+    FillColour(dc, button, bar.panelShown != bar.pressed ? kButtonShownColour : kButtonColour);
+    DrawKeyboardGlyph(dc, button);
+    EndPaint(window, &ps);
+}
+
+bool InButton(HWND window, LPARAM lParam) {
+    const RECT b = ButtonOnBar(window);
+    const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    return PtInRect(&b, p) != FALSE;
+}
+
+LRESULT TaskBarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_PAINT:
+            PaintBar(window);
+            return 0;
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_LBUTTONDOWN:
+            if (InButton(window, lParam)) {
+                bar.pressed = true;
+                SetCapture(window);
+                InvalidateRect(window, nullptr, FALSE);
+            }
+            return 0;
+        case WM_LBUTTONUP: {
+            if (!bar.pressed) return 0;
+            bar.pressed = false;
+            ReleaseCapture();
+            InvalidateRect(window, nullptr, FALSE);
+            if (InButton(window, lParam) && bar.onButton) bar.onButton(bar.context);
+            return 0;
+        }
+        default:
+            return DefWindowProcW(window, message, wParam, lParam);
+    }
+}
+
+}  // namespace
+
+bool TaskBar::Create(void (*onButton)(void* context), void* context) {
+    bar = BarState{onButton, context};
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = TaskBarProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = kTaskBarClass;
+    RegisterClassW(&wc);
+    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    const int barHeight = platform::Device::Current().profile().taskBarHeight;
+    // The bar never takes the activation from the program in front.
+    window_ = CreateWindowExW(WS_EX_NOACTIVATE, kTaskBarClass, u"", WS_POPUP | WS_VISIBLE, 0, height - barHeight, width,
+                              barHeight, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    return window_ != nullptr;
+}
+
+void TaskBar::Destroy() {
+    if (window_) DestroyWindow(window_);
+    window_ = nullptr;
+}
+
+void TaskBar::Resize() {
+    if (!window_) return;
+    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    const int barHeight = platform::Device::Current().profile().taskBarHeight;
+    MoveWindow(window_, 0, height - barHeight, width, barHeight, TRUE);
+}
+
+void TaskBar::SetPanelShown(bool shown) {
+    bar.panelShown = shown;
+    if (window_) InvalidateRect(window_, nullptr, FALSE);
+}
+
+RECT TaskBar::ButtonRect() const {
+    RECT r = ButtonOnBar(window_);
+    RECT w{};
+    GetWindowRect(window_, &w);
+    OffsetRect(&r, w.left, w.top);
+    return r;
+}
+
+}  // namespace handheld

@@ -1,0 +1,187 @@
+// The handheld as a program: its ready scripts headless, bad scripts, and
+// a run in an SDL2 window under Xvfb clicked by a real X event.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+#include "handheld/script/script.h"
+#include "handheld_program.h"
+
+namespace {
+
+using handheld_testing::RunHandheld;
+
+std::filesystem::path Scratch(const std::string& name) {
+    auto p = std::filesystem::temp_directory_path() / ("zkbd-handheld-" + std::to_string(getpid()) + "-" + name);
+    std::filesystem::remove_all(p);
+    return p;
+}
+
+class ReadyScript : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(ReadyScript, RunsHeadlessWithEveryCheckHolding) {
+    const auto folder = Scratch("script-" + GetParam());
+    const auto script = std::filesystem::path(ZKBD_SOURCE_DIR) / "handheld" / "scripts" / (GetParam() + ".script");
+    auto run = RunHandheld(folder, {"--headless", "--device", (folder / "device").string(), "--script", script.string()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("notes: \""), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("journal: " + (folder / "device" / "journal.jsonl").string()), std::string::npos);
+    EXPECT_NE(run.out.find("screenshot: "), std::string::npos);
+    std::filesystem::remove_all(folder);
+}
+
+std::vector<std::string> ReadyScripts() {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(ZKBD_SOURCE_DIR) / "handheld/scripts"))
+        if (e.path().extension() == ".script") names.push_back(e.path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(Handheld, ReadyScript, ::testing::ValuesIn(ReadyScripts()),
+                         [](const auto& test) {
+                             std::string n = test.param;
+                             for (char& c : n)
+                                 if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return n;
+                         });
+
+TEST(ScriptLines, BadLinesAreRefusedWithTheirNumberAndReason) {
+    struct Case {
+        const char* text;
+        int line;
+        const char* reason;
+    } cases[] = {
+        {"# fine\n\njump 1 2\n", 3, "unknown command \"jump\""},
+        {"tap 10\n", 1, "expected \"tap X Y\""},
+        {"down -1 5\n", 1, "coordinates must be whole numbers"},
+        {"wait 1.5\n", 1, "whole milliseconds"},
+        {"shot picture.bmp\n", 1, "a screenshot is a .png file"},
+        {"answer maybe\n", 1, "unknown button \"maybe\""},
+        {"type-check a\\qb\n", 1, "unknown escape \\q"},
+        {"type-check ends\\\n", 1, "a lone \\"},
+        {"rotate now\n", 1, "expected \"rotate\""},
+    };
+    for (const auto& c : cases) {
+        handheld::Script script;
+        handheld::ScriptError error;
+        EXPECT_FALSE(handheld::ParseScript(c.text, &script, &error)) << c.text;
+        EXPECT_EQ(error.line, c.line) << c.text;
+        EXPECT_NE(error.reason.find(c.reason), std::string::npos) << c.text << ": " << error.reason;
+    }
+    handheld::Script script;
+    ASSERT_TRUE(handheld::ParseScript("  # indented comment\r\ntype-check a\\tb\\\\c\\n\r\nanswer YES\n", &script, nullptr));
+    ASSERT_EQ(script.commands.size(), 2u);
+    EXPECT_EQ(script.commands[0].text, u"a\tb\\c\n");
+    EXPECT_EQ(script.commands[0].line, 2);
+    EXPECT_EQ(script.commands[1].button, 6);
+}
+
+TEST(ScriptRun, ABadLineStopsTheRunNamingFileAndLine) {
+    const auto folder = Scratch("bad");
+    std::filesystem::create_directories(folder);
+    const auto script = folder / "bad.script";
+    std::ofstream(script) << "shot first.png\nwait 10\ntap 500 10\nshot never.png\n";
+    auto run = RunHandheld(folder, {"--headless", "--device", (folder / "device").string(), "--script", script.string()});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find(script.string() + ":3: 500 10 lies outside the 240 x 320 screen"), std::string::npos)
+        << run.err;
+    EXPECT_TRUE(std::filesystem::exists(folder / "device" / "screenshots" / "first.png"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "device" / "screenshots" / "never.png"));
+    // A line the reader refuses stops it before the device boots.
+    std::ofstream(script) << "tap 1 2\nfly\n";
+    run = RunHandheld(folder, {"--headless", "--device", (folder / "device2").string(), "--script", script.string()});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find(script.string() + ":2: unknown command \"fly\""), std::string::npos) << run.err;
+    std::filesystem::remove_all(folder);
+}
+
+TEST(ScriptRun, AFailedCheckIsReportedAndSetsTheStatus) {
+    const auto folder = Scratch("check");
+    std::filesystem::create_directories(folder);
+    const auto script = folder / "check.script";
+    std::ofstream(script) << "type-check something\\n\nhide\n";
+    auto run = RunHandheld(folder, {"--headless", "--device", (folder / "device").string(), "--script", script.string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(":1: type-check failed: the notes hold \"\", expected \"something\\n\""), std::string::npos)
+        << run.err;
+    std::filesystem::remove_all(folder);
+}
+
+TEST(Options, HelpNamesEveryOptionAndCommandAndBadOptionsAreRefused) {
+    const auto folder = Scratch("help");
+    auto run = RunHandheld(folder, {"--help"});
+    EXPECT_EQ(run.status, 0);
+    for (const char* word : {"--device", "--profile", "--install", "--headless", "--script", "--zoom", "tap X Y",
+                             "down X Y", "move X Y", "up X Y", "wait MS", "shot FILE.png", "rotate", "show, hide",
+                             "options", "answer BUTTON", "type-check TEXT", "quit", "480x640"})
+        EXPECT_NE(run.out.find(word), std::string::npos) << word;
+    run = RunHandheld(folder, {"--profile", "100x100"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("unknown profile \"100x100\""), std::string::npos);
+    run = RunHandheld(folder, {"--fly"});
+    EXPECT_EQ(run.status, 2);
+    std::filesystem::remove_all(folder);
+}
+
+// Runs a command line; its exit status.
+int Shell(const std::string& command) { return std::system(command.c_str()); }
+
+TEST(Window, AClickOfARealXEventReachesTheHandheld) {
+    if (Shell("command -v Xvfb >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    const auto folder = Scratch("xvfb");
+    std::filesystem::create_directories(folder);
+    const int number = 90 + getpid() % 500;
+    const std::string display = ":" + std::to_string(number);
+    const std::string xvfbPid = (folder / "xvfb.pid").string();
+    Shell("(Xvfb " + display + " -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 & echo $! > " + xvfbPid + ")");
+    bool up = false;
+    for (int i = 0; i < 100 && !up; ++i) {
+        up = Shell("DISPLAY=" + display + " xdotool getdisplaygeometry >/dev/null 2>&1") == 0;
+        if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    auto stopXvfb = [&] { Shell("kill $(cat " + xvfbPid + ") 2>/dev/null"); };
+    if (!up) {
+        stopXvfb();
+        GTEST_SKIP() << "Xvfb could not be started on " << display;
+    }
+    {
+        handheld_testing::HandheldProcess process(folder, {"--device", (folder / "device").string(), "--zoom", "1"},
+                                                  {{"DISPLAY", display},
+                                                   {"LSAN_OPTIONS", "suppressions=" ZKBD_SOURCE_DIR
+                                                                    "/tests/handheld/sdl_leaks.supp"}});
+        ASSERT_TRUE(process.Started());
+        const std::string x = "DISPLAY=" + display + " xdotool ";
+        // Wait for the window, click a key and the task bar's panel button,
+        // then quit with Escape.
+        bool found = false;
+        for (int i = 0; i < 200 && !found; ++i) {
+            found = Shell(x + "search --name Handheld >/dev/null 2>&1") == 0;
+            if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ASSERT_TRUE(found) << "no handheld window appeared";
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const std::string window = "$(" + x + "search --name Handheld | head -1)";
+        // The q key of the default skin, then the panel button.
+        EXPECT_EQ(Shell(x + "mousemove --window " + window + " 31 209 click 1"), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_EQ(Shell(x + "mousemove --window " + window + " 225 307 click 1"), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_EQ(Shell(x + "key --window " + window + " Escape"), 0);
+        auto run = process.Wait();
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.out.find("notes: \"q\""), std::string::npos) << run.out;
+        EXPECT_NE(run.err.find("SDL video driver \"x11\", renderer \"software\""), std::string::npos) << run.err;
+        const std::string journal = testing_support::ReadHostFile(folder / "device" / "journal.jsonl");
+        EXPECT_NE(journal.find("\"kind\":\"sip-show\",\"shown\":false"), std::string::npos) << journal;
+    }
+    stopXvfb();
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace

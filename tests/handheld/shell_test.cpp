@@ -1,0 +1,139 @@
+// The shell with the built keyboard, in process on a fresh device: what the
+// screen shows when a key is held, rotation, and quitting.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "handheld/install/install_keyboard.h"
+#include "handheld/shell/shell.h"
+#include "platform/device/device.h"
+#include "platform/device/journal.h"
+#include "platform/window/drive.h"
+#include "platform/window/screen.h"
+#include "tests/support/temp_device.h"
+
+namespace {
+
+class BootedShell : public ::testing::Test {
+protected:
+    void SetUp() override {
+        handheld::InstallSource source;
+        source.library = ZKBDSVR_PATH;
+        source.dataDir = ZKBD_BUILT_DATA_DIR;
+        auto result = handheld::InstallKeyboard(source);
+        ASSERT_TRUE(result.ok) << result.error;
+        std::string error;
+        ASSERT_TRUE(shell.Boot(&error)) << error;
+        Settle();
+    }
+    void TearDown() override {
+        shell.Shutdown();
+        platform::DestroyThreadWindows();
+    }
+    void Settle() {
+        platform::RunMessagesUntilIdle();
+        shell.Layout();
+        platform::RunMessagesUntilIdle();
+    }
+    RECT PanelRect() const {
+        RECT r{};
+        GetWindowRect(shell.Sip()->Window(), &r);
+        return r;
+    }
+    std::vector<std::string> Trace() const {
+        std::ifstream in(handheld::HostPathOf(u"\\Program Files\\Zantro Keyboard Pro\\ZKBDSVR.log"));
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+
+    testing_support::TempDevice device{"240x320"};
+    handheld::Shell shell;
+};
+
+bool Inside(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
+
+TEST_F(BootedShell, ThePanelDocksAboveTheTaskBarAndTheNotesEndAtIt) {
+    const RECT panel = PanelRect();
+    RECT bar{}, notes{};
+    GetWindowRect(shell.Bar().Window(), &bar);
+    GetWindowRect(shell.Notes().Window(), &notes);
+    EXPECT_EQ(bar.top, 320 - 26);
+    EXPECT_EQ(panel.bottom, bar.top);
+    EXPECT_EQ(notes.bottom, panel.top);
+    EXPECT_EQ(GetFocus(), shell.Notes().TextBox());
+    // Hidden, the notes reach down to the task bar.
+    shell.HidePanel();
+    GetWindowRect(shell.Notes().Window(), &notes);
+    EXPECT_EQ(notes.bottom, bar.top);
+}
+
+TEST_F(BootedShell, AHeldKeyChangesTheScreenOnlyInsideTheKeyAndItsPreview) {
+    const platform::Surface idle = platform::ComposeScreen();
+    const RECT panel = PanelRect();
+    // The h key of the default skin: (111, 47)-(128, 72) in the panel.
+    const RECT key{panel.left + 111, panel.top + 47, panel.left + 128, panel.top + 72};
+    platform::InjectPen(platform::PenKind::Down, POINT{(key.left + key.right) / 2, (key.top + key.bottom) / 2});
+    Settle();
+    const platform::Surface held = platform::ComposeScreen();
+    RECT preview{};
+    HWND hint = FindWindowW(u"ZKbdHint", nullptr);
+    if (hint && IsWindowVisible(hint)) GetWindowRect(hint, &preview);
+    int changedInKey = 0, changedElsewhere = 0;
+    for (int y = 0; y < idle.height; ++y)
+        for (int x = 0; x < idle.width; ++x) {
+            if (idle.Row(y)[x] == held.Row(y)[x]) continue;
+            if (Inside(key, x, y)) ++changedInKey;
+            else if (!Inside(preview, x, y)) ++changedElsewhere;
+        }
+    EXPECT_GT(changedInKey, 20);
+    EXPECT_EQ(changedElsewhere, 0);
+    platform::InjectPen(platform::PenKind::Up, POINT{(key.left + key.right) / 2, (key.top + key.bottom) / 2});
+    Settle();
+}
+
+TEST_F(BootedShell, RotationGivesTheLandscapeSkinDockedAboveTheNewTaskBar) {
+    const RECT portrait = PanelRect();
+    EXPECT_EQ(portrait.right - portrait.left, 240);
+    shell.Rotate();
+    Settle();
+    const RECT landscape = PanelRect();
+    RECT bar{};
+    GetWindowRect(shell.Bar().Window(), &bar);
+    EXPECT_EQ(bar.right, 320);
+    EXPECT_EQ(bar.top, 240 - 26);
+    EXPECT_EQ(landscape.right - landscape.left, 320);
+    EXPECT_EQ(landscape.bottom, bar.top);
+    EXPECT_NE(landscape.bottom - landscape.top, portrait.bottom - portrait.top);
+    // And back.
+    shell.Rotate();
+    Settle();
+    const RECT again = PanelRect();
+    EXPECT_EQ(again.left, portrait.left);
+    EXPECT_EQ(again.top, portrait.top);
+    EXPECT_EQ(again.right, portrait.right);
+    EXPECT_EQ(again.bottom, portrait.bottom);
+}
+
+TEST_F(BootedShell, QuittingUnloadsTheInputMethod) {
+    HMODULE library = shell.Sip()->Library();
+    ASSERT_NE(library, nullptr);
+    shell.Shutdown();
+    int allowed = 0;
+    for (const auto& line : Trace()) allowed += line.find("DllCanUnloadNow - allow unloading") != std::string::npos;
+    EXPECT_EQ(allowed, 1);
+    EXPECT_FALSE(IsWindow(FindWindowW(u"HHTaskBar", nullptr)));
+}
+
+TEST_F(BootedShell, TheNotesShowWhatArrivesAsCharactersAndKeys) {
+    HWND box = shell.Notes().TextBox();
+    for (char16_t c : std::u16string(u"Hi\tyou\rx\b"))
+        PostMessageW(box, WM_CHAR, c, 1);
+    PostMessageW(box, WM_KEYDOWN, VK_LEFT, 1);
+    PostMessageW(box, WM_CHAR, u'!', 1);
+    Settle();
+    // Left steps back over the line break.
+    EXPECT_EQ(shell.NotesText(), u"Hi\tyou!\n");
+}
+
+}  // namespace
