@@ -1,5 +1,8 @@
-// The keyboard's hot paints: a 240 x 80 panel stretched to scale 2 with
-// magenta transparent, and a short key label.
+// The platform's calls under the keyboard's hot paths, so that a slower
+// pen-down or mode switch shows where it comes from: a 240 x 80 panel with
+// magenta transparent, stretched to scale 2 and copied as it is, one key's
+// rectangle of it, a short key label on a font made once, and filling a
+// 24-bit DIB section.
 #include <benchmark/benchmark.h>
 #include <windows.h>
 
@@ -55,6 +58,37 @@ void BM_TransparentImagePanelAtScale2(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 480 * 160);
 }
 BENCHMARK(BM_TransparentImagePanelAtScale2);
+
+void BM_TransparentImagePanelUnstretched(benchmark::State& state) {
+    Panel panel;
+    for (auto _ : state) {
+        BOOL ok = TransparentImage(panel.targetDc, 0, 0, 240, 80, panel.source, 0, 0, 240, 80, RGB(255, 0, 255));
+        benchmark::DoNotOptimize(ok);
+    }
+    state.SetItemsProcessed(state.iterations() * 240 * 80);
+}
+BENCHMARK(BM_TransparentImagePanelUnstretched);
+
+// A 20 x 26 key, as a pen-down draws it pressed.
+void BM_TransparentImageKey(benchmark::State& state) {
+    Panel panel;
+    for (auto _ : state) {
+        BOOL ok = TransparentImage(panel.targetDc, 40, 20, 20, 26, panel.source, 40, 20, 20, 26, RGB(255, 0, 255));
+        benchmark::DoNotOptimize(ok);
+    }
+    state.SetItemsProcessed(state.iterations() * 20 * 26);
+}
+BENCHMARK(BM_TransparentImageKey);
+
+void BM_FillDibSection24(benchmark::State& state) {
+    Panel panel;
+    RECT all{0, 0, 240, 80};
+    HBRUSH brush = CreateSolidBrush(RGB(10, 200, 30));
+    for (auto _ : state) benchmark::DoNotOptimize(FillRect(panel.sourceDc, &all, brush));
+    DeleteObject(brush);
+    state.SetItemsProcessed(state.iterations() * 240 * 80);
+}
+BENCHMARK(BM_FillDibSection24);
 
 void BM_DrawTextShortLabel(benchmark::State& state) {
     Panel panel;

@@ -28,13 +28,16 @@
 #include "platform/gdi/png_io.h"
 #include "platform/window/drive.h"
 #include "platform/window/screen.h"
+#include "tools/installed_skin.h"
 #include "tools/command.h"
 #include "tools/key_map_files.h"
+#include "tools/mode_switch_failure.h"
 #include "tools/skin_tool_device.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using skintool::kModeNames;
 
 const char kVerb[] = "render";
 const char kUsage[] =
@@ -49,7 +52,6 @@ const char kUsage[] =
     "  KEY: a key number (0 to 127) or a key's label as shown (q, Shift, Caps, 123),\n"
     "  or Backspace, Enter or Space.\n";
 
-const char* const kModeNames[] = {"Default", "Large", "Calc", "NumSmall", "NumLarge", "Fx"};
 
 struct RenderOptions {
     std::string skin;
@@ -171,15 +173,6 @@ std::string InstallMaps(skintool::ToolDevice& device, const RenderOptions& o, st
         return "cannot copy: " + error;
     }
     return {};
-}
-
-std::string SwitchFailure(const KeyboardWindow& kw, int mode, const std::string& language) {
-    if (kw.keyMapErrorReported)
-        return mode == kModeNumSmall || mode == kModeNumLarge ? "the map Numeric is not valid"
-                                                               : "the map " + language + " is not valid";
-    if (kw.skinErrorReported) return std::string("the skin has no usable ") + kModeNames[mode] + " image";
-    if (kw.modeErrorReported) return "not a mode";
-    return "the mode image has no panel width";
 }
 
 // The key of a number, a label as the key shows it now, or a name of a
@@ -313,7 +306,7 @@ int Render(const RenderOptions& o) {
     int status = 0;
     if (!SetMode(kw, o.mode)) {
         status = Fail(o.skin, std::string("cannot switch to ") + kModeNames[o.mode] + ": " +
-                                  SwitchFailure(*kw, o.mode, language));
+                                  skintool::ModeSwitchFailure(*kw, o.mode, language));
     } else if (!(error = SetState(kw, o)).empty()) {
         status = Fail(o.skin, error);
     } else {

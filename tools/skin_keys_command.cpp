@@ -20,6 +20,7 @@
 #include "platform/fs/devicepath.h"
 #include "platform/window/drive.h"
 #include "tools/key_map_files.h"
+#include "tools/mode_switch_failure.h"
 #include "tools/skin_commands.h"
 #include "tools/skin_tool_device.h"
 
@@ -63,16 +64,6 @@ bool InstallMap(const fs::path& from, const std::string& name, std::string* erro
     fs::copy_file(from, *target, fs::copy_options::overwrite_existing, ec);
     if (ec) *error = "cannot copy " + from.string() + ": " + ec.message();
     return !ec;
-}
-
-// Why the switch failed, from the report flags it left.
-std::string FailureOf(const KeyboardWindow& kw, int mode, const std::string& language) {
-    if (kw.keyMapErrorReported)
-        return mode == kModeNumSmall || mode == kModeNumLarge ? "the map Numeric is not valid"
-                                                               : "the map " + language + " is not valid";
-    if (kw.skinErrorReported) return std::string("the skin has no usable ") + kModeNames[mode] + " image";
-    if (kw.modeErrorReported) return "not a mode";
-    return "the mode image has no panel width";
 }
 
 void PrintKeys(const KeyboardWindow& kw) {
@@ -131,7 +122,7 @@ int SwitchAndList(const fs::path& skinPath, int mode, const std::string& profile
         if (!SetMode(kw.get(), mode)) {
             status = ToolFail(kVerb, skinPath.string(),
                               std::string("cannot switch to ") + kModeNames[mode] + ": " +
-                                  FailureOf(*kw, mode, languageName));
+                                  skintool::ModeSwitchFailure(*kw, mode, languageName));
         } else {
             std::printf("skin %s, mode %s, screen %dx%d, scale %d, panel %dx%d, window %dx%d\n",
                         platform::ToUtf8(kw->skinName).c_str(), kModeNames[mode], GetSystemMetrics(SM_CXSCREEN),

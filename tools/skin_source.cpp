@@ -9,12 +9,12 @@
 #include "tools/skin_font.h"
 #include "tools/skin_ini_keys.h"
 #include "tools/source_words.h"
+#include "tools/installed_skin.h"
 
 namespace skintool {
 
 namespace {
 
-const char* const kModeNames[] = {"Default", "Large", "Calc", "NumSmall", "NumLarge", "Fx"};
 
 // Where a statement stands: FILE:LINE, then how it got there.
 struct Origin {

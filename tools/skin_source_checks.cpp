@@ -10,12 +10,12 @@
 #include "tools/skin_builder.h"
 #include "tools/skin_key_tables.h"
 #include "tools/skin_screen_fit.h"
+#include "tools/installed_skin.h"
 
 namespace skintool {
 
 namespace {
 
-const char* const kModeNames[] = {"Default", "Large", "Calc", "NumSmall", "NumLarge", "Fx"};
 
 // Labels below this ratio are hard to read on a handheld outdoors; 3:1 is
 // the least that reads well at the sizes of key labels.

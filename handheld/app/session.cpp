@@ -55,6 +55,10 @@ bool OpenDevice(const Options& options) {
     InstallSource source;
     source.library = ZKBD_HANDHELD_LIBRARY;
     source.dataDir = ZKBD_HANDHELD_DATA;
+    source.optionsProgram = ZKBD_HANDHELD_OPTIONS;
+    source.optionsLanguages = {ZKBD_HANDHELD_OPTIONS_GERMAN};
+    source.updater = ZKBD_HANDHELD_UPDATER;
+    source.helpViewer = ZKBD_HANDHELD_HELP_VIEWER;
     const InstallResult result = InstallKeyboard(source);
     if (!result.ok) {
         std::cerr << "handheld: installing the keyboard failed: " << result.error << "\n";

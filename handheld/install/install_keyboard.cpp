@@ -46,6 +46,13 @@ bool CopyFolder(const fs::path& from, const fs::path& to, std::string* error) {
     return true;
 }
 
+bool CopyProgram(const fs::path& from, const fs::path& to, std::string* error) {
+    if (!CopyFile(from, to, error)) return false;
+    std::error_code ec;
+    fs::permissions(to, fs::perms::owner_exec | fs::perms::group_exec, fs::perm_options::add, ec);
+    return true;
+}
+
 bool WriteInstallFolder(std::u16string_view folder, std::string* error) {
     HKEY key = nullptr;
     DWORD disposition = 0;
@@ -115,11 +122,18 @@ InstallResult InstallKeyboard(const InstallSource& source, std::u16string_view f
     const fs::path& hostBase = *madeBase;
     result.libraryPath = base + u"\\ZKBDSVR.dll";
     if (!CopyFile(source.library, hostBase / "ZKBDSVR.dll", &result.error)) return result;
-    if (!source.optionsProgram.empty()) {
-        if (!CopyFile(source.optionsProgram, hostBase / "ZKbdOpt.exe", &result.error)) return result;
-        std::error_code ec;
-        fs::permissions(hostBase / "ZKbdOpt.exe", fs::perms::owner_exec | fs::perms::group_exec, fs::perm_options::add,
-                        ec);
+    if (!source.optionsProgram.empty() && !CopyProgram(source.optionsProgram, hostBase / "ZKbdOpt.exe", &result.error))
+        return result;
+    for (const fs::path& library : source.optionsLanguages)
+        if (!CopyFile(library, hostBase / library.filename(), &result.error)) return result;
+    if (!source.updater.empty() && !CopyProgram(source.updater, hostBase / "ZUpdate.exe", &result.error)) return result;
+    if (!source.helpViewer.empty()) {
+        const fs::path windows = HostPathOf(u"\\Windows");
+        if (windows.empty()) {
+            result.error = "the device has no \\Windows folder";
+            return result;
+        }
+        if (!CopyProgram(source.helpViewer, windows / "PegHelp.exe", &result.error)) return result;
     }
     if (!source.dataDir.empty()) {
         for (const DataFolder& data : kDataFolders) {

@@ -6,12 +6,21 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace handheld {
 
 struct InstallSource {
     std::filesystem::path library;         // the built ZKBDSVR (host path)
     std::filesystem::path optionsProgram;  // the built ZKbdOpt; empty: none yet
+    // Language libraries of the options program ("ZKbdOpt.0407.mui"), put
+    // beside it under their own names.
+    std::vector<std::filesystem::path> optionsLanguages;
+    // The programs outside the keyboard that the options program starts:
+    // the updater ("ZUpdate.exe" beside the options program) and the help
+    // viewer ("\Windows\PegHelp.exe"); empty: none.
+    std::filesystem::path updater;
+    std::filesystem::path helpViewer;
     std::filesystem::path dataDir;         // built data with skins/, languages/, sounds/; empty: none
 };
 

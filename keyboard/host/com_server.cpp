@@ -3,7 +3,6 @@
 #include "foundation/trace_log.h"
 #include "keyboard/host/keyboard_factory.h"
 
-const CLSID CLSID_Keyboard = {0x6F1E2B40, 0x3C9A, 0x4D57, {0x8E, 0x21, 0xB7, 0xA4, 0xC0, 0xD9, 0x5E, 0x13}};
 const WCHAR kKeyboardClassText[] = u"{6F1E2B40-3C9A-4D57-8E21-B7A4C0D95E13}";
 
 LONG serverLockCount = 0;

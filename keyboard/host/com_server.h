@@ -6,7 +6,7 @@
 
 #include "keyboard/window/module_state.h"
 
-extern const CLSID CLSID_Keyboard;
+#include "keyboard/resources/keyboard_contract.h"  // CLSID_Keyboard
 // The class identifier in braces, as the registry and the options program name it.
 extern const WCHAR kKeyboardClassText[];
 

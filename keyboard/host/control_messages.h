@@ -3,18 +3,8 @@
 
 #include <windows.h>
 
-// WM_USER + 100; wParam is the sub-command, lParam its argument.
-#define WM_KBD_CONTROL 1124
-
-enum {
-    KBD_REGISTER_CALLBACK = 0,  // sent; lParam the IIMCallback
-    KBD_GET_INFO = 1,           // sent; lParam an IMINFO to fill
-    KBD_SET_INFO = 2,           // sent; lParam the SIPINFO proposed
-    KBD_SET_CALLBACK2 = 3,      // no sender
-    KBD_REFRESH = 4,            // posted; reload the settings
-    KBD_HIDING = 6,             // posted
-    KBD_SHOWING = 7,            // sent
-};
+// WM_KBD_CONTROL and its sub-commands are shared with the options program.
+#include "keyboard/resources/keyboard_contract.h"
 
 struct KeyboardWindow;
 

@@ -21,6 +21,15 @@ bool LabelAllowed(int hideLabels, INT code) {
     return (code >= 0 && code < 0x10000) || code == 0x10104 || (code >= 0x10201 && code <= 0x1020E);
 }
 
+// Text labels are clipped to their rectangle, so one that lies wholly outside
+// the region leaves nothing in it: a key press then draws its own label, not
+// those of the neighbours whose edges it touches. The Backspace glyph and the
+// calculator's display may reach past that rectangle and are always drawn.
+bool LabelReaches(const KeyboardWindow* kw, const KeyDefinition& k, const RECT& label, const RECT& region) {
+    if (kw->currentMode == kModeCalc || k.code == 0x10008 || k.shiftedCode == 0x10008) return true;
+    return Intersects(label, region);
+}
+
 bool IsLatched(const KeyboardWindow* kw, const KeyDefinition& k) {
     if (kw->shiftOn && k.code == 0x10010) return true;
     if (kw->capsOn && k.code == 0x10014) return true;
@@ -40,7 +49,7 @@ void DrawKeyLabels(KeyboardWindow* kw, HDC dc, const RECT* region) {
         if (k.code == 0 || !Intersects(k.rect, *region)) continue;
         if (!allLabelled && !LabelAllowed(kw->skin.hideLabels, k.code)) continue;
         RECT r = {k.rect.left + inset, k.rect.top + inset, k.rect.right - inset, k.rect.bottom - inset};
-        DrawKeyLabel(kw, dc, key, &r);
+        if (LabelReaches(kw, k, r, *region)) DrawKeyLabel(kw, dc, key, &r);
     }
 }
 

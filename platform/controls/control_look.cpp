@@ -9,6 +9,15 @@ namespace platform::look {
 
 int Scale() { return std::max(1, GetDeviceCaps(nullptr, LOGPIXELSY) / 96); }
 
+std::u16string DialogFace(std::u16string_view face) {
+    // The device's Tahoma is narrow: its dialog units make a 161-unit page
+    // fill a 240-pixel screen. DejaVu Sans, which draws Tahoma here, is a
+    // sixth wider; its condensed cut keeps the device's proportions.
+    std::u16string folded(face);
+    for (char16_t& c : folded) c = (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c;
+    return folded == u"tahoma" ? std::u16string(u"DejaVu Sans Condensed") : std::u16string(face);
+}
+
 HFONT DialogFont() {
     static std::mutex mutex;
     static HFONT fonts[4] = {};
@@ -19,7 +28,7 @@ HFONT DialogFont() {
         LOGFONTW lf{};
         lf.lfHeight = -((8 * dpi + 36) / 72);
         lf.lfWeight = FW_NORMAL;
-        std::u16string face = u"Tahoma";
+        const std::u16string face = DialogFace(u"Tahoma");
         std::copy(face.begin(), face.end(), lf.lfFaceName);
         fonts[slot] = CreateFontIndirectW(&lf);
     }

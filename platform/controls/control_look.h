@@ -21,6 +21,9 @@ constexpr COLORREF kHighlightText = RGB(255, 255, 255);
 // 1 at 96 DPI, 2 at 192 DPI.
 int Scale();
 // The dialog font, "Tahoma" 8 at the device's density; shared, never deleted.
+// The face dialogs are drawn with for a template face (Tahoma stands in as
+// its condensed DejaVu cut).
+std::u16string DialogFace(std::u16string_view face);
 HFONT DialogFont();
 // The font a control was given (WM_SETFONT), else the dialog font.
 HFONT FontOf(HWND control);

@@ -45,8 +45,9 @@ HFONT MakeTemplateFont(const DialogTemplate& t) {
     const int dpi = GetDeviceCaps(nullptr, LOGPIXELSY);
     lf.lfHeight = -((t.pointSize * dpi + 36) / 72);
     lf.lfWeight = FW_NORMAL;
-    const std::size_t n = std::min<std::size_t>(t.face.size(), LF_FACESIZE - 1);
-    std::copy_n(t.face.data(), n, lf.lfFaceName);
+    const std::u16string face = look::DialogFace(t.face);
+    const std::size_t n = std::min<std::size_t>(face.size(), LF_FACESIZE - 1);
+    std::copy_n(face.data(), n, lf.lfFaceName);
     return CreateFontIndirectW(&lf);
 }
 

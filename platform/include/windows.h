@@ -16,6 +16,7 @@
 #include "../fs/file.h"
 #include "../registry/registry.h"
 #include "../shell/process.h"
+#include "../shell/entry.h"
 #include "../shell/version.h"
 #include "../shell/sound.h"
 #include "../shell/notification_led.h"

@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "platform/base/types.h"
+#include "../base/types.h"
 
 namespace platform {
 

@@ -10,7 +10,9 @@ namespace {
 SIZE TahomaEightUnits() {
     LOGFONTW lf{};
     lf.lfHeight = -((8 * GetDeviceCaps(nullptr, LOGPIXELSY) + 36) / 72);
-    std::u16string face = u"Tahoma";
+    // Tahoma is drawn by the condensed DejaVu cut in dialogs, so that a
+    // template keeps the device's proportions.
+    std::u16string face = u"DejaVu Sans Condensed";
     std::copy(face.begin(), face.end(), lf.lfFaceName);
     HFONT font = CreateFontIndirectW(&lf);
     HDC dc = CreateCompatibleDC(nullptr);

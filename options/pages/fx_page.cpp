@@ -1,0 +1,88 @@
+#include "options/pages/fx_page.h"
+
+#include <new>
+
+#include "options/framework/shell_services.h"
+
+void SanitizeFxText(WCHAR* text) {
+    if (!text) return;
+    int from = 0, to = 0;
+    while (from < kFxTextChars && text[from]) {
+        WCHAR c = text[from++];
+        if (c == u'\r') {
+            if (from < kFxTextChars && text[from] == u'\n') ++from;
+        } else if (c < 32) {
+            c = u' ';
+        }
+        text[to++] = c;
+    }
+    // Whatever lies beyond the first 512 characters moves up unchanged.
+    while (text[from]) text[to++] = text[from++];
+    text[to] = 0;
+}
+
+void ExpandLineBreaks(HWND edit, const WCHAR* text) {
+    if (!text) text = u"";
+    const size_t length = wcslen(text);
+    WCHAR* expanded = new (std::nothrow) WCHAR[2 * length + 1];
+    if (!expanded) return;
+    size_t n = 0;
+    for (size_t i = 0; i < length; ++i) {
+        expanded[n++] = text[i];
+        if (text[i] == u'\r') expanded[n++] = u'\n';
+    }
+    expanded[n] = 0;
+    SetWindowTextW(edit, expanded);
+    delete[] expanded;
+}
+
+FxPage::FxPage(HWND ownerWindow, KeyboardSettings* sharedSettings)
+    : OptionsPage(ownerWindow, 108, IDS_OPTIONS_TITLE, sharedSettings),
+      texts(new (std::nothrow) WCHAR[kFxPageTexts * kFxTextChars]()) {}
+
+FxPage::~FxPage() { delete[] texts; }
+
+BOOL FxPage::OnInitDialog() {
+    HWND list = GetDlgItem(window, IDC_FX_LIST);
+    HWND edit = GetDlgItem(window, IDC_FX_EDIT);
+    for (int i = 1; texts && i <= kFxPageTexts; ++i) {
+        WCHAR* text = TextAt(i - 1);
+        if (ReadFxText(i, text, kFxTextChars) == 0) StringCchPrintfW(text, kFxTextChars, u"-- Text %d --", i);
+        SanitizeFxText(text);
+        SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+        if (i == 1) {
+            ExpandLineBreaks(edit, text);
+            SendMessageW(edit, EM_LIMITTEXT, kFxEditLimit, 0);
+        }
+    }
+    SendMessageW(list, LB_SETCURSEL, 0, 0);
+    return OptionsPage::OnInitDialog();
+}
+
+BOOL FxPage::OnCommand(WPARAM wParam, LPARAM lParam) {
+    const int id = LOWORD(wParam);
+    const int selected = static_cast<int>(SendDlgItemMessageW(window, IDC_FX_LIST, LB_GETCURSEL, 0, 0));
+    const bool known = texts && selected >= 0 && selected < kFxPageTexts;
+    if (id == IDC_FX_LIST && HIWORD(wParam) == LBN_SELCHANGE) {
+        if (known) ExpandLineBreaks(GetDlgItem(window, IDC_FX_EDIT), TextAt(selected));
+        return TRUE;
+    }
+    if (id == IDC_FX_UPDATE && known) {
+        WCHAR* text = TextAt(selected);
+        GetDlgItemTextW(window, IDC_FX_EDIT, text, kFxTextChars - 1);
+        text[kFxTextChars - 2] = 0;
+        SanitizeFxText(text);
+        HWND list = GetDlgItem(window, IDC_FX_LIST);
+        SendMessageW(list, LB_DELETESTRING, static_cast<WPARAM>(selected), 0);
+        SendMessageW(list, LB_INSERTSTRING, static_cast<WPARAM>(selected), reinterpret_cast<LPARAM>(text));
+        SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(selected), 0);
+        // Without the Fx key nothing is stored; the list keeps the edit.
+        WriteFxText(selected + 1, text);
+        return TRUE;
+    }
+    if (id == IDM_HELP) {
+        LaunchHelp(HELP_FILE, u"OptFx");
+        return FALSE;
+    }
+    return OptionsPage::OnCommand(wParam, lParam);
+}
