@@ -1,9 +1,9 @@
-// options-screens: the options program's sheet and the start-up wizard's
-// first step as the device shows them, written as screenshots:
-//   options-screens OUTPUT_FOLDER [PROFILE...]   (default 240x320 480x640)
-// Each profile gives PROFILE-sheet.png (the options sheet on its first
-// page), PROFILE-fx.png (its Fx page) and PROFILE-wizard.png (the wizard's
-// first step). The program runs inside this one, as it would on the device.
+// options-screens: every page of the options sheet and every step of the
+// start-up wizard as the device shows them, with the keyboard installed:
+//   options-screens OUTPUT_FOLDER [PROFILE]   (default 240x320)
+// writes options-general.png, options-autorepeat.png, options-language.png,
+// options-skin.png, options-123.png, options-fx.png and wizard-1.png to
+// wizard-3.png. The program runs inside this one, as it would on the device.
 #include <windows.h>
 
 #include <cstdio>
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "handheld/install/install_keyboard.h"
 #include "options/program/program_entry.h"
 #include "platform/device/device.h"
 #include "platform/setup/system_libraries.h"
@@ -22,45 +23,79 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The sheet's tabs in order, by the names of their screenshots.
+const char* const kPages[] = {"general", "autorepeat", "language", "skin", "123", "fx"};
+constexpr int kPageCount = 6;
+constexpr int kWizardSteps = 3;
+constexpr WPARAM kWizardNext = 988;
+
 struct Shots {
     fs::path folder;
-    std::string profile;
     bool wizard = false;
     int step = 0;
     bool ok = true;
 };
 
-bool Shoot(Shots* shots, const char* name) {
+void Shoot(Shots* shots, const std::string& name) {
     platform::RunMessagesUntilIdle();
-    return platform::TakeScreenshot(shots->folder / (shots->profile + "-" + name + ".png"));
+    shots->ok = platform::TakeScreenshot(shots->folder / (name + ".png")) && shots->ok;
 }
 
+// Each call shows the next page or step and takes its picture.
 bool Play(HWND sheet, void* context) {
     auto* shots = static_cast<Shots*>(context);
-    switch (shots->step++) {
-    case 0:
-        shots->ok = Shoot(shots, shots->wizard ? "wizard" : "sheet") && shots->ok;
-        if (shots->wizard) PostMessageW(sheet, WM_COMMAND, IDCANCEL, 0);
-        else SendMessageW(sheet, PSM_SETCURSEL, 5, 0);
+    const int step = shots->step++;
+    if (shots->wizard) {
+        if (step > kWizardSteps) return false;
+        if (step == kWizardSteps) {
+            PostMessageW(sheet, WM_COMMAND, IDCANCEL, 0);
+            return true;
+        }
+        Shoot(shots, "wizard-" + std::to_string(step + 1));
+        PostMessageW(sheet, WM_COMMAND, kWizardNext, 0);
         return true;
-    case 1:
-        if (shots->wizard) return false;
-        shots->ok = Shoot(shots, "fx") && shots->ok;
-        PostMessageW(sheet, WM_COMMAND, IDOK, 0);
-        return true;
-    default: return false;
     }
+    if (step > kPageCount) return false;
+    if (step == kPageCount) {
+        PostMessageW(sheet, WM_COMMAND, IDCANCEL, 0);
+        return true;
+    }
+    SendMessageW(sheet, PSM_SETCURSEL, static_cast<WPARAM>(step), 0);
+    Shoot(shots, std::string("options-") + kPages[step]);
+    return true;
 }
 
-void WriteFx(int number, const std::u16string& text) {
+void SetValue(const char16_t* path, const char16_t* name, DWORD type, const void* data, DWORD size) {
     HKEY key = nullptr;
     DWORD disposition = 0;
-    RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Zantro\\Keyboard\\Fx", 0, nullptr, 0, 0, nullptr, &key,
-                    &disposition);
-    const std::u16string name = number < 10 ? std::u16string(1, static_cast<char16_t>(u'0' + number)) : u"10";
-    RegSetValueExW(key, name.c_str(), 0, REG_BINARY, reinterpret_cast<const BYTE*>(text.c_str()),
-                   static_cast<DWORD>((text.size() + 1) * sizeof(char16_t)));
+    RegCreateKeyExW(HKEY_LOCAL_MACHINE, path, 0, nullptr, 0, 0, nullptr, &key, &disposition);
+    RegSetValueExW(key, name, 0, type, static_cast<const BYTE*>(data), size);
     RegCloseKey(key);
+}
+
+void SetText(const char16_t* path, const char16_t* name, const std::u16string& text, DWORD type = REG_SZ) {
+    SetValue(path, name, type, text.c_str(), static_cast<DWORD>((text.size() + 1) * sizeof(char16_t)));
+}
+
+// What a user who has set up the keyboard would see.
+void WriteSettings() {
+    const char16_t* keyboard = u"Software\\Zantro\\Keyboard";
+    SetText(keyboard, u"PriLanguage", u"US");
+    SetText(keyboard, u"SecLanguage", u"DE");
+    SetText(keyboard, u"SoundFile", u"Pop.wav");
+    const char16_t* fx = u"Software\\Zantro\\Keyboard\\Fx";
+    SetText(fx, u"1", u"Kind regards,\r\nJohn", REG_BINARY);
+    SetText(fx, u"2", u"john@example.com", REG_BINARY);
+    SetText(fx, u"3", u"%d.%m.%Y", REG_BINARY);
+}
+
+bool Install() {
+    handheld::InstallSource source;
+    source.library = ZKBD_SCREENS_LIBRARY;
+    source.dataDir = ZKBD_SCREENS_DATA;
+    const handheld::InstallResult installed = handheld::InstallKeyboard(source);
+    if (!installed.ok) std::fprintf(stderr, "options-screens: %s\n", installed.error.c_str());
+    return installed.ok;
 }
 
 bool ShootProfile(const fs::path& folder, const std::string& profile) {
@@ -72,41 +107,37 @@ bool ShootProfile(const fs::path& folder, const std::string& profile) {
     p.virtualClock = true;
     d.SetProfile(p);
     platform::SetUpDevice();
-    WriteFx(1, u"Kind regards,\r\nJohn");
-    WriteFx(2, u"john@example.com");
-    WriteFx(3, u"%d.%m.%Y");
-    Shots sheet{folder, profile};
+    if (!Install()) return false;
+    WriteSettings();
+    Shots sheet{folder};
     platform::SetModalIdleHandler(Play, &sheet);
     OptionsProgramMain(GetModuleHandleW(nullptr), u"");
     platform::DestroyThreadWindows();
-    Shots wizard{folder, profile, true};
+    Shots wizard{folder, true};
     platform::SetModalIdleHandler(Play, &wizard);
     OptionsProgramMain(GetModuleHandleW(nullptr), u"-intro");
     platform::SetModalIdleHandler(nullptr, nullptr);
     platform::DestroyThreadWindows();
     fs::remove_all(device, ec);
-    return sheet.ok && sheet.step >= 2 && wizard.ok && wizard.step >= 1;
+    return sheet.ok && sheet.step > kPageCount && wizard.ok && wizard.step > kWizardSteps;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: options-screens OUTPUT_FOLDER [PROFILE...]\n");
+    if (argc < 2 || argc > 3) {
+        std::fprintf(stderr, "usage: options-screens OUTPUT_FOLDER [PROFILE]\n");
         return 2;
     }
     const fs::path folder = argv[1];
+    const std::string profile = argc > 2 ? argv[2] : "240x320";
     std::error_code ec;
     fs::create_directories(folder, ec);
-    std::vector<std::string> profiles;
-    for (int i = 2; i < argc; ++i) profiles.emplace_back(argv[i]);
-    if (profiles.empty()) profiles = {"240x320", "480x640"};
-    for (const std::string& profile : profiles) {
-        if (!ShootProfile(folder, profile)) {
-            std::fprintf(stderr, "options-screens: %s: the options program could not be shown\n", profile.c_str());
-            return 1;
-        }
-        std::printf("%s\n", (folder / (profile + "-sheet.png")).c_str());
+    if (!ShootProfile(folder, profile)) {
+        std::fprintf(stderr, "options-screens: %s: the options program could not be shown\n", profile.c_str());
+        return 1;
     }
+    for (const char* page : kPages) std::printf("%s\n", (folder / (std::string("options-") + page + ".png")).c_str());
+    for (int i = 1; i <= kWizardSteps; ++i) std::printf("%s\n", (folder / ("wizard-" + std::to_string(i) + ".png")).c_str());
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "options/pages/language_page.h"
 
+#include <cstring>
+
 #include "foundation/ini_file.h"
 #include "options/framework/shell_services.h"
 #include "options/framework/texts.h"
@@ -49,7 +51,7 @@ void LanguagePage::FillFromCatalogue(HWND primary, HWND secondary) {
     // Only the entries before the first section count.
     const char* codes = catalogue.GetString(nullptr, "Languages");
     if (!codes) return;
-    size_t left = strlen(codes);
+    size_t left = std::strlen(codes);
     while (left >= 2) {
         const char key[3] = {codes[0], codes[1], 0};
         if (const char* name = catalogue.GetString(nullptr, key)) {
