@@ -65,6 +65,10 @@ TEST(ScriptLines, BadLinesAreRefusedWithTheirNumberAndReason) {
         {"type-check a\\qb\n", 1, "unknown escape \\q"},
         {"type-check ends\\\n", 1, "a lone \\"},
         {"rotate now\n", 1, "expected \"rotate\""},
+        {"set Gestures\n", 1, "expected \"set NAME VALUE\""},
+        {"set GestureSensitivity 1.5\n", 1, "a number must be whole and fit 32 bits"},
+        {"set Gestures 4294967296\n", 1, "a number must be whole and fit 32 bits"},
+        {"set Gestures 1\ntap 1 2\nset SecLanguage GR\n", 3, "set comes before every other command"},
     };
     for (const auto& c : cases) {
         handheld::Script script;
@@ -79,6 +83,22 @@ TEST(ScriptLines, BadLinesAreRefusedWithTheirNumberAndReason) {
     EXPECT_EQ(script.commands[0].text, u"a\tb\\c\n");
     EXPECT_EQ(script.commands[0].line, 2);
     EXPECT_EQ(script.commands[1].button, 6);
+}
+
+TEST(ScriptLines, SetTakesWholeNumbersAsDwordsAndTheRestAsText) {
+    handheld::Script script;
+    ASSERT_TRUE(handheld::ParseScript("set Gestures 1\nset GestureSensitivity -5\nset Skin  My Skin \n"
+                                      "set PriLanguage \"10\"\nshot a.png\n",
+                                      &script, nullptr));
+    ASSERT_EQ(script.commands.size(), 5u);
+    EXPECT_TRUE(script.commands[0].number);
+    EXPECT_EQ(script.commands[0].name, "Gestures");
+    EXPECT_EQ(script.commands[0].dword, 1u);
+    EXPECT_EQ(script.commands[1].dword, 0xFFFFFFFBu);
+    EXPECT_FALSE(script.commands[2].number);
+    EXPECT_EQ(script.commands[2].text, u"My Skin");
+    EXPECT_FALSE(script.commands[3].number);
+    EXPECT_EQ(script.commands[3].text, u"10");
 }
 
 TEST(ScriptRun, ABadLineStopsTheRunNamingFileAndLine) {
@@ -118,7 +138,7 @@ TEST(Options, HelpNamesEveryOptionAndCommandAndBadOptionsAreRefused) {
     EXPECT_EQ(run.status, 0);
     for (const char* word : {"--device", "--profile", "--install", "--headless", "--script", "--zoom", "tap X Y",
                              "down X Y", "move X Y", "up X Y", "wait MS", "shot FILE.png", "rotate", "show, hide",
-                             "options", "answer BUTTON", "type-check TEXT", "quit", "480x640"})
+                             "options", "answer BUTTON", "type-check TEXT", "quit", "set NAME VALUE", "480x640"})
         EXPECT_NE(run.out.find(word), std::string::npos) << word;
     run = RunHandheld(folder, {"--profile", "100x100"});
     EXPECT_EQ(run.status, 2);
