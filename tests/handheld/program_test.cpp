@@ -185,20 +185,29 @@ TEST(Window, AClickOfARealXEventReachesTheHandheld) {
             if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         ASSERT_TRUE(found) << "no handheld window appeared";
+        // Real time, on a machine that may be busy: wait for what each step
+        // leaves in the journal rather than for a fixed while.
+        const auto journalPath = folder / "device" / "journal.jsonl";
+        auto waitForJournal = [&](const std::string& text) {
+            for (int i = 0; i < 400; ++i) {
+                if (testing_support::ReadHostFile(journalPath).find(text) != std::string::npos) return true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            return false;
+        };
+        ASSERT_TRUE(waitForJournal("\"kind\":\"sip-show\",\"shown\":true")) << "the panel never showed";
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         const std::string window = "$(" + x + "search --name Handheld | head -1)";
         // The q key of the default skin, then the panel button.
         EXPECT_EQ(Shell(x + "mousemove --window " + window + " 31 209 click 1"), 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_TRUE(waitForJournal("\"text\":\"q\"")) << "the click typed nothing";
         EXPECT_EQ(Shell(x + "mousemove --window " + window + " 225 307 click 1"), 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_TRUE(waitForJournal("\"kind\":\"sip-show\",\"shown\":false")) << "the panel button did nothing";
         EXPECT_EQ(Shell(x + "key --window " + window + " Escape"), 0);
         auto run = process.Wait();
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_NE(run.out.find("notes: \"q\""), std::string::npos) << run.out;
         EXPECT_NE(run.err.find("SDL video driver \"x11\", renderer \"software\""), std::string::npos) << run.err;
-        const std::string journal = testing_support::ReadHostFile(folder / "device" / "journal.jsonl");
-        EXPECT_NE(journal.find("\"kind\":\"sip-show\",\"shown\":false"), std::string::npos) << journal;
     }
     stopXvfb();
     std::filesystem::remove_all(folder);
