@@ -92,6 +92,17 @@ void Arrow(HDC dc, const RECT& r, COLORREF colour, bool up) {
     }
 }
 
+void SideArrow(HDC dc, const RECT& r, COLORREF colour, bool left) {
+    const int h = std::max<int>(3, (r.bottom - r.top) / 2) | 1;
+    const int w = (h + 1) / 2;
+    const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+    for (int column = 0; column < w; ++column) {
+        const int half = left ? column : w - 1 - column;
+        const int x = cx - w / 2 + column;
+        Fill(dc, {x, cy - half, x + 1, cy + half + 1}, colour);
+    }
+}
+
 void Circle(HDC dc, const RECT& r, COLORREF line, COLORREF inside) {
     HBRUSH brush = CreateSolidBrush(inside);
     HPEN pen = CreatePen(PS_SOLID, Scale(), line);

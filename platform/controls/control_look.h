@@ -37,6 +37,8 @@ void FocusFrame(HDC dc, const RECT& r);
 void CheckMark(HDC dc, const RECT& box, COLORREF colour);
 // A filled triangle pointing down (or up), centred in r.
 void Arrow(HDC dc, const RECT& r, COLORREF colour, bool up);
+// A triangle pointing left or right, centred in r.
+void SideArrow(HDC dc, const RECT& r, COLORREF colour, bool left);
 // A round button of diameter r's width.
 void Circle(HDC dc, const RECT& r, COLORREF line, COLORREF inside);
 

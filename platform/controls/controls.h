@@ -89,6 +89,8 @@ using LPNMHDR = NMHDR*;
 #define SS_NOPREFIX 0x00000080L
 #define SS_NOTIFY 0x00000100L
 #define SS_CENTERIMAGE 0x00000200L
+// A single line of text too wide for the control ends in "...".
+#define SS_ENDELLIPSIS 0x00004000L
 
 #define STM_SETIMAGE 0x0172
 #define STM_GETIMAGE 0x0173

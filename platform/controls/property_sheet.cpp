@@ -31,6 +31,7 @@ struct Sheet {
     HWND title = nullptr;
     HWND ok = nullptr;
     HFONT bold = nullptr;
+    HFONT fitted = nullptr;  // a smaller bold cut for a title too long for the line
     int current = -1;
     bool done = false;
     INT_PTR result = 0;
@@ -161,6 +162,8 @@ void Cancel(Sheet& s) {
     s.done = true;
 }
 
+HFONT TitleFont(Sheet& s, HDC dc);
+
 INT_PTR SheetDlgProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
     Sheet* s = SheetOf(w);
     if (!s) return FALSE;
@@ -186,6 +189,7 @@ INT_PTR SheetDlgProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CTLCOLORSTATIC:
         if (reinterpret_cast<HWND>(lParam) == s->title) {
             HDC dc = reinterpret_cast<HDC>(wParam);
+            if (HFONT font = TitleFont(*s, dc)) SelectObject(dc, font);
             SetTextColor(dc, look::kHighlight);
             SetBkColor(dc, look::kFace);
             return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_WINDOW));
@@ -234,6 +238,33 @@ HFONT BoldFont() {
     return CreateFontIndirectW(&lf);
 }
 
+// The title's font: the bold one when the title fits beside "ok", else the
+// largest smaller bold cut (down to two thirds) that fits; what still does
+// not fit ends in "..." (SS_ENDELLIPSIS).
+HFONT TitleFont(Sheet& s, HDC dc) {
+    RECT r;
+    GetClientRect(s.title, &r);
+    WCHAR text[128] = {};
+    GetWindowTextW(s.title, text, 128);
+    HGDIOBJ old = SelectObject(dc, s.bold);
+    bool fits = look::Measure(dc, text).cx <= r.right;
+    SelectObject(dc, old);
+    if (fits) return s.bold;
+    LOGFONTW lf{};
+    GetObjectW(s.bold, sizeof(lf), &lf);
+    const LONG full = lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight;
+    for (LONG height = full - 1; height * 3 >= full * 2; --height) {
+        if (s.fitted) DeleteObject(s.fitted);
+        lf.lfHeight = -height;
+        s.fitted = CreateFontIndirectW(&lf);
+        old = SelectObject(dc, s.fitted);
+        fits = look::Measure(dc, text).cx <= r.right;
+        SelectObject(dc, old);
+        if (fits) break;
+    }
+    return s.fitted;
+}
+
 HWND MakeChild(LPCWSTR cls, LPCWSTR text, DWORD style, HWND parent, int id, HFONT font) {
     HWND w = CreateWindowExW(0, cls, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 10, 10, parent,
                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
@@ -261,7 +292,7 @@ bool BuildSheet(Sheet& s) {
     SetWindowLongW(s.window, DWL_DLGPROC, reinterpret_cast<LONG_PTR>(&SheetDlgProc));
     s.bold = BoldFont();
     s.title = MakeChild(WC_STATIC, h.pszCaption && !IS_INTRESOURCE(h.pszCaption) ? h.pszCaption : u"",
-                        SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX, s.window, IDC_PROPSHEET_TITLE, s.bold);
+                        SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX | SS_ENDELLIPSIS, s.window, IDC_PROPSHEET_TITLE, s.bold);
     s.ok = MakeChild(WC_BUTTON, u"ok", BS_PUSHBUTTON, s.window, kOkId, record->font);
     s.tab = MakeChild(WC_TABCONTROL, u"", 0, s.window, IDC_PROPSHEET_TAB, record->font);
     for (std::size_t i = 0; i < s.pages.size(); ++i) {
@@ -333,5 +364,6 @@ INT_PTR PropertySheetW(LPCPROPSHEETHEADERW header) {
     }
     if (s.window && IsWindow(s.window)) DestroyWindow(s.window);
     if (s.bold) DeleteObject(s.bold);
+    if (s.fitted) DeleteObject(s.fitted);
     return result;
 }

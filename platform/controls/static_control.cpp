@@ -1,6 +1,7 @@
 // Statics: a text aligned left, centred or right (wrapped at words unless
-// SS_LEFTNOWORDWRAP), or a bitmap (SS_BITMAP, set with STM_SETIMAGE and
-// drawn at the top left, or centred with SS_CENTERIMAGE). The parent
+// SS_LEFTNOWORDWRAP; one line ends in "..." with SS_ENDELLIPSIS), or a
+// bitmap (SS_BITMAP, set with STM_SETIMAGE: the control takes its size, or,
+// with SS_CENTERIMAGE, keeps its own and centres it). The parent
 // chooses the colours through WM_CTLCOLORSTATIC.
 #include "platform/controls/control_look.h"
 #include "platform/controls/control_state.h"
@@ -30,6 +31,15 @@ void PaintBitmap(HWND w, HDC dc, const RECT& r, HBITMAP bitmap) {
     DeleteDC(memory);
 }
 
+// A bitmap static takes its picture's size, as on the device; a centred
+// picture keeps the control's size.
+void FitToBitmap(HWND w, HBITMAP bitmap) {
+    BITMAP info{};
+    if ((StyleOf(w) & SS_TYPEMASK) != SS_BITMAP || (StyleOf(w) & SS_CENTERIMAGE)) return;
+    if (!bitmap || !GetObjectW(bitmap, sizeof(info), &info)) return;
+    SetWindowPos(w, nullptr, 0, 0, info.bmWidth, info.bmHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void Paint(HWND w, Static& s) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(w, &ps);
@@ -49,6 +59,7 @@ void Paint(HWND w, Static& s) {
         format |= type == SS_LEFTNOWORDWRAP ? DT_SINGLELINE : DT_WORDBREAK;
         if (style & SS_NOPREFIX) format |= DT_NOPREFIX;
         if ((style & SS_CENTERIMAGE) && type != SS_LEFTNOWORDWRAP) format = (format & ~DT_WORDBREAK) | DT_SINGLELINE | DT_VCENTER;
+        if ((style & SS_ENDELLIPSIS) && (format & DT_SINGLELINE)) format |= DT_END_ELLIPSIS;
         look::Text(dc, look::TextOf(w), r, format, IsWindowEnabled(w) ? colour : look::kGrey);
     }
     SelectObject(dc, oldFont);
@@ -74,6 +85,7 @@ LRESULT Handle(HWND w, Static& s, UINT message, WPARAM wParam, LPARAM lParam) {
         if (wParam != IMAGE_BITMAP) return 0;
         HBITMAP old = s.bitmap;
         s.bitmap = reinterpret_cast<HBITMAP>(lParam);
+        FitToBitmap(w, s.bitmap);
         InvalidateRect(w, nullptr, FALSE);
         return reinterpret_cast<LRESULT>(old);
     }

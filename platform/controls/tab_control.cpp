@@ -1,7 +1,9 @@
 // Tab controls: a row of tabs, along the top or, with TCS_BOTTOM, along the
 // bottom as the device's settings screens have them. A tap on a tab asks
 // the parent (TCN_SELCHANGING, which may refuse with TRUE), selects it and
-// tells the parent TCN_SELCHANGE.
+// tells the parent TCN_SELCHANGE. Tabs wider than the control together
+// scroll: two arrow buttons at the strip's right end move them by one tab,
+// and a chosen tab is always scrolled into view.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -23,13 +25,14 @@ struct TabControl {
     HFONT font = nullptr;
     std::vector<Tab> tabs;
     int selection = -1;
+    int first = 0;  // the leftmost tab shown when they scroll
 };
 
 bool Bottom(HWND w) { return StyleOf(w) & TCS_BOTTOM; }
 
 int StripHeight(HDC dc) { return look::LineHeight(dc) + 6 * look::Scale(); }
 
-// The tabs' rectangles, left to right.
+// The tabs' rectangles, left to right, shifted by the tabs scrolled away.
 std::vector<RECT> Layout(HWND w, HDC dc, const TabControl& t) {
     RECT client;
     GetClientRect(w, &client);
@@ -43,7 +46,52 @@ std::vector<RECT> Layout(HWND w, HDC dc, const TabControl& t) {
         rects.push_back({x, top, x + width, top + h});
         x += width;
     }
+    if (x <= client.right || rects.empty()) return rects;
+    const int shift = rects[static_cast<std::size_t>(std::clamp(t.first, 0, static_cast<int>(rects.size()) - 1))].left;
+    for (RECT& r : rects) OffsetRect(&r, -shift, 0);
     return rects;
+}
+
+// The scroll arrows (left, right) when the tabs do not fit; empty otherwise.
+struct Arrows {
+    RECT left{}, right{};
+    bool shown = false;
+};
+
+Arrows ArrowsOf(HWND w, HDC dc, const TabControl& t) {
+    RECT client;
+    GetClientRect(w, &client);
+    int total = 0;
+    for (const Tab& tab : t.tabs) total += look::Measure(dc, tab.text).cx + 10 * look::Scale();
+    Arrows a;
+    if (total <= client.right) return a;
+    const int h = StripHeight(dc);
+    const int top = Bottom(w) ? client.bottom - h : 0;
+    a.shown = true;
+    a.right = {client.right - h, top, client.right, top + h};
+    a.left = {client.right - 2 * h, top, client.right - h, top + h};
+    return a;
+}
+
+// The right edge up to which tabs are seen.
+int VisibleRight(HWND w, HDC dc, const TabControl& t) {
+    const Arrows a = ArrowsOf(w, dc, t);
+    if (a.shown) return a.left.left;
+    RECT client;
+    GetClientRect(w, &client);
+    return client.right;
+}
+
+// Scrolls so that tab index is wholly seen.
+void ScrollIntoView(HWND w, HDC dc, TabControl& t, int index) {
+    if (index < 0 || index >= static_cast<int>(t.tabs.size())) return;
+    if (!ArrowsOf(w, dc, t).shown) {
+        t.first = 0;
+        return;
+    }
+    if (index < t.first) t.first = index;
+    while (t.first < index && Layout(w, dc, t)[static_cast<std::size_t>(index)].right > VisibleRight(w, dc, t))
+        ++t.first;
 }
 
 struct FontDc {
@@ -92,6 +140,16 @@ void Paint(HWND w, TabControl& t) {
         look::Text(dc, t.tabs[i].text, face, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX,
                    IsWindowEnabled(w) ? look::kInk : look::kGrey);
     }
+    const Arrows arrows = ArrowsOf(w, dc, t);
+    if (arrows.shown) {
+        const bool atEnd = rects.back().right <= arrows.left.left;
+        for (const RECT* r : {&arrows.left, &arrows.right}) {
+            look::Fill(dc, *r, look::kLightGrey);
+            look::Frame(dc, *r, look::kInk, s);
+        }
+        look::SideArrow(dc, arrows.left, t.first > 0 ? look::kInk : look::kGrey, true);
+        look::SideArrow(dc, arrows.right, atEnd ? look::kGrey : look::kInk, false);
+    }
     SelectObject(dc, oldFont);
     EndPaint(w, &ps);
 }
@@ -100,8 +158,27 @@ void Select(HWND w, TabControl& t, int index) {
     if (index == t.selection) return;
     if (NotifyParent(w, TCN_SELCHANGING)) return;
     t.selection = index;
+    {
+        FontDc m(w, t);
+        ScrollIntoView(w, m.dc, t, index);
+    }
     InvalidateRect(w, nullptr, FALSE);
     NotifyParent(w, TCN_SELCHANGE);
+}
+
+// A tap on an arrow scrolls by one tab; true when the tap was on one.
+bool TapArrows(HWND w, HDC dc, TabControl& t, POINT p) {
+    const Arrows a = ArrowsOf(w, dc, t);
+    if (!a.shown) return false;
+    if (PtInRect(&a.left, p)) {
+        if (t.first > 0) --t.first;
+    } else if (PtInRect(&a.right, p)) {
+        if (Layout(w, dc, t).back().right > a.left.left) ++t.first;
+    } else {
+        return false;
+    }
+    InvalidateRect(w, nullptr, FALSE);
+    return true;
 }
 
 LRESULT ItemInfo(TabControl& t, WPARAM index, TCITEMW* item, bool set) {
@@ -132,12 +209,19 @@ LRESULT Handle(HWND w, TabControl& t, UINT message, WPARAM wParam, LPARAM lParam
     case WM_GETFONT: return reinterpret_cast<LRESULT>(t.font);
     case WM_STYLECHANGED:
     case WM_ENABLE: InvalidateRect(w, nullptr, FALSE); return 0;
+    case WM_SIZE: {
+        FontDc m(w, t);
+        ScrollIntoView(w, m.dc, t, t.selection);
+        return 0;
+    }
     case WM_LBUTTONDOWN: {
         FontDc m(w, t);
-        const auto rects = Layout(w, m.dc, t);
         const POINT p = PenPoint(lParam);
+        if (TapArrows(w, m.dc, t, p)) return 0;
+        const auto rects = Layout(w, m.dc, t);
+        const int seen = VisibleRight(w, m.dc, t);
         for (std::size_t i = 0; i < rects.size(); ++i)
-            if (PtInRect(&rects[i], p)) {
+            if (p.x < seen && PtInRect(&rects[i], p)) {
                 NotifyParent(w, NM_CLICK);
                 Select(w, t, static_cast<int>(i));
                 break;
@@ -178,6 +262,8 @@ LRESULT Handle(HWND w, TabControl& t, UINT message, WPARAM wParam, LPARAM lParam
         if (wParam >= t.tabs.size()) return -1;
         const int old = t.selection;
         t.selection = static_cast<int>(wParam);
+        FontDc m(w, t);
+        ScrollIntoView(w, m.dc, t, t.selection);
         InvalidateRect(w, nullptr, FALSE);
         return old;
     }
