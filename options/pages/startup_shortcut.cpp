@@ -10,7 +10,7 @@ constexpr DWORD kShortcutBytes = sizeof(kShortcutText) - 1;
 
 void GetStartupShortcutPath(WCHAR* path) {
     path[0] = 0;
-    if (!SHGetSpecialFolderPath(nullptr, path, CSIDL_STARTUP, FALSE) || !path[0])
+    if (!SHGetSpecialFolderPath(nullptr, path, CSIDL_STARTUP, TRUE) || !path[0])
         StringCchCopyW(path, MAX_PATH, u"\\Windows\\StartUp");
     StringCchCatW(path, MAX_PATH, u"\\ZKbdInit.lnk");
 }
