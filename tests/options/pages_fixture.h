@@ -33,7 +33,14 @@ protected:
 
     fs::path Host(const std::string& relative) const { return device_.device().FsRoot() / relative; }
     void AddSound(const std::string& name) { std::ofstream(Host("Zantro/Sounds/" + name)) << "RIFF"; }
-    void WriteCatalogue(const std::string& text) { std::ofstream(Host("Zantro/Languages/Languages.ini")) << text; }
+    // Lines ending in CR LF, as the device's INI files have them.
+    static std::string WithCrLf(std::string text) {
+        for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 2)) text.insert(at, "\r");
+        return text;
+    }
+    void WriteCatalogue(const std::string& text) {
+        std::ofstream(Host("Zantro/Languages/Languages.ini"), std::ios::binary) << WithCrLf(text);
+    }
 
     // A skin folder: each mode image a strip of map, normal and pressed
     // panels of width x height (the normal panel grey), KeyZoom.png when
@@ -42,7 +49,7 @@ protected:
                  const std::string& general = {}, int width = 40, int height = 20) {
         const fs::path folder = Host("Zantro/Skins/" + name);
         fs::create_directories(folder);
-        std::ofstream(folder / "Skin.ini") << "[General]\n" << general;
+        std::ofstream(folder / "Skin.ini", std::ios::binary) << WithCrLf("[General]\n" + general);
         for (const std::string& mode : modes) {
             platform::Surface strip(3 * width, height, 0xFF00FF);
             for (int y = 0; y < height; ++y)
