@@ -89,7 +89,7 @@ TEST_F(ControlsTest, TheLookShowsTheTickTheFocusAndTheGrey) {
     EXPECT_GT(CountColour(enabled, 0x000000), 0);
 }
 
-TEST_F(ControlsTest, APictureStaticShowsTheBitmapItIsGiven) {
+TEST_F(ControlsTest, APictureStaticShowsTheBitmapItIsGivenAndTakesItsSize) {
     HWND dialog = Open();
     HWND picture = Item(dialog, 516);
     const WORD red[4 * 4] = {0xF800, 0xF800, 0xF800, 0xF800, 0xF800, 0xF800, 0xF800, 0xF800,
@@ -99,7 +99,19 @@ TEST_F(ControlsTest, APictureStaticShowsTheBitmapItIsGiven) {
     platform::RunMessagesUntilIdle();
     const platform::Surface shown = platform::CaptureWindow(picture);
     EXPECT_EQ(shown.Row(1)[1] & 0xFFFFFF, 0xFF0000u);
-    EXPECT_EQ(shown.Row(shown.height - 1)[shown.width - 1] & 0xFFFFFF, 0xFFFFFFu);
+    // The whole picture and nothing else: the control is cut to it.
+    EXPECT_EQ(shown.width, 4);
+    EXPECT_EQ(shown.height, 4);
+    EXPECT_EQ(shown.Row(3)[3] & 0xFFFFFF, 0xFF0000u);
     EXPECT_EQ(SendMessageW(picture, STM_SETIMAGE, IMAGE_BITMAP, 0), reinterpret_cast<LRESULT>(bitmap));
+    // A centred picture keeps the control's own size.
+    SetWindowLongW(picture, GWL_STYLE, GetWindowLongW(picture, GWL_STYLE) | SS_CENTERIMAGE);
+    SetWindowPos(picture, nullptr, 0, 0, 30, 20, SWP_NOMOVE | SWP_NOZORDER);
+    SendMessageW(picture, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap));
+    RECT r;
+    GetWindowRect(picture, &r);
+    EXPECT_EQ(r.right - r.left, 30);
+    EXPECT_EQ(r.bottom - r.top, 20);
+    SendMessageW(picture, STM_SETIMAGE, IMAGE_BITMAP, 0);
     DeleteObject(bitmap);
 }

@@ -168,3 +168,43 @@ TEST_F(ControlsTest, APageThatRefusesToBeLeftKeepsTheSheetOnItAndCancelAppliesNo
     const std::vector<std::string> expected = {"init:0", "setactive:0", "refused", "current:0"};
     EXPECT_EQ(Events(), expected);
 }
+
+namespace {
+
+// A tab control too narrow for its tabs scrolls them: the chosen tab is
+// always wholly seen, and the arrows at the right end step one tab.
+TEST(TabControl, TabsThatDoNotFitScrollWithArrowsAndTheChosenOneIsSeen) {
+    testing_support::TempDevice device("240x320");
+    HWND tab = CreateWindowExW(0, WC_TABCONTROL, u"", WS_POPUP | WS_VISIBLE, 0, 0, 120, 20, nullptr, nullptr,
+                               nullptr, nullptr);
+    ASSERT_NE(tab, nullptr);
+    for (const char16_t* label : {u"General", u"Autorepeat", u"Language", u"Skin", u"123", u"Fx"}) {
+        TCITEMW item{TCIF_TEXT, 0, 0, const_cast<LPWSTR>(reinterpret_cast<LPCWSTR>(label)), 0, 0, 0};
+        SendMessageW(tab, TCM_INSERTITEMW, 99, reinterpret_cast<LPARAM>(&item));
+    }
+    auto rectOf = [&](int i) {
+        RECT r{};
+        SendMessageW(tab, TCM_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r));
+        return r;
+    };
+    const int arrows = 2 * (rectOf(0).bottom - rectOf(0).top);  // two square buttons as high as the strip
+    EXPECT_EQ(rectOf(0).left, 0);
+    SendMessageW(tab, TCM_SETCURSEL, 5, 0);
+    EXPECT_LE(rectOf(5).right, 120 - arrows);
+    EXPECT_GE(rectOf(5).left, 0);
+    // The left arrow steps back one tab at a time, down to the first.
+    const int before = rectOf(0).left;
+    platform::InjectPen(platform::PenKind::Down, {120 - arrows + 5, 10});
+    platform::InjectPen(platform::PenKind::Up, {120 - arrows + 5, 10});
+    platform::RunMessagesUntilIdle();
+    EXPECT_GT(rectOf(0).left, before);
+    for (int i = 0; i < 8; ++i) {
+        platform::InjectPen(platform::PenKind::Down, {120 - arrows + 5, 10});
+        platform::InjectPen(platform::PenKind::Up, {120 - arrows + 5, 10});
+        platform::RunMessagesUntilIdle();
+    }
+    EXPECT_EQ(rectOf(0).left, 0);
+    DestroyWindow(tab);
+}
+
+}  // namespace
