@@ -171,7 +171,9 @@ int RunSession(const Options& options) {
     {
         Shell shell;
         ScreenView view(*screen);
-        if (!shell.Boot(&why)) {
+        const bool booted = shell.Boot(&why);
+        if (booted) view.FollowLeds(shell.Bar().Window());
+        if (!booted) {
             std::cerr << "handheld: " << why << "\n";
             status = 2;
         } else if (!options.script.empty()) {

@@ -1,14 +1,45 @@
 #include "handheld/screen/screen_view.h"
 
+#include "handheld/shell/led_lights.h"
 #include "platform/window/screen.h"
 
 namespace handheld {
 
+namespace {
+
+// The screen image moved right by a pixel or two, the uncovered edge black:
+// the device buzzing.
+platform::Surface Shaken(const platform::Surface& frame) {
+    const int shift = frame.width >= 480 ? 2 : 1;
+    platform::Surface out(frame.width, frame.height);
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = shift; x < frame.width; ++x) out.Row(y)[x] = frame.Row(y)[x - shift];
+    return out;
+}
+
+}  // namespace
+
 void ScreenView::Refresh() {
     platform::Surface frame = platform::ComposeScreen();
+    if (VibrationOn()) frame = Shaken(frame);
     const RECT damage = platform::FrameDamage(last_, frame);
     last_ = std::move(frame);
     if (damage.right > damage.left && damage.bottom > damage.top) backend_.Present(last_, damage);
+}
+
+ScreenView::~ScreenView() {
+    if (followingLeds_) StopWatchingLeds();
+}
+
+void ScreenView::FollowLeds(HWND taskBar) {
+    followingLeds_ = true;
+    WatchLeds([this, taskBar] {
+        if (taskBar) {
+            InvalidateRect(taskBar, nullptr, FALSE);
+            UpdateWindow(taskBar);
+        }
+        Refresh();
+    });
 }
 
 }  // namespace handheld

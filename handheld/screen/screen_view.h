@@ -2,6 +2,8 @@
 // changed since the last frame and hands over only that.
 #pragma once
 
+#include <windows.h>
+
 #include "platform/gdi/surface.h"
 #include "platform/window/screen_backend.h"
 
@@ -10,13 +12,19 @@ namespace handheld {
 class ScreenView {
 public:
     explicit ScreenView(platform::ScreenBackend& backend) : backend_(backend) {}
+    ~ScreenView();
     // Composes the screen and presents it when anything changed.
     void Refresh();
     const platform::Surface& Frame() const { return last_; }
+    // Shows every LED switch at once: the task bar's light, and the screen
+    // shaken while the vibration LED is on (a pulse lasts 40 ms inside a key
+    // press, so waiting for the next frame would miss it).
+    void FollowLeds(HWND taskBar);
 
 private:
     platform::ScreenBackend& backend_;
     platform::Surface last_;
+    bool followingLeds_ = false;
 };
 
 }  // namespace handheld

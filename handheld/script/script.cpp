@@ -88,6 +88,12 @@ bool ParseSet(const std::string& line, const std::vector<std::string>& words, Sc
         return false;
     }
     command->name = words[1];
+    // A subkey may come before the value's name ("Fx\1"), each part a name.
+    if (command->name.front() == '\\' || command->name.back() == '\\' ||
+        command->name.find("\\\\") != std::string::npos) {
+        *reason = "a setting's name is NAME or SUBKEY\\NAME, not \"" + command->name + "\"";
+        return false;
+    }
     const std::size_t at = line.find_first_not_of(" \t", line.find(words[1], 3) + words[1].size());
     std::string value = line.substr(at);
     value.erase(value.find_last_not_of(" \t") + 1);
@@ -221,7 +227,8 @@ const char* ScriptHelp() {
            "  set NAME VALUE   before the other commands: writes the keyboard setting NAME (a value of\n"
            "                   HKEY_LOCAL_MACHINE\\Software\\Zantro\\Keyboard) before the device boots;\n"
            "                   a whole number as REG_DWORD, anything else as REG_SZ; the value stays\n"
-           "                   in the device's registry (e.g. set Gestures 1, set SecLanguage GR)\n"
+           "                   in the device's registry (e.g. set Gestures 1, set SecLanguage GR);\n"
+           "                   SUBKEY\\NAME writes below it (set Fx\\1 Kind regards)\n"
            "Scripts run on the virtual clock: waits take no wall time and every run is the same.\n"
            "A bad line stops the run with the file, the line number and the reason.\n";
 }

@@ -151,29 +151,35 @@ ScriptRun RunScript(const Script& script, Shell& shell, ScreenView& view, const 
 }
 
 bool WriteScriptSettings(const Script& script, std::ostream& out) {
-    HKEY key = nullptr;
     for (const auto& c : script.commands) {
         if (c.verb != ScriptVerb::Set) continue;
+        // "Fx\1" is the value 1 of the subkey Fx, where the Fx texts live.
+        std::string path = "Software\\Zantro\\Keyboard";
+        std::string value = c.name;
+        if (const auto cut = value.rfind('\\'); cut != std::string::npos) {
+            path += "\\" + value.substr(0, cut);
+            value = value.substr(cut + 1);
+        }
+        HKEY key = nullptr;
         DWORD disposition = 0;
-        if (!key && RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Zantro\\Keyboard", 0, nullptr, 0, 0, nullptr, &key,
-                                    &disposition) != ERROR_SUCCESS) {
-            out << script.name << ":" << c.line << ": cannot create the key Software\\Zantro\\Keyboard\n";
+        if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, platform::FromUtf8(path).c_str(), 0, nullptr, 0, 0, nullptr, &key,
+                            &disposition) != ERROR_SUCCESS) {
+            out << script.name << ":" << c.line << ": cannot create the key " << path << "\n";
             return false;
         }
-        const std::u16string name = platform::FromUtf8(c.name);
+        const std::u16string name = platform::FromUtf8(value);
         const DWORD dword = static_cast<DWORD>(c.dword);
         const LONG result =
             c.number ? RegSetValueExW(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dword), sizeof dword)
                      : RegSetValueExW(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(c.text.c_str()),
                                       static_cast<DWORD>((c.text.size() + 1) * sizeof(char16_t)));
+        RegCloseKey(key);
         if (result != ERROR_SUCCESS) {
             out << script.name << ":" << c.line << ": cannot write the setting " << c.name << " (error " << result
                 << ")\n";
-            RegCloseKey(key);
             return false;
         }
     }
-    if (key) RegCloseKey(key);
     return true;
 }
 

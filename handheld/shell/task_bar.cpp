@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "handheld/shell/led_lights.h"
 #include "platform/device/device.h"
 
 namespace handheld {
@@ -13,6 +14,7 @@ constexpr COLORREF kBarColour = RGB(0x1F, 0x2E, 0x4A);
 constexpr COLORREF kButtonColour = RGB(0x3A, 0x4F, 0x78);
 constexpr COLORREF kButtonShownColour = RGB(0x6C, 0x8E, 0xD0);
 constexpr COLORREF kKeyColour = RGB(0xF0, 0xF0, 0xF0);
+constexpr COLORREF kLedColour = RGB(0x4C, 0xE0, 0x5A);
 
 struct BarState {
     void (*onButton)(void*) = nullptr;
@@ -75,6 +77,12 @@ void PaintBar(HWND window) {
     const RECT button = ButtonOnBar(window);
     FillColour(dc, button, bar.panelShown != bar.pressed ? kButtonShownColour : kButtonColour);
     DrawKeyboardGlyph(dc, button);
+    // A lit LED: a small green light left of the button.
+    if (AnyLedLit()) {
+        const int side = std::max(4, static_cast<int>(client.bottom) / 4);
+        const int x = static_cast<int>(button.left) - side * 2, y = (static_cast<int>(client.bottom) - side) / 2;
+        FillColour(dc, RECT{x, y, x + side, y + side}, kLedColour);
+    }
     EndPaint(window, &ps);
 }
 

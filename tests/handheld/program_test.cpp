@@ -69,6 +69,7 @@ TEST(ScriptLines, BadLinesAreRefusedWithTheirNumberAndReason) {
         {"set GestureSensitivity 1.5\n", 1, "a number must be whole and fit 32 bits"},
         {"set Gestures 4294967296\n", 1, "a number must be whole and fit 32 bits"},
         {"set Gestures 1\ntap 1 2\nset SecLanguage GR\n", 3, "set comes before every other command"},
+        {"set Fx\\ 1\n", 1, "a setting's name is NAME or SUBKEY\\NAME"},
     };
     for (const auto& c : cases) {
         handheld::Script script;

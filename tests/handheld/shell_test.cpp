@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "handheld/install/install_keyboard.h"
+#include "handheld/screen/screen_view.h"
 #include "handheld/shell/shell.h"
 #include "platform/device/device.h"
 #include "platform/device/journal.h"
@@ -134,6 +135,79 @@ TEST_F(BootedShell, TheNotesShowWhatArrivesAsCharactersAndKeys) {
     Settle();
     // Left steps back over the line break.
     EXPECT_EQ(shell.NotesText(), u"Hi\tyou!\n");
+}
+
+// Keeps every frame it is shown.
+class RecordingScreen : public platform::ScreenBackend {
+public:
+    void Present(const platform::Surface& frame, const RECT&) override { frames.push_back(frame); }
+    std::optional<platform::ScreenEvent> NextEvent(int) override { return std::nullopt; }
+    std::vector<platform::Surface> frames;
+};
+
+// "?Vibrate" pulses the vibration LED on every key touch: while it is on the
+// screen shows moved right by a pixel with the task bar's light on, and after
+// the pulse it is back in place with the light off.
+TEST(LedLights, AVibrationPulseShakesTheScreenAndLightsTheTaskBar) {
+    testing_support::TempDevice device{"240x320"};
+    handheld::InstallSource source;
+    source.library = ZKBDSVR_PATH;
+    source.dataDir = ZKBD_BUILT_DATA_DIR;
+    ASSERT_TRUE(handheld::InstallKeyboard(source).ok);
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Zantro\\Keyboard", 0, nullptr, 0, 0, nullptr, &key,
+                              nullptr),
+              ERROR_SUCCESS);
+    const std::u16string vibrate = u"?Vibrate";
+    RegSetValueExW(key, u"SoundFile", 0, REG_SZ, reinterpret_cast<const BYTE*>(vibrate.c_str()),
+                   static_cast<DWORD>((vibrate.size() + 1) * 2));
+    const DWORD led = 1;
+    RegSetValueExW(key, u"VibrateLED", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&led), sizeof led);
+    RegCloseKey(key);
+
+    RecordingScreen screen;
+    {
+        handheld::Shell shell;
+        handheld::ScreenView view(screen);
+        std::string error;
+        ASSERT_TRUE(shell.Boot(&error)) << error;
+        view.FollowLeds(shell.Bar().Window());
+        platform::RunMessagesUntilIdle();
+        shell.Layout();
+        platform::RunMessagesUntilIdle();
+        view.Refresh();
+        const platform::Surface idle = screen.frames.back();
+        screen.frames.clear();
+        RECT panel{}, bar{};
+        GetWindowRect(shell.Sip()->Window(), &panel);
+        GetWindowRect(shell.Bar().Window(), &bar);
+        const POINT h{panel.left + 119, panel.top + 60};
+        platform::InjectPen(platform::PenKind::Down, h);
+        platform::RunMessagesUntilIdle();
+        ASSERT_GE(screen.frames.size(), 2u);
+        const platform::Surface& on = screen.frames.front();
+        const platform::Surface& off = screen.frames.back();
+        // Shaken: each pixel of the notes title is where its left neighbour was.
+        int moved = 0, same = 0;
+        for (int x = 1; x < idle.width; ++x) {
+            moved += on.Row(5)[x] == idle.Row(5)[x - 1];
+            same += off.Row(5)[x] == idle.Row(5)[x];
+        }
+        EXPECT_EQ(moved, idle.width - 1);
+        EXPECT_EQ(same, idle.width - 1);
+        auto greenOnBar = [&](const platform::Surface& f, int shift) {
+            int n = 0;
+            for (int y = bar.top; y < bar.bottom; ++y)
+                for (int x = bar.left + shift; x < bar.right; ++x) n += f.Row(y)[x] == 0x4CE05Au;
+            return n;
+        };
+        EXPECT_GT(greenOnBar(on, 1), 0);
+        EXPECT_EQ(greenOnBar(off, 0), 0);
+        platform::InjectPen(platform::PenKind::Up, h);
+        platform::RunMessagesUntilIdle();
+        shell.Shutdown();
+    }
+    platform::DestroyThreadWindows();
 }
 
 }  // namespace

@@ -21,7 +21,9 @@ void SetWinterMorning() {
     platform::Device::Current().SetProfile(profile);
 }
 
+// The text in a buffer of capacity characters (it must fit), expanded.
 std::u16string Expanded(const std::u16string& text, int capacity = 200) {
+    if (static_cast<int>(text.size()) >= capacity) return u"(does not fit)";
     std::u16string buffer(static_cast<size_t>(capacity), u'#');
     text.copy(buffer.data(), text.size());
     buffer[text.size()] = 0;
@@ -61,8 +63,9 @@ TEST(FxMacros, AResultBeyondSixtyTwoCharactersIsNothingAndASmallBufferKeepsWhatF
     for (int i = 1; i < 9; ++i) weekdays += u" Monday";
     EXPECT_EQ(Expanded(u"<$DATE[" + nine + u"]>"), u"<" + weekdays + u">");
     // The text grows past its buffer: the end is cut, the text terminated.
-    EXPECT_EQ(Expanded(u"$DATE[MMMM] end", 12), u"December en");
-    EXPECT_EQ(Expanded(u"ab $DATE[MMMM]", 7), u"ab Dec");
+    EXPECT_EQ(Expanded(u"<$DATE[MMMM MMMM MMMM]>", 24), u"<December December Dece");
+    EXPECT_EQ(Expanded(u"ab $DATE[MMMM MMMM MMMM]", 25), u"ab December December Dec");
+    EXPECT_EQ(Expanded(u"$DATE[MMMM] end", 16), u"December end");
 }
 
 TEST(FxLabel, ShowsTheTextWithItsMacrosExpanded) {
