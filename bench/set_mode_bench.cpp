@@ -54,6 +54,24 @@ void WarmSetMode(benchmark::State& state, const char* profile) {
 BENCHMARK_CAPTURE(WarmSetMode, 240x320, "240x320")->UseManualTime();
 BENCHMARK_CAPTURE(WarmSetMode, 480x640, "480x640")->UseManualTime();
 
+// The part of a warm switch that the floor leaves out: the whole keyboard
+// painted again (the normal panel and every label), against the same floor.
+// One plus this ratio is the least that warm SetMode can reach.
+void WholeRepaint(benchmark::State& state, const char* profile) {
+    bench_support::KeyboardBenchDevice device(profile);
+    KeyboardWindow* kw = device.Keyboard();
+    if (!kw || !kw->modeImageInfo) {
+        state.SkipWithError("the default skin did not load");
+        return;
+    }
+    static KeyMap scratch;
+    bench_support::RunPaired(
+        state, [&] { RefreshKeyboard(kw, nullptr); },
+        [&] { benchmark::DoNotOptimize(ParseAndScanFloor(*kw, scratch)); });
+}
+BENCHMARK_CAPTURE(WholeRepaint, 240x320, "240x320")->UseManualTime();
+BENCHMARK_CAPTURE(WholeRepaint, 480x640, "480x640")->UseManualTime();
+
 // libpng's own decoder into a bottom-up 24-bit DIB section.
 HBITMAP DecodeWithLibpng(const BYTE* bytes, size_t size) {
     png_image image{};
