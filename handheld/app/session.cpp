@@ -154,6 +154,7 @@ int RunSession(const Options& options) {
     Script script;
     if (!options.script.empty() && !ReadScript(options.script, &script)) return 2;
     if (!OpenDevice(options)) return 2;
+    if (!options.script.empty() && !WriteScriptSettings(script, std::cerr)) return 2;
     if (!options.script.empty()) {
         // Scripts run on the virtual clock, whatever the device's own is.
         platform::Profile profile = platform::Device::Current().profile();

@@ -1,6 +1,7 @@
 #include "handheld/script/script.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <sstream>
 
@@ -22,7 +23,7 @@ constexpr VerbName kVerbs[] = {
     {"up", ScriptVerb::Up, 2},           {"wait", ScriptVerb::Wait, 1},       {"shot", ScriptVerb::Shot, 0},
     {"rotate", ScriptVerb::Rotate, 0},   {"show", ScriptVerb::Show, 0},       {"hide", ScriptVerb::Hide, 0},
     {"options", ScriptVerb::Options, 0}, {"answer", ScriptVerb::Answer, 0},   {"type-check", ScriptVerb::TypeCheck, 0},
-    {"quit", ScriptVerb::Quit, 0},
+    {"quit", ScriptVerb::Quit, 0},       {"set", ScriptVerb::Set, 0},
 };
 
 struct ButtonName {
@@ -77,6 +78,33 @@ bool Unescape(const std::string& text, std::string* out, std::string* reason) {
     return true;
 }
 
+// set NAME VALUE: a whole number is written as REG_DWORD, anything else
+// (the rest of the line) as REG_SZ; quotes make a text of what looks like
+// a number.
+bool ParseSet(const std::string& line, const std::vector<std::string>& words, ScriptCommand* command,
+              std::string* reason) {
+    if (words.size() < 3) {
+        *reason = "expected \"set NAME VALUE\"";
+        return false;
+    }
+    command->name = words[1];
+    const std::size_t at = line.find_first_not_of(" \t", line.find(words[1], 3) + words[1].size());
+    std::string value = line.substr(at);
+    value.erase(value.find_last_not_of(" \t") + 1);
+    long n = 0;
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
+        value = value.substr(1, value.size() - 2);
+    } else if (Number(value, -2147483648L, 4294967295L, &n)) {
+        command->number = true;
+        command->dword = static_cast<unsigned long>(n) & 0xFFFFFFFFul;
+    } else if (std::isdigit(static_cast<unsigned char>(value[0])) || value[0] == '-') {
+        *reason = "a number must be whole and fit 32 bits, not \"" + value + "\" (quote a text)";
+        return false;
+    }
+    command->text = platform::FromUtf8(value);
+    return true;
+}
+
 bool ParseLine(const std::string& line, ScriptCommand* command, std::string* reason) {
     const auto words = Words(line);
     const auto* verb = std::find_if(std::begin(kVerbs), std::end(kVerbs),
@@ -95,11 +123,12 @@ bool ParseLine(const std::string& line, ScriptCommand* command, std::string* rea
         command->text = platform::FromUtf8(text);
         return true;
     }
+    if (verb->verb == ScriptVerb::Set) return ParseSet(line, words, command, reason);
     const std::size_t wanted = verb->points + (verb->verb == ScriptVerb::Shot || verb->verb == ScriptVerb::Answer);
     if (words.size() - 1 != wanted) {
         static const char* const kUsage[] = {"tap X Y", "down X Y", "move X Y", "up X Y", "wait MS", "shot FILE.png",
                                              "rotate", "show", "hide", "options", "answer BUTTON", "type-check TEXT",
-                                             "quit"};
+                                             "quit", "set NAME VALUE"};
         *reason = std::string("expected \"") + kUsage[verb - kVerbs] + "\"";
         return false;
     }
@@ -150,6 +179,7 @@ bool ParseLine(const std::string& line, ScriptCommand* command, std::string* rea
 bool ParseScript(const std::string& text, Script* script, ScriptError* error) {
     std::istringstream in(text);
     int number = 0;
+    bool booted = false;  // a command other than set came already
     for (std::string line; std::getline(in, line);) {
         ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -162,6 +192,11 @@ bool ParseScript(const std::string& text, Script* script, ScriptError* error) {
             if (error) *error = {number, reason};
             return false;
         }
+        if (command.verb == ScriptVerb::Set && booted) {
+            if (error) *error = {number, "set comes before every other command: the keyboard reads its settings when the device boots"};
+            return false;
+        }
+        booted = booted || command.verb != ScriptVerb::Set;
         script->commands.push_back(std::move(command));
     }
     return true;
@@ -183,6 +218,10 @@ const char* ScriptHelp() {
            "  type-check TEXT  the notes text must be TEXT exactly (escapes \\n \\t \\\\); a check that\n"
            "                   fails is reported and the run goes on, but ends with status 1\n"
            "  quit             end the run here\n"
+           "  set NAME VALUE   before the other commands: writes the keyboard setting NAME (a value of\n"
+           "                   HKEY_LOCAL_MACHINE\\Software\\Zantro\\Keyboard) before the device boots;\n"
+           "                   a whole number as REG_DWORD, anything else as REG_SZ; the value stays\n"
+           "                   in the device's registry (e.g. set Gestures 1, set SecLanguage GR)\n"
            "Scripts run on the virtual clock: waits take no wall time and every run is the same.\n"
            "A bad line stops the run with the file, the line number and the reason.\n";
 }

@@ -5,6 +5,7 @@
 //   rotate | show | hide | options | quit
 //   answer BUTTON                            for the next message box
 //   type-check TEXT                          the notes must hold TEXT (\n \t \\)
+//   set NAME VALUE                           a keyboard setting, written before boot
 #pragma once
 
 #include <string>
@@ -12,7 +13,7 @@
 
 namespace handheld {
 
-enum class ScriptVerb { Tap, Down, Move, Up, Wait, Shot, Rotate, Show, Hide, Options, Answer, TypeCheck, Quit };
+enum class ScriptVerb { Tap, Down, Move, Up, Wait, Shot, Rotate, Show, Hide, Options, Answer, TypeCheck, Set, Quit };
 
 struct ScriptCommand {
     ScriptVerb verb = ScriptVerb::Quit;
@@ -21,7 +22,10 @@ struct ScriptCommand {
     long milliseconds = 0;  // wait
     int button = 0;         // answer: IDOK, IDYES, ...
     std::string file;       // shot
-    std::u16string text;    // type-check, escapes resolved
+    std::u16string text;    // type-check, escapes resolved; set: a text value
+    std::string name;       // set: the registry value's name
+    bool number = false;    // set: VALUE is a whole number (REG_DWORD) rather than a text (REG_SZ)
+    unsigned long dword = 0;
 };
 
 struct Script {

@@ -2,6 +2,8 @@
 
 #include <ostream>
 
+#include <windows.h>
+
 #include "platform/base/utf.h"
 #include "platform/device/clock.h"
 #include "platform/device/device.h"
@@ -126,6 +128,7 @@ private:
                 }
                 return true;
             }
+            case ScriptVerb::Set:  // written before the boot
             case ScriptVerb::Quit:
                 return true;
         }
@@ -145,6 +148,33 @@ private:
 ScriptRun RunScript(const Script& script, Shell& shell, ScreenView& view, const std::filesystem::path& shotDir,
                     std::ostream& out) {
     return Runner(script, shell, view, shotDir, out).Run();
+}
+
+bool WriteScriptSettings(const Script& script, std::ostream& out) {
+    HKEY key = nullptr;
+    for (const auto& c : script.commands) {
+        if (c.verb != ScriptVerb::Set) continue;
+        DWORD disposition = 0;
+        if (!key && RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Zantro\\Keyboard", 0, nullptr, 0, 0, nullptr, &key,
+                                    &disposition) != ERROR_SUCCESS) {
+            out << script.name << ":" << c.line << ": cannot create the key Software\\Zantro\\Keyboard\n";
+            return false;
+        }
+        const std::u16string name = platform::FromUtf8(c.name);
+        const DWORD dword = static_cast<DWORD>(c.dword);
+        const LONG result =
+            c.number ? RegSetValueExW(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dword), sizeof dword)
+                     : RegSetValueExW(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(c.text.c_str()),
+                                      static_cast<DWORD>((c.text.size() + 1) * sizeof(char16_t)));
+        if (result != ERROR_SUCCESS) {
+            out << script.name << ":" << c.line << ": cannot write the setting " << c.name << " (error " << result
+                << ")\n";
+            RegCloseKey(key);
+            return false;
+        }
+    }
+    if (key) RegCloseKey(key);
+    return true;
 }
 
 std::string EscapedText(std::u16string_view text) {

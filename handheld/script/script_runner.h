@@ -28,6 +28,11 @@ inline constexpr int kTapMilliseconds = 50;
 ScriptRun RunScript(const Script& script, Shell& shell, ScreenView& view, const std::filesystem::path& shotDir,
                     std::ostream& out);
 
+// Writes the script's set lines into the keyboard's settings key; run
+// before the shell boots, as the keyboard reads them when it starts. False
+// after a value that cannot be written, naming its line on out.
+bool WriteScriptSettings(const Script& script, std::ostream& out);
+
 // A text as a script would write it, with \n \t \\ escaped.
 std::string EscapedText(std::u16string_view text);
 

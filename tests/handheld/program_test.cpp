@@ -65,6 +65,10 @@ TEST(ScriptLines, BadLinesAreRefusedWithTheirNumberAndReason) {
         {"type-check a\\qb\n", 1, "unknown escape \\q"},
         {"type-check ends\\\n", 1, "a lone \\"},
         {"rotate now\n", 1, "expected \"rotate\""},
+        {"set Gestures\n", 1, "expected \"set NAME VALUE\""},
+        {"set GestureSensitivity 1.5\n", 1, "a number must be whole and fit 32 bits"},
+        {"set Gestures 4294967296\n", 1, "a number must be whole and fit 32 bits"},
+        {"set Gestures 1\ntap 1 2\nset SecLanguage GR\n", 3, "set comes before every other command"},
     };
     for (const auto& c : cases) {
         handheld::Script script;
@@ -79,6 +83,22 @@ TEST(ScriptLines, BadLinesAreRefusedWithTheirNumberAndReason) {
     EXPECT_EQ(script.commands[0].text, u"a\tb\\c\n");
     EXPECT_EQ(script.commands[0].line, 2);
     EXPECT_EQ(script.commands[1].button, 6);
+}
+
+TEST(ScriptLines, SetTakesWholeNumbersAsDwordsAndTheRestAsText) {
+    handheld::Script script;
+    ASSERT_TRUE(handheld::ParseScript("set Gestures 1\nset GestureSensitivity -5\nset Skin  My Skin \n"
+                                      "set PriLanguage \"10\"\nshot a.png\n",
+                                      &script, nullptr));
+    ASSERT_EQ(script.commands.size(), 5u);
+    EXPECT_TRUE(script.commands[0].number);
+    EXPECT_EQ(script.commands[0].name, "Gestures");
+    EXPECT_EQ(script.commands[0].dword, 1u);
+    EXPECT_EQ(script.commands[1].dword, 0xFFFFFFFBu);
+    EXPECT_FALSE(script.commands[2].number);
+    EXPECT_EQ(script.commands[2].text, u"My Skin");
+    EXPECT_FALSE(script.commands[3].number);
+    EXPECT_EQ(script.commands[3].text, u"10");
 }
 
 TEST(ScriptRun, ABadLineStopsTheRunNamingFileAndLine) {
@@ -118,7 +138,7 @@ TEST(Options, HelpNamesEveryOptionAndCommandAndBadOptionsAreRefused) {
     EXPECT_EQ(run.status, 0);
     for (const char* word : {"--device", "--profile", "--install", "--headless", "--script", "--zoom", "tap X Y",
                              "down X Y", "move X Y", "up X Y", "wait MS", "shot FILE.png", "rotate", "show, hide",
-                             "options", "answer BUTTON", "type-check TEXT", "quit", "480x640"})
+                             "options", "answer BUTTON", "type-check TEXT", "quit", "set NAME VALUE", "480x640"})
         EXPECT_NE(run.out.find(word), std::string::npos) << word;
     run = RunHandheld(folder, {"--profile", "100x100"});
     EXPECT_EQ(run.status, 2);
@@ -165,20 +185,29 @@ TEST(Window, AClickOfARealXEventReachesTheHandheld) {
             if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         ASSERT_TRUE(found) << "no handheld window appeared";
+        // Real time, on a machine that may be busy: wait for what each step
+        // leaves in the journal rather than for a fixed while.
+        const auto journalPath = folder / "device" / "journal.jsonl";
+        auto waitForJournal = [&](const std::string& text) {
+            for (int i = 0; i < 400; ++i) {
+                if (testing_support::ReadHostFile(journalPath).find(text) != std::string::npos) return true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            return false;
+        };
+        ASSERT_TRUE(waitForJournal("\"kind\":\"sip-show\",\"shown\":true")) << "the panel never showed";
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         const std::string window = "$(" + x + "search --name Handheld | head -1)";
         // The q key of the default skin, then the panel button.
         EXPECT_EQ(Shell(x + "mousemove --window " + window + " 31 209 click 1"), 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_TRUE(waitForJournal("\"text\":\"q\"")) << "the click typed nothing";
         EXPECT_EQ(Shell(x + "mousemove --window " + window + " 225 307 click 1"), 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_TRUE(waitForJournal("\"kind\":\"sip-show\",\"shown\":false")) << "the panel button did nothing";
         EXPECT_EQ(Shell(x + "key --window " + window + " Escape"), 0);
         auto run = process.Wait();
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_NE(run.out.find("notes: \"q\""), std::string::npos) << run.out;
         EXPECT_NE(run.err.find("SDL video driver \"x11\", renderer \"software\""), std::string::npos) << run.err;
-        const std::string journal = testing_support::ReadHostFile(folder / "device" / "journal.jsonl");
-        EXPECT_NE(journal.find("\"kind\":\"sip-show\",\"shown\":false"), std::string::npos) << journal;
     }
     stopXvfb();
     std::filesystem::remove_all(folder);
