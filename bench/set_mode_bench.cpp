@@ -6,11 +6,15 @@
 #include <benchmark/benchmark.h>
 #include <png.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdlib>
 
 #include "bench/support/keyboard_bench_device.h"
 #include "bench/support/paired.h"
 #include "foundation/ini_file.h"
+#include "foundation/trace_log.h"
 #include "keyboard/layout/mode_switch.h"
 #include "keyboard/render/painting.h"
 #include "keyboard/resources/key_map_loader.h"
@@ -53,6 +57,41 @@ void WarmSetMode(benchmark::State& state, const char* profile) {
 }
 BENCHMARK_CAPTURE(WarmSetMode, 240x320, "240x320")->UseManualTime();
 BENCHMARK_CAPTURE(WarmSetMode, 480x640, "480x640")->UseManualTime();
+
+// The part of a warm switch that the floor leaves out: the whole keyboard
+// painted again (the normal panel and every label), against the same floor.
+// One plus this ratio is the least that warm SetMode can reach.
+void WholeRepaint(benchmark::State& state, const char* profile) {
+    bench_support::KeyboardBenchDevice device(profile);
+    KeyboardWindow* kw = device.Keyboard();
+    if (!kw || !kw->modeImageInfo) {
+        state.SkipWithError("the default skin did not load");
+        return;
+    }
+    static KeyMap scratch;
+    bench_support::RunPaired(
+        state, [&] { RefreshKeyboard(kw, nullptr); },
+        [&] { benchmark::DoNotOptimize(ParseAndScanFloor(*kw, scratch)); });
+}
+BENCHMARK_CAPTURE(WholeRepaint, 240x320, "240x320")->UseManualTime();
+BENCHMARK_CAPTURE(WholeRepaint, 480x640, "480x640")->UseManualTime();
+
+// One trace line, as SetMode writes seven, against what no trace line can
+// skip: the same file opened on the host, the same bytes appended, closed.
+void TraceLine(benchmark::State& state) {
+    bench_support::KeyboardBenchDevice device;
+    const auto host = platform::Device::Current().FsRoot() / "Windows" / "set_mode_bench.log";
+    TraceMessage(u"SetMode started\n");
+    static const char kLine[] = "100000:SetMode started\n\n";
+    bench_support::RunPaired(
+        state, [] { TraceMessage(u"SetMode started\n"); },
+        [&] {
+            int fd = ::open(host.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+            benchmark::DoNotOptimize(::write(fd, kLine, sizeof(kLine) - 1));
+            ::close(fd);
+        });
+}
+BENCHMARK(TraceLine)->UseManualTime();
 
 // libpng's own decoder into a bottom-up 24-bit DIB section.
 HBITMAP DecodeWithLibpng(const BYTE* bytes, size_t size) {

@@ -41,9 +41,20 @@ void DefaultTracePath(WCHAR* path) {
     std::memcpy(path, modulePath, (stem + 4) * sizeof(WCHAR));
 }
 
+// The trace file's path, worked out once per load of the module: the
+// module's path cannot change while it is loaded. A path that could not be
+// found is looked for again by the next line.
+void CachedTracePath(WCHAR* path) {
+    static std::mutex cacheLock;
+    static WCHAR cached[MAX_PATH];
+    std::lock_guard guard(cacheLock);
+    if (!cached[0]) DefaultTracePath(cached);
+    std::memcpy(path, cached, sizeof(cached));
+}
+
 }  // namespace
 
-TraceLog::TraceLog() : path{}, file(nullptr) { DefaultTracePath(path); }
+TraceLog::TraceLog() : path{}, file(nullptr) { CachedTracePath(path); }
 
 TraceLog::TraceLog(const WCHAR* tracePath) : path{}, file(nullptr) {
     size_t length = 0;
@@ -62,11 +73,12 @@ void TraceLog::Open() {
         return;
     }
     writerLock.lock();
-    // Append to a trace that exists, else start it.
-    bool exists = GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES;
-    HANDLE opened = CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, exists ? OPEN_EXISTING : CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (opened != INVALID_HANDLE_VALUE && exists && SetFilePointer(opened, 0, nullptr, FILE_END) == INVALID_SET_FILE_POINTER) {
+    // Append to a trace that exists, else start it: one open that does
+    // both, where asking for the attributes first would look the path up
+    // twice.
+    HANDLE opened = CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (opened != INVALID_HANDLE_VALUE && GetLastError() == ERROR_ALREADY_EXISTS &&
+        SetFilePointer(opened, 0, nullptr, FILE_END) == INVALID_SET_FILE_POINTER) {
         CloseHandle(opened);
         opened = INVALID_HANDLE_VALUE;
     }

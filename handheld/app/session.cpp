@@ -103,6 +103,10 @@ void RunInteractive(Shell& shell, platform::ScreenBackend& screen, ScreenView& v
     using Clock = std::chrono::steady_clock;
     const auto wallStart = Clock::now();
     const std::uint64_t tickStart = platform::Now64();
+    // The first frame at once: the window shows with it.
+    platform::RunMessagesUntilIdle();
+    shell.Layout();
+    view.Refresh();
     for (;;) {
         int wait = kFrameMilliseconds;
         while (auto e = screen.NextEvent(wait)) {

@@ -57,7 +57,7 @@ std::unique_ptr<SdlScreen> SdlScreen::Open(int width, int height, int zoom, std:
     screen->zoom_ = zoom > 0 ? zoom : FittingZoom(width, height);
     screen->window_ = SDL_CreateWindow("Handheld (F1 panel, F2 options, F3 rotate, F4 screenshot, Esc quit)",
                                        SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width * screen->zoom_,
-                                       height * screen->zoom_, 0);
+                                       height * screen->zoom_, SDL_WINDOW_HIDDEN);
     if (screen->window_)
         screen->renderer_ = SDL_CreateRenderer(screen->window_, -1, SDL_RENDERER_SOFTWARE);
     if (!screen->renderer_ || !screen->MakeTexture(width, height)) {
@@ -104,6 +104,15 @@ void SdlScreen::Present(const platform::Surface& frame, const RECT& damage) {
         part = SDL_Rect{0, 0, frame.width, frame.height};
     }
     if (part.w <= 0 || part.h <= 0) return;
+    if (!shown_) {
+        // The window comes up with the first whole frame (the shell booted,
+        // the keyboard shown), never as an empty black box.
+        SDL_UpdateTexture(texture_, nullptr, frame.Row(0), frame.width * 4);
+        SDL_ShowWindow(window_);
+        shown_ = true;
+        RedrawAll();
+        return;
+    }
     SDL_UpdateTexture(texture_, &part, frame.Row(part.y) + part.x, frame.width * 4);
     const SDL_Rect onWindow{part.x * zoom_, part.y * zoom_, part.w * zoom_, part.h * zoom_};
     SDL_RenderCopy(renderer_, texture_, &part, &onWindow);

@@ -1,8 +1,8 @@
 // The device's screen in an SDL2 window: SDL's software renderer with
 // framebuffer acceleration off (software OpenGL would cost 100 MB where this
 // costs about 13), the screen enlarged by a whole factor, only the changed
-// rectangle copied each frame. The mouse is the pen; keys ask the handheld
-// for the rest:
+// rectangle copied each frame; the window shows once the first frame is
+// there. The mouse is the pen; keys ask the handheld for the rest:
 //   F1 or k  show or hide the input panel     F2 or o  the input method's options
 //   F3 or r  rotate                           F4 or s  screenshot
 //   Esc or q quit (closing the window too)
@@ -45,6 +45,7 @@ private:
     SDL_Texture* texture_ = nullptr;
     int width_ = 0, height_ = 0, zoom_ = 1;
     bool penDown_ = false;
+    bool shown_ = false;  // the window is mapped with the first frame
 };
 
 }  // namespace handheld

@@ -149,11 +149,18 @@ BOOL IsRectangularKey(KeyboardWindow* kw, int key) {
 
 void AttachKeyMapping(KeyboardWindow* kw) {
     if (!kw->modeImage || !kw->modeImageInfo) return;
+    const BITMAP* info = kw->modeImageInfo;
+    if (!info->bmBits || info->bmBitsPixel != 24) return;
     const int panelWidth = CurrentPanelWidth(kw);
     const int scale = kw->scale;
-    for (int y = 0; y < kw->modeImageInfo->bmHeight; ++y) {
+    for (int y = 0; y < info->bmHeight; ++y) {
+        // The scan reads the rows itself: every pixel of the panel is looked
+        // at, and MapColourAt's checks would cost more than the reading.
+        const BYTE* row = static_cast<const BYTE*>(info->bmBits) +
+                          static_cast<size_t>(info->bmHeight - y - 1) * static_cast<size_t>(info->bmWidthBytes);
         for (int x = 0; x < panelWidth; ++x) {
-            const DWORD c = MapColourAt(kw, x, y);
+            const BYTE* p = row + static_cast<size_t>(x) * 3;
+            const DWORD c = p[0] * 0x10000u + p[1] * 0x100u + p[2];
             const int key = KeyOfMapColour(c, kMapColourBgr);
             if (key == 0) continue;
             KeyDefinition& k = kw->keyMap.keys[key];

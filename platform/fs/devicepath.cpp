@@ -48,11 +48,14 @@ struct DirCloser {
 };
 
 // The host name of the entry of folder called name, whatever its case: the
-// exact spelling first, then any entry that differs only in case.
-std::optional<std::string> FindEntry(const std::filesystem::path& folder, std::u16string_view name) {
+// exact spelling first, then any entry that differs only in case. When the
+// exact spelling is there, *haveInfo is set and *exactInfo holds its lstat,
+// so that the caller need not look a second time.
+std::optional<std::string> FindEntry(const std::filesystem::path& folder, std::u16string_view name,
+                                     struct stat* exactInfo, bool* haveInfo) {
     std::string exact = ToUtf8(name);
-    struct stat st {};
-    if (lstat((folder / exact).c_str(), &st) == 0) return exact;
+    *haveInfo = lstat((folder / exact).c_str(), exactInfo) == 0;
+    if (*haveInfo) return exact;
     std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
     if (!dir) return std::nullopt;
     while (auto* entry = readdir(dir.get())) {
@@ -91,7 +94,9 @@ std::optional<ResolvedDevicePath> LookUpDevicePath(std::u16string_view devicePat
     }
     for (std::size_t i = 0; i < parts.size(); ++i) {
         bool last = i + 1 == parts.size();
-        auto found = FindEntry(r.host, parts[i]);
+        struct stat st {};
+        bool haveInfo = false;
+        auto found = FindEntry(r.host, parts[i], &st, &haveInfo);
         if (!found) {
             if (!last) return Fail(error, ERROR_PATH_NOT_FOUND), std::nullopt;
             r.folder = r.host;
@@ -102,8 +107,7 @@ std::optional<ResolvedDevicePath> LookUpDevicePath(std::u16string_view devicePat
             return r;
         }
         auto next = r.host / *found;
-        struct stat st {};
-        if (lstat(next.c_str(), &st) != 0) return Fail(error, ERROR_PATH_NOT_FOUND), std::nullopt;
+        if (!haveInfo && lstat(next.c_str(), &st) != 0) return Fail(error, ERROR_PATH_NOT_FOUND), std::nullopt;
         if (S_ISLNK(st.st_mode)) {
             if (!LeadsInsideDevice(next) || stat(next.c_str(), &st) != 0)
                 return Fail(error, ERROR_ACCESS_DENIED), std::nullopt;

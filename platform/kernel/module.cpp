@@ -14,6 +14,7 @@
 #include "platform/kernel/module_internal.h"
 #include "platform/base/utf.h"
 #include "platform/base/wstring.h"
+#include "platform/device/device.h"
 #include "platform/fs/devicepath.h"
 
 namespace platform {
@@ -66,9 +67,23 @@ fs::path ProgramHostPath() {
 }
 
 std::u16string ProgramDevicePath() {
-    fs::path exe = ProgramHostPath();
-    if (auto inside = DevicePathForHostPath(exe)) return *inside;
-    return u"\\Windows\\" + FromUtf8(exe.filename().string());
+    // The program does not move while it runs, so its device path changes
+    // only with the device; working it out takes a dozen host calls.
+    struct Cache {
+        std::mutex mutex;
+        fs::path root;
+        std::u16string path;
+    };
+    static auto* cache = new Cache;  // outlives every static destructor, as a trace line may
+    fs::path root = Device::Current().FsRoot();
+    std::lock_guard lock(cache->mutex);
+    if (cache->path.empty() || cache->root != root) {
+        fs::path exe = ProgramHostPath();
+        auto inside = DevicePathForHostPath(exe);
+        cache->path = inside ? *inside : u"\\Windows\\" + FromUtf8(exe.filename().string());
+        cache->root = std::move(root);
+    }
+    return cache->path;
 }
 
 void* ProgramNativeHandle() {
