@@ -1,5 +1,4 @@
-// The calculator's life with its window. Its keys and display come with
-// mode Calc.
+// The calculator's life with its window.
 #include "keyboard/calculator/calculator.h"
 
 #include "keyboard/layout/keyboard_fonts.h"

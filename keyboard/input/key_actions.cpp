@@ -1,7 +1,7 @@
 #include "keyboard/input/key_actions.h"
 
-#include <cstdlib>
-
+#include "keyboard/calculator/calculator.h"
+#include "keyboard/input/fx_text.h"
 #include "keyboard/input/language_switch.h"
 #include "keyboard/keys/key_character.h"
 #include "keyboard/keys/key_output.h"
@@ -9,7 +9,6 @@
 #include "keyboard/layout/modifiers.h"
 #include "keyboard/render/painting.h"
 #include "keyboard/resources/key_map_loader.h"
-#include "keyboard/resources/keyboard_settings.h"
 #include "keyboard/window/keyboard_window.h"
 
 WCHAR lastTypedChar = 0;
@@ -64,18 +63,6 @@ void NoteTypedCharacter(KeyboardWindow* kw, WCHAR c) {
     lastTypedChar = LowerCase(c);
 }
 
-// FIXME: the date and time macros of the text are typed as they are stored
-// until the Fx texts expand them.
-void TypeStoredFxText(KeyboardWindow* kw, int number) {
-    const int length = ReadFxText(number, nullptr, 0);
-    if (length <= 0) return;
-    WCHAR* text = static_cast<WCHAR*>(std::malloc(static_cast<size_t>(length + 1) * sizeof(WCHAR)));
-    if (!text) return;
-    ReadFxText(number, text, length + 1);
-    TypeText(kw, text);
-    std::free(text);
-}
-
 // Shift, Ctrl and Caps latch and tell the application their key is down,
 // and unlatch with the key's release.
 void ToggleModifier(KeyboardWindow* kw, BOOL* latch, BYTE vk, const RECT* region) {
@@ -97,12 +84,12 @@ void StepVariant(KeyboardWindow* kw) {
 // The keys that send no character; 1 when a key was sent.
 BOOL PerformCommand(KeyboardWindow* kw, int key, INT action) {
     if (action > kActionFxText && action <= kActionFxText + kFxTexts) {
-        TypeStoredFxText(kw, action - kActionFxText);
+        TypeFxText(kw, action - kActionFxText);
         kw->pendingMode = kw->textMode;
         return FALSE;
     }
     if (action > kActionCalculatorKey && action <= kActionCalculatorKey + kCalculatorKeys) {
-        // FIXME: the calculator's keys come with its display.
+        CalculatorKey(&kw->calculator, action);
         return FALSE;
     }
     switch (action) {

@@ -1,5 +1,5 @@
-// The vibration motor, which handhelds expose as one of their notification
-// LEDs.
+// The vibration pulse of a key touch: the motor is the device's vibration
+// LED (keyboard/resources/vibration_led.h).
 #pragma once
 
 #include <windows.h>

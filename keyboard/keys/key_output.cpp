@@ -48,19 +48,21 @@ BOOL SendVirtualKeyPress(KeyboardWindow* kw, INT vk) {
     return PressKey(kw->callback, static_cast<BYTE>(vk & 0xFF));
 }
 
-void TypeText(KeyboardWindow* kw, const WCHAR* text) {
-    if (!kw->callback || !text) return;
+void TypeText(KeyboardWindow* kw, const WCHAR* text) { TypeTextThrough(kw->callback, text); }
+
+void TypeTextThrough(IIMCallback* callback, const WCHAR* text) {
+    if (!callback || !text) return;
     for (const WCHAR* p = text; *p; ++p) {
         const WCHAR c = *p;
         if (c == 0x0D || c == 0x0A) {
             // One Return for CR LF.
             if (c == 0x0A && p > text && p[-1] == 0x0D) continue;
             Sleep(kTypingPause);
-            PressKey(kw->callback, 0x0D);
+            PressKey(callback, 0x0D);
             Sleep(kTypingPause);
             continue;
         }
-        SendCharacter(kw->callback, TextVirtualKey(c), KeyStateDownFlag, c);
+        SendCharacter(callback, TextVirtualKey(c), KeyStateDownFlag, c);
         Sleep(kTypingPause);
     }
 }

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 struct KeyboardWindow;
+class IIMCallback;
 
 // A key press carrying a character (0: the key alone): key down with the
 // character, then key up. Characters that carry their case in themselves go
@@ -17,3 +18,6 @@ BOOL SendVirtualKeyPress(KeyboardWindow* kw, INT vk);
 // Types a text one key at a time, 10 ms apart; CR, LF and CR LF are one
 // Return each.
 void TypeText(KeyboardWindow* kw, const WCHAR* text);
+// The same through a callback of its own (the calculator keeps a copy of
+// the window's); nothing without one.
+void TypeTextThrough(IIMCallback* callback, const WCHAR* text);

@@ -4,6 +4,7 @@
 #include "keyboard/render/key_label.h"
 
 #include "keyboard/window/keyboard_window.h"
+#include "keyboard/keys/fx_macros.h"
 #include "keyboard/keys/key_character.h"
 #include "keyboard/resources/keyboard_settings.h"
 
@@ -51,13 +52,17 @@ BOOL VariantKeyLabel(const KeyboardWindow* kw, const KeyDefinition& k, WCHAR* ou
     return Put(out, capacity, pair);
 }
 
-// The stored text as far as the label buffer holds it (63 characters).
-// Its date and time macros are shown as written: expanding them comes
-// with the typing of Fx texts, and the label then keeps the first 63
-// characters of the expanded text.
+// The first 63 characters of the stored text, its macros expanded in a
+// buffer with room for both to grow; the label keeps what fits its buffer.
 BOOL FxLabel(int number, WCHAR* out, int capacity) {
-    WCHAR text[kKeyLabelChars] = {};
-    if (ReadFxText(number, text, kKeyLabelChars) == 0) swprintf(text, kKeyLabelChars, u"-- Text %d --", number);
+    constexpr int kExpandedChars = kKeyLabelChars + 2 * kFxMacroGrowth;
+    WCHAR text[kExpandedChars] = {};
+    if (ReadFxText(number, text, kKeyLabelChars) == 0) {
+        swprintf(text, kExpandedChars, u"-- Text %d --", number);
+    } else {
+        ExpandDateMacro(text, kExpandedChars);
+        ExpandTimeMacro(text, kExpandedChars);
+    }
     return Put(out, capacity, text);
 }
 

@@ -53,6 +53,25 @@ COLORREF LabelColour(const KeyboardWindow* kw, int key, const WCHAR* label) {
     return static_cast<COLORREF>(skin.textColor);
 }
 
+// A 6 x 6 indicator glyph stretched to side pixels at (x, y), its black
+// pixels in the display's text colour: black alone would vanish on a skin
+// with a dark display.
+void DrawIndicator(HDC dc, HBITMAP glyph, int x, int y, int side) {
+    if (!glyph || side <= 0) return;
+    ColourLayer layer(dc, side, side);
+    if (!layer.bitmap) {
+        TransparentImage(dc, x, y, side, side, glyph, 0, 0, 6, 6, 0x00FFFFFF);
+        return;
+    }
+    RECT all = {0, 0, side, side};
+    HBRUSH brush = CreateSolidBrush(GetTextColor(dc));
+    FillRect(layer.dc, &all, brush);
+    DeleteObject(brush);
+    BitBlt(dc, x, y, side, side, layer.dc, 0, 0, SRCINVERT);
+    TransparentImage(dc, x, y, side, side, glyph, 0, 0, 6, 6, 0x00FFFFFF);
+    BitBlt(dc, x, y, side, side, layer.dc, 0, 0, SRCINVERT);
+}
+
 }  // namespace
 
 void FitFxLabel(HDC dc, WCHAR* label, int available) {
@@ -92,10 +111,8 @@ void DrawCalculatorDisplay(KeyboardWindow* kw, HDC dc, const RECT* rect) {
     HGDIOBJ previousFont = calc.displayFont ? SelectObject(dc, calc.displayFont) : nullptr;
     DrawTextW(dc, calc.displayText, -1, &r, DT_NOPREFIX | DT_NOCLIP | DT_SINGLELINE | DT_VCENTER | DT_RIGHT);
     if (previousFont) SelectObject(dc, previousFont);
-    if (calc.memoryOn && calc.memoryGlyph)
-        TransparentImage(dc, r.left + a, r.top, 6 * a, 6 * a, calc.memoryGlyph, 0, 0, 6, 6, 0x00FFFFFF);
-    if (calc.historyOn && calc.historyGlyph)
-        TransparentImage(dc, r.left + a, r.bottom - 6 * a, 6 * a, 6 * a, calc.historyGlyph, 0, 0, 6, 6, 0x00FFFFFF);
+    if (calc.memoryOn) DrawIndicator(dc, calc.memoryGlyph, r.left + a, r.top, 6 * a);
+    if (calc.historyOn) DrawIndicator(dc, calc.historyGlyph, r.left + a, r.bottom - 6 * a, 6 * a);
 }
 
 void DrawKeyLabel(KeyboardWindow* kw, HDC dc, int key, const RECT* rect) {

@@ -1,5 +1,7 @@
 #include "keyboard/window/module_state.h"
 
+#include "keyboard/resources/vibration_led.h"
+
 HINSTANCE moduleInstance = nullptr;
 DWORD loadTickCount = 0;
 LoadValues loadValues = {0, -1, -1};
@@ -8,4 +10,7 @@ void NoteFirstCall() {
     if (loadTickCount == 0) loadTickCount = GetTickCount();
 }
 
-void ResetLoadCaches() { loadValues = LoadValues{0, -1, -1}; }
+void ResetLoadCaches() {
+    loadValues = LoadValues{0, -1, -1};
+    ResetVibrationLed();
+}

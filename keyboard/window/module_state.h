@@ -22,6 +22,6 @@ struct LoadValues {
 };
 extern LoadValues loadValues;
 
-// Forgets the values, as a fresh load of the library would; for tests, which
-// run many devices in one process.
+// Forgets the values and the vibration LED, as a fresh load of the library
+// would; for tests, which run many devices in one process.
 void ResetLoadCaches();

@@ -20,6 +20,8 @@
 #include "../shell/version.h"
 #include "../shell/sound.h"
 #include "../shell/notification_led.h"
+#include "../shell/date_time_format.h"
+#include "../shell/system_parameters.h"
 #include "../gdi/gdi.h"
 #include "../window/window.h"
 #include "../com/com.h"
