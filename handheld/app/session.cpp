@@ -16,6 +16,7 @@
 #include "platform/device/clock.h"
 #include "platform/device/device.h"
 #include "platform/setup/system_libraries.h"
+#include "platform/window/display.h"
 #include "platform/window/drive.h"
 #include "platform/window/screen.h"
 
@@ -136,6 +137,10 @@ void RunInteractive(Shell& shell, platform::ScreenBackend& screen, ScreenView& v
         } else {
             platform::RunMessagesUntilIdle();
         }
+        // The programs on the screen: what they sent, and the clock for them.
+        platform::PollDisplayClients(0);
+        if (platform::DisplayClientCount() > 0) platform::SettleDisplayClients();
+        platform::RunMessagesUntilIdle();
         shell.Layout();
         view.Refresh();
         if (!going) return;
@@ -172,6 +177,8 @@ int RunSession(const Options& options) {
     }
     int status = 0;
     std::vector<std::filesystem::path> shots;
+    // The device's display: the programs started on it show on this screen.
+    if (!platform::StartDisplayServer(&why)) std::cerr << "handheld: " << why << "; programs run with their own screens\n";
     {
         Shell shell;
         ScreenView view(*screen);
@@ -198,6 +205,7 @@ int RunSession(const Options& options) {
         shell.Shutdown();
         Report(notes, shots);
     }
+    platform::StopDisplayServer();
     platform::SetAudioOutput(nullptr);
     return status;
 }

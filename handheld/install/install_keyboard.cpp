@@ -65,8 +65,18 @@ bool WriteInstallFolder(std::u16string_view folder, std::string* error) {
     const LONG result = RegSetValueExW(key, u"InstlDir", 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
                                        static_cast<DWORD>((text.size() + 1) * sizeof(char16_t)));
     RegCloseKey(key);
-    if (result != ERROR_SUCCESS) *error = "cannot write InstlDir";
-    return result == ERROR_SUCCESS;
+    if (result != ERROR_SUCCESS) {
+        *error = "cannot write InstlDir";
+        return false;
+    }
+    // The Fx page stores its texts only in a key the installation made.
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Zantro\\Keyboard\\Fx", 0, nullptr, 0, 0, nullptr, &key,
+                        &disposition) != ERROR_SUCCESS) {
+        *error = "cannot create the key Software\\Zantro\\Keyboard\\Fx";
+        return false;
+    }
+    RegCloseKey(key);
+    return true;
 }
 
 bool RegisterLibrary(const std::u16string& devicePath, std::string* error) {

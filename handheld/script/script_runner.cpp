@@ -1,5 +1,6 @@
 #include "handheld/script/script_runner.h"
 
+#include <algorithm>
 #include <ostream>
 
 #include <windows.h>
@@ -8,11 +9,15 @@
 #include "platform/device/clock.h"
 #include "platform/device/device.h"
 #include "platform/shell/message_box.h"
+#include "platform/window/display.h"
 #include "platform/window/drive.h"
 #include "platform/window/screen.h"
 
 namespace handheld {
 namespace {
+
+constexpr int kSettleRounds = 16;
+constexpr std::uint64_t kClientStep = 20;
 
 class Runner {
 public:
@@ -36,16 +41,34 @@ public:
 
 private:
     // The device runs what is due now; the frame follows.
+    // The programs on the screen catch up too, until nobody has anything
+    // left for anybody.
     bool Settle() {
         const bool going = platform::RunMessagesUntilIdle() >= 0;
         shell_.Layout();
         platform::RunMessagesUntilIdle();
+        for (int round = 0; round < kSettleRounds && platform::SettleDisplayClients(); ++round) {
+            platform::RunMessagesUntilIdle();
+            shell_.Layout();
+            platform::RunMessagesUntilIdle();
+        }
         view_.Refresh();
         return going;
     }
 
+    // With programs on the screen the clock goes in steps, so that their
+    // timers keep pace with the handheld's.
     bool Wait(long milliseconds) {
-        const bool going = platform::PumpUntil(platform::Now64() + static_cast<std::uint64_t>(milliseconds));
+        const std::uint64_t end = platform::Now64() + static_cast<std::uint64_t>(milliseconds);
+        bool going = true;
+        if (platform::DisplayClientCount() > 0) {
+            const std::uint64_t step = std::max<std::uint64_t>(kClientStep, static_cast<std::uint64_t>(milliseconds) / 200);
+            while (going && platform::Now64() + step < end) {
+                going = platform::PumpUntil(platform::Now64() + step);
+                Settle();
+            }
+        }
+        if (going) going = platform::PumpUntil(end);
         Settle();
         return going;
     }

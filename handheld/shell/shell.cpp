@@ -29,6 +29,7 @@ bool Shell::Boot(std::string* error) {
         return false;
     }
     ShowPanel();
+    platform::AnswerSipQuestions();
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/base/utf.h"
 #include "platform/setup/system_libraries.h"
 #include "platform/shell/process.h"
+#include "platform/window/display.h"
 
 namespace platform {
 
@@ -39,6 +40,8 @@ std::u16string CommandLineFromArguments(int argc, char** argv) {
 int RunProgramEntry(int argc, char** argv, WinMainFunction winMain) {
     // A program started on a new device finds its system libraries there.
     SetUpDevice();
+    // On a device whose handheld runs, the program's windows show on its screen.
+    ConnectToHandheld();
     std::u16string line = CommandLineFromArguments(argc, argv);
     // The program may write into its command line, as on the device.
     std::vector<WCHAR> buffer(line.begin(), line.end());

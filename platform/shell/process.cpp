@@ -10,6 +10,7 @@
 #include "platform/fs/names.h"
 #include "platform/shell/child.h"
 #include "platform/shell/program.h"
+#include "platform/window/display.h"
 
 namespace platform {
 
@@ -27,6 +28,7 @@ std::shared_ptr<ChildProcess> StartDeviceProgram(std::u16string_view name, const
         return nullptr;
     }
     JournalWrite("process", {{"path", program->devicePath}, {"cmdline", commandLine}, {"pid", child->pid()}});
+    ExpectDisplayClient(child->pid());
     return child;
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/device/journal.h"
 #include "platform/sip/sip_manager.h"
+#include "platform/window/display.h"
 
 namespace platform {
 namespace {
@@ -17,6 +18,8 @@ LPARAM KeyMessageParam(bool up) { return up ? static_cast<LPARAM>(0xC0000001u) :
 }  // namespace
 
 HWND TypingTarget() {
+    // Another program in front on the handheld's screen: its focus window.
+    if (HWND remote = ForegroundClientTarget()) return remote;
     HWND front = GetForegroundWindow();
     HWND focus = GetFocus();
     if (focus && (focus == front || (front && IsChild(front, focus)))) return focus;

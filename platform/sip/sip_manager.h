@@ -73,4 +73,9 @@ private:
     SipCallback callback_{*this};
 };
 
+// The handheld answers the SIP calls of the programs on its screen with
+// this process's manager (SipShowIM, SipGetCurrentIM, SipSetCurrentIM,
+// SHSipInfo).
+void AnswerSipQuestions();
+
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include "platform/device/journal.h"
 #include "platform/gdi/gdi.h"
 #include "platform/sip/sip_manager.h"
+#include "platform/window/display.h"
 #include "platform/window/window.h"
 #include "platform/controls/menu.h"
 
@@ -61,6 +62,28 @@ const bool kMenuBarButton = (SetMenuBarSipButton(&ToggleFromMenuBar), true);
 BOOL SHSipInfo(UINT action, UINT /*param*/, void* data, UINT /*winIni*/) {
     auto* info = static_cast<SIPINFO*>(data);
     if (!info || info->cbSize < sizeof(SIPINFO)) return FALSE;
+    if (!platform::SipManager::Running() && platform::IsDisplayClient() &&
+        (action == SPI_SETSIPINFO || action == SPI_GETSIPINFO)) {
+        // The panel is the handheld's.
+        platform::display::Writer w;
+        if (action == SPI_SETSIPINFO) w.U32(info->fdwFlags);
+        auto answer = platform::AskHandheldSip(
+            action == SPI_SETSIPINFO ? platform::display::SipCall::SetSipInfo : platform::display::SipCall::GetSipInfo, w);
+        if (answer) {
+            platform::display::Reader r(*answer);
+            std::uint32_t result = 0;
+            if (!r.U32(&result) || !result) return FALSE;
+            if (action == SPI_SETSIPINFO) return TRUE;
+            SIPINFO got{};
+            if (!r.Bytes(&got, sizeof got)) return FALSE;
+            const DWORD size = info->cbSize;
+            *info = got;
+            info->cbSize = size;
+            info->dwImDataSize = 0;
+            info->pvImData = nullptr;
+            return TRUE;
+        }
+    }
     if (action == SPI_SETSIPINFO) return platform::Show(info->fdwFlags & SIPF_ON) ? TRUE : FALSE;
     if (action != SPI_GETSIPINFO) return FALSE;
     const bool visible = platform::Visible();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/window/display.h"
 #include "platform/window/window_state.h"
 
 namespace platform {
@@ -20,13 +21,29 @@ void Blit(Surface& dst, const Surface& src, RECT from, int x, int y) {
 }  // namespace
 
 Surface ComposeScreen() {
+    // The other programs' windows, when this is the handheld with programs on its screen.
+    const ClientLayers clients = ClientScreenLayers();
+    auto blitClients = [](Surface& screen, const std::vector<ClientWindowLayer>& layers) {
+        for (const auto& c : layers)
+            Blit(screen, *c.surface, {0, 0, c.surface->width, c.surface->height}, c.rect.left, c.rect.top);
+    };
     auto lock = wm::Locked();
     Surface screen = *wm::DesktopLocked();
     const auto& tops = wm::S().topLevels;
-    for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
-        wm::Window* w = *it;
-        if (!(w->style & WS_VISIBLE) || !w->surface || w->life == wm::Life::Dead) continue;
-        Blit(screen, *w->surface, {0, 0, w->surface->width, w->surface->height}, w->rect.left, w->rect.top);
+    auto blitOwn = [&](bool shell) {
+        for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
+            wm::Window* w = *it;
+            if (!(w->style & WS_VISIBLE) || !w->surface || w->life == wm::Life::Dead) continue;
+            if (DisplayServerRunning() && IsShellWindow(w->exStyle) != shell) continue;
+            Blit(screen, *w->surface, {0, 0, w->surface->width, w->surface->height}, w->rect.left, w->rect.top);
+        }
+    };
+    blitClients(screen, clients.belowLocal);
+    blitOwn(false);
+    if (DisplayServerRunning()) {
+        blitClients(screen, clients.aboveLocal);
+        blitOwn(true);
+        blitClients(screen, clients.topmost);
     }
     return screen;
 }
