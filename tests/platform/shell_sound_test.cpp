@@ -18,7 +18,7 @@
 
 namespace {
 
-using wave_test::WaveSpec;
+using wave_test::WaveShape;
 
 class RecordingOutput : public platform::AudioOutput {
 public:
@@ -108,7 +108,7 @@ TEST_F(Sound, FilesThatCannotPlayFailAndKeepTheDeviceSilent) {
     std::string cut = wave_test::Wave({});
     cut.resize(cut.size() / 2);
     fs_test::WriteHostFile(fs_test::FsRoot() / "Sounds" / "Cut.wav", cut);
-    WaveSpec adpcm;
+    WaveShape adpcm;
     adpcm.formatTag = 2;
     fs_test::WriteHostFile(fs_test::FsRoot() / "Sounds" / "Adpcm.wav", wave_test::Wave(adpcm));
     struct Case {

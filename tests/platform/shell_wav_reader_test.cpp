@@ -12,7 +12,7 @@ namespace {
 using platform::ReadWave;
 using platform::WaveError;
 using platform::WaveSound;
-using wave_test::WaveSpec;
+using wave_test::WaveShape;
 
 std::span<const std::uint8_t> Bytes(const std::string& s) {
     return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
@@ -28,36 +28,36 @@ struct GoodCase {
     std::uint32_t durationMs;
 };
 
-WaveSpec With(void (*change)(WaveSpec&)) {
-    WaveSpec spec;
-    change(spec);
-    return spec;
+WaveShape With(void (*change)(WaveShape&)) {
+    WaveShape shape;
+    change(shape);
+    return shape;
 }
 
 TEST(WavReader, ReadsPcmInEveryLayout) {
     std::string trailing = wave_test::Wave({});
     trailing += "junk after the RIFF body";
-    std::string unpadded = wave_test::Wave(With([](WaveSpec& s) { s.bits = 8, s.frames = 3; }));
+    std::string unpadded = wave_test::Wave(With([](WaveShape& s) { s.bits = 8, s.frames = 3; }));
     unpadded.pop_back();  // the odd data chunk's pad byte, often missing
     unpadded[4] = static_cast<char>(unpadded[4] - 1);
     const GoodCase cases[] = {
         {"16-bit mono", wave_test::Wave({}), 22050, 1, 16, 882, 20},
-        {"8-bit mono", wave_test::Wave(With([](WaveSpec& s) { s.bits = 8, s.sampleRate = 8000, s.frames = 80; })),
+        {"8-bit mono", wave_test::Wave(With([](WaveShape& s) { s.bits = 8, s.sampleRate = 8000, s.frames = 80; })),
          8000, 1, 8, 80, 10},
         {"16-bit stereo",
-         wave_test::Wave(With([](WaveSpec& s) { s.channels = 2, s.sampleRate = 44100, s.frames = 441; })), 44100, 2,
+         wave_test::Wave(With([](WaveShape& s) { s.channels = 2, s.sampleRate = 44100, s.frames = 441; })), 44100, 2,
          16, 1764, 10},
-        {"8-bit stereo", wave_test::Wave(With([](WaveSpec& s) { s.channels = 2, s.bits = 8, s.sampleRate = 11025; })),
+        {"8-bit stereo", wave_test::Wave(With([](WaveShape& s) { s.channels = 2, s.bits = 8, s.sampleRate = 11025; })),
          11025, 2, 8, 882, 40},
-        {"one frame lasts a millisecond", wave_test::Wave(With([](WaveSpec& s) { s.frames = 1; })), 22050, 1, 16, 2,
+        {"one frame lasts a millisecond", wave_test::Wave(With([](WaveShape& s) { s.frames = 1; })), 22050, 1, 16, 2,
          1},
-        {"no samples at all", wave_test::Wave(With([](WaveSpec& s) { s.frames = 0; })), 22050, 1, 16, 0, 0},
+        {"no samples at all", wave_test::Wave(With([](WaveShape& s) { s.frames = 0; })), 22050, 1, 16, 0, 0},
         {"other chunks first, odd and padded",
-         wave_test::Wave(With([](WaveSpec& s) { s.before = wave_test::Chunk("LIST", "INFOabc"); })), 22050, 1, 16,
+         wave_test::Wave(With([](WaveShape& s) { s.before = wave_test::Chunk("LIST", "INFOabc"); })), 22050, 1, 16,
          882, 20},
-        {"a longer format chunk", wave_test::Wave(With([](WaveSpec& s) { s.formatBytes = 18; })), 22050, 1, 16, 882,
+        {"a longer format chunk", wave_test::Wave(With([](WaveShape& s) { s.formatBytes = 18; })), 22050, 1, 16, 882,
          20},
-        {"a part frame at the end is left out", wave_test::Wave(With([](WaveSpec& s) { s.dataBytes = 5; })), 22050, 1,
+        {"a part frame at the end is left out", wave_test::Wave(With([](WaveShape& s) { s.dataBytes = 5; })), 22050, 1,
          16, 4, 1},
         {"bytes after the RIFF body", trailing, 22050, 1, 16, 882, 20},
         {"the last pad byte missing", unpadded, 22050, 1, 8, 3, 1},
@@ -111,24 +111,24 @@ TEST(WavReader, RefusesDamagedAndForeignFiles) {
         {"cut in the samples", good.substr(0, good.size() - 10), WaveError::Truncated},
         {"data longer than the file", dataTooLong, WaveError::Truncated},
         {"RIFF size below its form", riffTooShort, WaveError::Truncated},
-        {"no format chunk", wave_test::Wave(With([](WaveSpec& s) { s.formatChunk = false; })), WaveError::NoFormat},
-        {"format chunk too short", wave_test::Wave(With([](WaveSpec& s) { s.formatBytes = 14; })),
+        {"no format chunk", wave_test::Wave(With([](WaveShape& s) { s.formatChunk = false; })), WaveError::NoFormat},
+        {"format chunk too short", wave_test::Wave(With([](WaveShape& s) { s.formatBytes = 14; })),
          WaveError::BadFormatChunk},
-        {"ADPCM", wave_test::Wave(With([](WaveSpec& s) { s.formatTag = 2; })), WaveError::NotPcm},
-        {"float", wave_test::Wave(With([](WaveSpec& s) { s.formatTag = 3, s.bits = 32; })), WaveError::NotPcm},
-        {"extensible", wave_test::Wave(With([](WaveSpec& s) { s.formatTag = 0xFFFE, s.formatBytes = 40; })),
+        {"ADPCM", wave_test::Wave(With([](WaveShape& s) { s.formatTag = 2; })), WaveError::NotPcm},
+        {"float", wave_test::Wave(With([](WaveShape& s) { s.formatTag = 3, s.bits = 32; })), WaveError::NotPcm},
+        {"extensible", wave_test::Wave(With([](WaveShape& s) { s.formatTag = 0xFFFE, s.formatBytes = 40; })),
          WaveError::NotPcm},
-        {"no channels", wave_test::Wave(With([](WaveSpec& s) { s.channels = 0; })), WaveError::BadChannels},
-        {"three channels", wave_test::Wave(With([](WaveSpec& s) { s.channels = 3; })), WaveError::BadChannels},
-        {"24 bits", wave_test::Wave(With([](WaveSpec& s) { s.bits = 24; })), WaveError::BadSampleSize},
-        {"4 bits", wave_test::Wave(With([](WaveSpec& s) { s.bits = 4, s.blockAlign = 1; })),
+        {"no channels", wave_test::Wave(With([](WaveShape& s) { s.channels = 0; })), WaveError::BadChannels},
+        {"three channels", wave_test::Wave(With([](WaveShape& s) { s.channels = 3; })), WaveError::BadChannels},
+        {"24 bits", wave_test::Wave(With([](WaveShape& s) { s.bits = 24; })), WaveError::BadSampleSize},
+        {"4 bits", wave_test::Wave(With([](WaveShape& s) { s.bits = 4, s.blockAlign = 1; })),
          WaveError::BadSampleSize},
-        {"rate 0", wave_test::Wave(With([](WaveSpec& s) { s.sampleRate = 0; })), WaveError::BadSampleRate},
-        {"rate too high", wave_test::Wave(With([](WaveSpec& s) { s.sampleRate = 192001; })),
+        {"rate 0", wave_test::Wave(With([](WaveShape& s) { s.sampleRate = 0; })), WaveError::BadSampleRate},
+        {"rate too high", wave_test::Wave(With([](WaveShape& s) { s.sampleRate = 192001; })),
          WaveError::BadSampleRate},
-        {"wrong block alignment", wave_test::Wave(With([](WaveSpec& s) { s.blockAlign = 1; })),
+        {"wrong block alignment", wave_test::Wave(With([](WaveShape& s) { s.blockAlign = 1; })),
          WaveError::BadBlockAlign},
-        {"no data chunk", wave_test::Wave(With([](WaveSpec& s) { s.dataChunk = false; })), WaveError::NoData},
+        {"no data chunk", wave_test::Wave(With([](WaveShape& s) { s.dataChunk = false; })), WaveError::NoData},
     };
     for (const BadCase& c : cases) {
         SCOPED_TRACE(c.name);

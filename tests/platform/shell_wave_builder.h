@@ -7,7 +7,7 @@
 
 namespace wave_test {
 
-struct WaveSpec {
+struct WaveShape {
     std::uint16_t formatTag = 1;
     std::uint16_t channels = 1;
     std::uint32_t sampleRate = 22050;
@@ -37,16 +37,16 @@ inline std::string Samples(std::size_t bytes) {
     return s;
 }
 
-inline std::string Wave(const WaveSpec& spec) {
+inline std::string Wave(const WaveShape& shape) {
     const std::uint32_t align =
-        spec.blockAlign >= 0 ? static_cast<std::uint32_t>(spec.blockAlign) : spec.channels * (spec.bits / 8u);
-    std::string format = Le16(spec.formatTag) + Le16(spec.channels) + Le32(spec.sampleRate) +
-                         Le32(spec.sampleRate * align) + Le16(align) + Le16(spec.bits);
-    format.resize(spec.formatBytes, '\0');
-    const std::size_t dataBytes = spec.dataBytes >= 0 ? static_cast<std::size_t>(spec.dataBytes) : spec.frames * align;
-    std::string body = "WAVE" + spec.before;
-    if (spec.formatChunk) body += Chunk("fmt ", format);
-    if (spec.dataChunk) body += Chunk("data", Samples(dataBytes));
+        shape.blockAlign >= 0 ? static_cast<std::uint32_t>(shape.blockAlign) : shape.channels * (shape.bits / 8u);
+    std::string format = Le16(shape.formatTag) + Le16(shape.channels) + Le32(shape.sampleRate) +
+                         Le32(shape.sampleRate * align) + Le16(align) + Le16(shape.bits);
+    format.resize(shape.formatBytes, '\0');
+    const std::size_t dataBytes = shape.dataBytes >= 0 ? static_cast<std::size_t>(shape.dataBytes) : shape.frames * align;
+    std::string body = "WAVE" + shape.before;
+    if (shape.formatChunk) body += Chunk("fmt ", format);
+    if (shape.dataChunk) body += Chunk("data", Samples(dataBytes));
     return "RIFF" + Le32(static_cast<std::uint32_t>(body.size())) + body;
 }
 
