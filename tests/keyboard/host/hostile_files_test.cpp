@@ -30,14 +30,17 @@ struct FileCase {
 // Replaces one installed file by each damaged variant in turn, then puts
 // the good one back.
 void RunFileCases(HostileDevice& device, const std::u16string& file, const std::vector<FileCase>& cases,
-                  const std::set<int>& codes, const std::u16string& skin, const std::u16string& language) {
+                  const std::set<int>& codes, const std::u16string& skin, const std::u16string& language,
+                  const std::function<void()>& prepare = [] {}) {
     const auto path = HostileDevice::Installed(file);
     const Bytes good = hostile::ReadHost(path);
     for (const FileCase& c : cases) {
         SCOPED_TRACE(c.name);
         hostile::WriteHost(path, c.bytes);
+        prepare();
         device.Check(device.Exercise(), c.expect, codes, skin, language);
         hostile::WriteHost(path, good);
+        prepare();
         device.CheckRepaired(skin, language);
         if (::testing::Test::HasFatalFailure()) return;
     }
@@ -56,6 +59,13 @@ std::string AllKeys(const std::string& rect) {
     std::string out = "\r\n[Default]\r\n";
     for (int k = 0; k < 128; ++k) out += std::to_string(k) + "=" + rect + "\r\n";
     return out;
+}
+
+// The skin's text with its [Font] Size replaced (the first one counts).
+std::string WithFontSize(std::string text, const std::string& size) {
+    const auto at = text.find("Size=");
+    if (at == std::string::npos) return text + "\r\n[Font]\r\nSize=" + size + "\r\n";
+    return text.replace(at + 5, text.find('\r', at) - at - 5, size);
 }
 
 TEST(HostileFiles, SkinDescription) {
@@ -83,10 +93,20 @@ TEST(HostileFiles, SkinDescription) {
     for (const char* list : {"9999", "1,2,3,4,5,6,7,8,9,10", "-1", "2147483647", "4294967296", "240,x,320", "0x1E0"})
         cases.push_back({std::string("Resolutions=") + list,
                          hostile::BytesOf("[General]\r\nResolutions=" + std::string(list) + "\r\n" + good), Expect::MayFail});
-    for (const char* size : {"-2147483648", "2147483647", "99999999999", "0"})
-        cases.push_back({std::string("font size ") + size,
-                         hostile::BytesOf(good + "\r\n[Font]\r\nSize=" + size + "\r\n"), Expect::Loads});
     RunFileCases(device, u"Skins\\Classic\\Skin.ini", cases, kSkinError, u"Classic", u"US");
+
+    // The skin's font size is taken when the settings have none; each case
+    // stores the size it took, so the setting is cleared before each.
+    std::vector<FileCase> fonts;
+    for (const char* size : {"-2147483648", "2147483647", "99999999999", "0", "-5"})
+        fonts.push_back({std::string("font size ") + size,
+                         hostile::BytesOf(WithFontSize(good, size)), Expect::Loads});
+    RunFileCases(device, u"Skins\\Classic\\Skin.ini", fonts, kSkinError, u"Classic", u"US", [] {
+        HKEY key = nullptr;
+        RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Zantro\\Keyboard", 0, 0, &key);
+        RegDeleteValueW(key, u"FontSize");
+        RegCloseKey(key);
+    });
 }
 
 // ---- mode images and the key preview
