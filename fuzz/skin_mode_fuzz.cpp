@@ -56,7 +56,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     key.Open(u"", true);
     key.WriteString(u"InstlDir", u"\\Zantro");
     const auto root = device.FsRoot() / "Zantro";
-    const char map[] = "16 q Q\r\n17 w W\r\n18 e E 00e8 00c8 00e9 00c9\r\n13 20001 20002 \\00b4 `\r\n100 10104 a\\0020b\r\n";
+    const char map[] =
+        "16 q Q\r\n17 w W\r\n18 e E 00e8 00c8 00e9 00c9\r\n13 20001 20002 \\00b4 `\r\n100 10104 a\\0020b\r\n";
     WriteHost(root / "Languages" / "US.map", map, sizeof map - 1);
     const char numeric[] = "2 1\r\n3 2\r\n4 3\r\n";
     WriteHost(root / "Languages" / "Numeric.map", numeric, sizeof numeric - 1);

@@ -18,7 +18,9 @@ constexpr BYTE kClearTypeNaturalQuality = 6;
 // height still fits.
 constexpr long long kLargestHeight = 0x3FFFFFFF;
 LONG ClampHeight(long long height) {
-    return static_cast<LONG>(height > kLargestHeight ? kLargestHeight : height < -kLargestHeight ? -kLargestHeight : height);
+    return static_cast<LONG>(height > kLargestHeight    ? kLargestHeight
+                             : height < -kLargestHeight ? -kLargestHeight
+                                                        : height);
 }
 
 void SetFace(LOGFONTW* font, const WCHAR* face) {

@@ -182,8 +182,8 @@ int Campaign(int kills, unsigned seed) {
             status = 1;
         }
     }
-    std::printf("%d kills, %ld saves reported, %ld writers killed before their first save, %s\n", kills, saves,
-                notYet, status == 0 ? "nothing lost" : "LOST");
+    std::printf("%d kills, %ld saves reported, %ld writers killed before their first save, %s\n", kills, saves, notYet,
+                status == 0 ? "nothing lost" : "LOST");
     std::filesystem::remove_all(folder);
     return status;
 }
@@ -202,7 +202,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (mode == "campaign" && (argc == 3 || argc == 4))
-        return Campaign(std::atoi(argv[2]), argc == 4 ? static_cast<unsigned>(std::atol(argv[3])) : std::random_device{}());
+        return Campaign(std::atoi(argv[2]),
+                        argc == 4 ? static_cast<unsigned>(std::atol(argv[3])) : std::random_device{}());
     std::fprintf(stderr, "usage: settings_writer write FIRST | check LAST | campaign N [SEED]\n");
     return 2;
 }

@@ -151,11 +151,11 @@ public:
             EXPECT_TRUE(out.errors.empty());
             // An empty name: the case damages that very setting.
             if (!skin.empty()) {
-            EXPECT_EQ(std::u16string(kw->skinName), skin);
-        }
+                EXPECT_EQ(std::u16string(kw->skinName), skin);
+            }
             if (!language.empty()) {
-            EXPECT_EQ(std::u16string(kw->primaryLanguage), language);
-        }
+                EXPECT_EQ(std::u16string(kw->primaryLanguage), language);
+            }
         }
         // Either way the keyboard shows a skin: the fallback's is intact.
         EXPECT_NE(kw->modeImage, nullptr);
@@ -192,7 +192,8 @@ private:
         HWND window = Keyboard();
         RECT r{};
         GetClientRect(window, &r);
-        const POINT points[] = {{r.right / 2, r.bottom / 2}, {4, 4}, {r.right - 4, r.bottom - 4}, {r.right / 4, r.bottom - 4}};
+        const POINT points[] = {
+            {r.right / 2, r.bottom / 2}, {4, 4}, {r.right - 4, r.bottom - 4}, {r.right / 4, r.bottom - 4}};
         for (POINT p : points) {
             SendMessageW(window, WM_LBUTTONDOWN, 1, MAKELPARAM(p.x, p.y));
             SendMessageW(window, WM_MOUSEMOVE, 1, MAKELPARAM(p.x + 3, p.y));
@@ -207,7 +208,9 @@ private:
 
 // ---- damaged variants of good files, made from the good bytes
 
-inline Bytes Cut(const Bytes& good, size_t n) { return Bytes(good.begin(), good.begin() + static_cast<long>(std::min(n, good.size()))); }
+inline Bytes Cut(const Bytes& good, size_t n) {
+    return Bytes(good.begin(), good.begin() + static_cast<long>(std::min(n, good.size())));
+}
 
 inline std::uint32_t Crc32(const std::uint8_t* data, size_t size) {
     std::uint32_t crc = 0xFFFFFFFFu;

@@ -29,9 +29,9 @@ struct FileCase {
 
 // Replaces one installed file by each damaged variant in turn, then puts
 // the good one back.
-void RunFileCases(HostileDevice& device, const std::u16string& file, const std::vector<FileCase>& cases,
-                  const std::set<int>& codes, const std::u16string& skin, const std::u16string& language,
-                  const std::function<void()>& prepare = [] {}) {
+void RunFileCases(
+    HostileDevice& device, const std::u16string& file, const std::vector<FileCase>& cases, const std::set<int>& codes,
+    const std::u16string& skin, const std::u16string& language, const std::function<void()>& prepare = [] {}) {
     const auto path = HostileDevice::Installed(file);
     const Bytes good = hostile::ReadHost(path);
     for (const FileCase& c : cases) {
@@ -82,25 +82,28 @@ TEST(HostileFiles, SkinDescription) {
         {"empty", {}, Expect::Loads},
         {"binary", binary, Expect::MayFail},
         {"1 MB of one line", hostile::BytesOf(std::string(1 << 20, 'x')), Expect::Loads},
-        {"1 MB value of one key", hostile::BytesOf("[General]\r\nTextColor=" + std::string(1 << 20, '7')), Expect::Loads},
+        {"1 MB value of one key", hostile::BytesOf("[General]\r\nTextColor=" + std::string(1 << 20, '7')),
+         Expect::Loads},
         {"a thousand sections", hostile::BytesOf(Repeat("[Section]\r\nKey=1\r\n", 1000) + good), Expect::Loads},
-        {"a thousand [General] sections", hostile::BytesOf(good + Repeat("[General]\r\nHasMap=0\r\n", 1000)), Expect::MayFail},
+        {"a thousand [General] sections", hostile::BytesOf(good + Repeat("[General]\r\nHasMap=0\r\n", 1000)),
+         Expect::MayFail},
     };
-    for (const char* rect : {"-2147483648,-2147483648,-2147483648,-2147483648", "2147483647,2147483647,2147483647,2147483647",
-                             "0,0,2147483647,2147483647", "-2147483648,0,2147483647,1", "99999999999,1,1,1",
-                             "0,0,0,0", "-100,-100,50,50", "1,2,3", ",,,", "5000,5000,-9000,-9000"})
+    for (const char* rect :
+         {"-2147483648,-2147483648,-2147483648,-2147483648", "2147483647,2147483647,2147483647,2147483647",
+          "0,0,2147483647,2147483647", "-2147483648,0,2147483647,1", "99999999999,1,1,1", "0,0,0,0", "-100,-100,50,50",
+          "1,2,3", ",,,", "5000,5000,-9000,-9000"})
         cases.push_back({std::string("every key at ") + rect, hostile::BytesOf(good + AllKeys(rect)), Expect::Loads});
     for (const char* list : {"9999", "1,2,3,4,5,6,7,8,9,10", "-1", "2147483647", "4294967296", "240,x,320", "0x1E0"})
         cases.push_back({std::string("Resolutions=") + list,
-                         hostile::BytesOf("[General]\r\nResolutions=" + std::string(list) + "\r\n" + good), Expect::MayFail});
+                         hostile::BytesOf("[General]\r\nResolutions=" + std::string(list) + "\r\n" + good),
+                         Expect::MayFail});
     RunFileCases(device, u"Skins\\Classic\\Skin.ini", cases, kSkinError, u"Classic", u"US");
 
     // The skin's font size is taken when the settings have none; each case
     // stores the size it took, so the setting is cleared before each.
     std::vector<FileCase> fonts;
     for (const char* size : {"-2147483648", "2147483647", "99999999999", "0", "-5"})
-        fonts.push_back({std::string("font size ") + size,
-                         hostile::BytesOf(WithFontSize(good, size)), Expect::Loads});
+        fonts.push_back({std::string("font size ") + size, hostile::BytesOf(WithFontSize(good, size)), Expect::Loads});
     RunFileCases(device, u"Skins\\Classic\\Skin.ini", fonts, kSkinError, u"Classic", u"US", [] {
         HKEY key = nullptr;
         RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Zantro\\Keyboard", 0, 0, &key);
@@ -154,7 +157,8 @@ Bytes OneKeyEverywhere(const platform::RgbaImage& image) {
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x) {
             const std::uint8_t* p = image.Pixel(x, y);
-            pixels.push_back(x < image.width / 3 ? 0xF00005u : (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2]);
+            pixels.push_back(x < image.width / 3 ? 0xF00005u
+                                                 : (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2]);
         }
     return Encode(platform::RgbPngLayout(image.width, image.height, pixels));
 }
@@ -162,12 +166,13 @@ Bytes OneKeyEverywhere(const platform::RgbaImage& image) {
 std::vector<FileCase> DamagedImages(const Bytes& good, Expect decodable, bool keyPanel) {
     std::vector<FileCase> cases;
     for (int sixteenths = 0; sixteenths < 16; ++sixteenths)
-        cases.push_back({"cut at " + std::to_string(sixteenths) + "/16", hostile::Cut(good, good.size() * sixteenths / 16),
-                         Expect::MayFail});
+        cases.push_back({"cut at " + std::to_string(sixteenths) + "/16",
+                         hostile::Cut(good, good.size() * sixteenths / 16), Expect::MayFail});
     cases.push_back({"last byte missing", hostile::Cut(good, good.size() - 1), Expect::MayFail});
     cases.push_back({"wrong header CRC", hostile::WrongCrc(good, "IHDR"), Expect::MayFail});
     cases.push_back({"wrong data CRC", hostile::WrongCrc(good, "IDAT"), Expect::MayFail});
-    cases.push_back({"1 x 1", Encode(platform::RgbPngLayout(1, 1, std::vector<std::uint32_t>{0xF00005})), Expect::MayFail});
+    cases.push_back(
+        {"1 x 1", Encode(platform::RgbPngLayout(1, 1, std::vector<std::uint32_t>{0xF00005})), Expect::MayFail});
     cases.push_back({"16384 x 16384 in 100 bytes", hostile::DeclaredHuge(16384, 16384), Expect::FallsBack});
     cases.push_back({"2^31-1 x 1 in 100 bytes", hostile::DeclaredHuge(0x7FFFFFFF, 1), Expect::FallsBack});
     const auto image = platform::DecodePng(good);
@@ -200,7 +205,6 @@ TEST(HostileFiles, KeyPreviewImage) {
     RunFileCases(device, u"Skins\\Classic\\KeyZoom.png", cases, {}, u"Classic", u"US");
 }
 
-
 // ---- skin packages
 
 struct Member {
@@ -210,7 +214,8 @@ struct Member {
 };
 
 std::uint32_t Le32(const Bytes& b, size_t at) {
-    return b[at] | (std::uint32_t{b[at + 1]} << 8) | (std::uint32_t{b[at + 2]} << 16) | (std::uint32_t{b[at + 3]} << 24);
+    return b[at] | (std::uint32_t{b[at + 1]} << 8) | (std::uint32_t{b[at + 2]} << 16) |
+           (std::uint32_t{b[at + 3]} << 24);
 }
 void PutLe32(Bytes& b, size_t at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
@@ -221,8 +226,14 @@ std::vector<Member> Members(const Bytes& zpk) {
     const int count = zpk[5] | (zpk[6] << 8);
     size_t at = 7;
     for (int i = 0; i < count; ++i) {
-        Member m{Le32(zpk, at), Le32(zpk, at + 4), Le32(zpk, at + 8), static_cast<std::uint16_t>(zpk[at + 12] | (zpk[at + 13] << 8)), {}, {}};
-        m.name.assign(zpk.begin() + static_cast<long>(at + 14), zpk.begin() + static_cast<long>(at + 14 + m.nameLength));
+        Member m{Le32(zpk, at),
+                 Le32(zpk, at + 4),
+                 Le32(zpk, at + 8),
+                 static_cast<std::uint16_t>(zpk[at + 12] | (zpk[at + 13] << 8)),
+                 {},
+                 {}};
+        m.name.assign(zpk.begin() + static_cast<long>(at + 14),
+                      zpk.begin() + static_cast<long>(at + 14 + m.nameLength));
         m.data.assign(zpk.begin() + m.offset, zpk.begin() + m.offset + m.size);
         out.push_back(m);
         at = m.offset + m.size;
@@ -301,7 +312,8 @@ TEST(HostileFiles, SkinPackage) {
         b[5] = b[6] = 0;
         cases.push_back({"count 0", b, Expect::FallsBack});
     }
-    cases.push_back({"count one past the records", Pack(members, nullptr, static_cast<std::uint16_t>(members.size() + 1)), Expect::Loads});
+    cases.push_back({"count one past the records",
+                     Pack(members, nullptr, static_cast<std::uint16_t>(members.size() + 1)), Expect::Loads});
     cases.push_back({"header only", hostile::Cut(good, 7), Expect::FallsBack});
     cases.push_back({"6 bytes", hostile::Cut(good, 6), Expect::FallsBack});
     const std::uint32_t past = static_cast<std::uint32_t>(good.size() + 1);
@@ -310,14 +322,19 @@ TEST(HostileFiles, SkinPackage) {
         size_t offset;
         int width;
     };
-    for (Field f : {Field{"dataOffset", 0, 4}, Field{"dataSize", 4, 4}, Field{"nameHash", 8, 4}, Field{"nameLength", 12, 2}})
+    for (Field f :
+         {Field{"dataOffset", 0, 4}, Field{"dataSize", 4, 4}, Field{"nameHash", 8, 4}, Field{"nameLength", 12, 2}})
         for (size_t which : {size_t{0}, defaultRecord, members.size() - 1})
             for (std::uint32_t value : {0u, 0xFFFFFFFFu, past}) {
                 Bytes b = good;
                 const size_t at = records[which] + f.offset;
-                if (f.width == 4) PutLe32(b, at, value);
-                else b[at] = static_cast<std::uint8_t>(value), b[at + 1] = static_cast<std::uint8_t>(value >> 8);
-                cases.push_back({std::string(f.name) + " of record " + std::to_string(which) + " = " + std::to_string(value), b, Expect::MayFail});
+                if (f.width == 4)
+                    PutLe32(b, at, value);
+                else
+                    b[at] = static_cast<std::uint8_t>(value), b[at + 1] = static_cast<std::uint8_t>(value >> 8);
+                cases.push_back(
+                    {std::string(f.name) + " of record " + std::to_string(which) + " = " + std::to_string(value), b,
+                     Expect::MayFail});
             }
     for (bool firstCopyBroken : {false, true}) {
         std::vector<Member> twice;
@@ -327,8 +344,9 @@ TEST(HostileFiles, SkinPackage) {
             twice.push_back(firstCopyBroken ? broken : m);
             twice.push_back(firstCopyBroken ? m : broken);
         }
-        cases.push_back({firstCopyBroken ? "every name twice, the first copy cut" : "every name twice, the second copy cut",
-                         Pack(twice), firstCopyBroken ? Expect::FallsBack : Expect::Loads});
+        cases.push_back(
+            {firstCopyBroken ? "every name twice, the first copy cut" : "every name twice, the second copy cut",
+             Pack(twice), firstCopyBroken ? Expect::FallsBack : Expect::Loads});
     }
     {
         // 100,000 members in the file; the count holds at most 65535.
@@ -376,7 +394,8 @@ TEST(HostileFiles, KeyMap) {
         size_t end = start;
         while (end < good.size() && good[end] != '\n') ++end;
         for (size_t cut = start; cut <= end; ++cut)
-            cases.push_back({std::string("line ") + form + " cut after " + std::to_string(cut - start), hostile::Cut(good, cut), Expect::MayFail});
+            cases.push_back({std::string("line ") + form + " cut after " + std::to_string(cut - start),
+                             hostile::Cut(good, cut), Expect::MayFail});
     }
     // UTF-16: the same text, then one byte short.
     Bytes wide = {0xFF, 0xFE};
@@ -397,8 +416,8 @@ TEST(HostileFiles, KeyMap) {
     }
     cases.push_back({"128 keys of 24 characters", hostile::BytesOf(full), Expect::Loads});
     cases.push_back({"accent and variant texts too long",
-                     hostile::BytesOf(full + "13 20001 20002 " + std::string(80, 'x') + "\r\n100 10104 " + std::string(80, 'y') +
-                                      " \\00" + "\r\n"),
+                     hostile::BytesOf(full + "13 20001 20002 " + std::string(80, 'x') + "\r\n100 10104 " +
+                                      std::string(80, 'y') + " \\00" + "\r\n"),
                      Expect::Loads});
     cases.push_back({"key 128", hostile::BytesOf(full + "128 a A\r\n"), Expect::FallsBack});
     cases.push_back({"key -1", hostile::BytesOf("-1 a A\r\n"), Expect::FallsBack});
@@ -416,7 +435,10 @@ struct ValueCase {
     Bytes data;
 };
 
-Bytes Dword(std::uint32_t v) { return {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)}; }
+Bytes Dword(std::uint32_t v) {
+    return {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v >> 16),
+            static_cast<std::uint8_t>(v >> 24)};
+}
 Bytes Wide(const std::string& text, bool terminated = true) {
     Bytes b;
     for (char ch : text) b.insert(b.end(), {static_cast<std::uint8_t>(ch), 0});
@@ -431,23 +453,32 @@ TEST(HostileFiles, Settings) {
     HostileDevice::Settings(u"Classic", u"DE");
     device.Boot();
     const std::vector<ValueCase> numbers = {
-        {"text", REG_SZ, Wide("12")},        {"one byte", REG_BINARY, {7}},
-        {"eight bytes", REG_DWORD, Bytes(8, 0x7F)}, {"no bytes", REG_DWORD, {}},
-        {"0", REG_DWORD, Dword(0)},          {"-1", REG_DWORD, Dword(0xFFFFFFFF)},
-        {"INT_MIN", REG_DWORD, Dword(0x80000000)}, {"INT_MAX", REG_DWORD, Dword(0x7FFFFFFF)},
+        {"text", REG_SZ, Wide("12")},
+        {"one byte", REG_BINARY, {7}},
+        {"eight bytes", REG_DWORD, Bytes(8, 0x7F)},
+        {"no bytes", REG_DWORD, {}},
+        {"0", REG_DWORD, Dword(0)},
+        {"-1", REG_DWORD, Dword(0xFFFFFFFF)},
+        {"INT_MIN", REG_DWORD, Dword(0x80000000)},
+        {"INT_MAX", REG_DWORD, Dword(0x7FFFFFFF)},
         {"2^30", REG_DWORD, Dword(0x40000000)},
     };
     const std::vector<ValueCase> texts = {
-        {"number", REG_DWORD, Dword(5)},     {"odd size", REG_SZ, {'U', 0, 'S'}},
-        {"no terminator", REG_SZ, Wide("US", false)}, {"30 characters", REG_SZ, Wide(std::string(30, 'A'))},
-        {"31 characters", REG_SZ, Wide(std::string(31, 'A'))}, {"4000 characters", REG_SZ, Wide(std::string(4000, 'A'))},
-        {"empty", REG_SZ, Wide("")},         {"no bytes", REG_SZ, {}},
+        {"number", REG_DWORD, Dword(5)},
+        {"odd size", REG_SZ, {'U', 0, 'S'}},
+        {"no terminator", REG_SZ, Wide("US", false)},
+        {"30 characters", REG_SZ, Wide(std::string(30, 'A'))},
+        {"31 characters", REG_SZ, Wide(std::string(31, 'A'))},
+        {"4000 characters", REG_SZ, Wide(std::string(4000, 'A'))},
+        {"empty", REG_SZ, Wide("")},
+        {"no bytes", REG_SZ, {}},
         {"a path out of its folder", REG_SZ, Wide("..\\..\\..\\Windows\\x")},
-        {"a question mark", REG_SZ, Wide("?")}, {"binary", REG_BINARY, Bytes(64, 0xFF)},
+        {"a question mark", REG_SZ, Wide("?")},
+        {"binary", REG_BINARY, Bytes(64, 0xFF)},
     };
-    const char16_t* numberSettings[] = {u"FontSize",   u"Bold",     u"ClearType",  u"TextMode",   u"NumMode",
-                                        u"Autorepeat", u"RepeatDelay", u"RepeatRate", u"Gestures", u"GestureSensitivity",
-                                        u"ButtonPreview", u"ButtonPreviewMiddle"};
+    const char16_t* numberSettings[] = {
+        u"FontSize",    u"Bold",       u"ClearType", u"TextMode",           u"NumMode",       u"Autorepeat",
+        u"RepeatDelay", u"RepeatRate", u"Gestures",  u"GestureSensitivity", u"ButtonPreview", u"ButtonPreviewMiddle"};
     const char16_t* textSettings[] = {u"PriLanguage", u"SecLanguage", u"Skin", u"FontFace", u"SoundFile"};
     auto run = [&](const char16_t* setting, const ValueCase& c) {
         const std::u16string name(setting);
@@ -469,10 +500,14 @@ TEST(HostileFiles, Settings) {
         // Put back what the case changed.
         RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Zantro\\Keyboard", 0, 0, &key);
         RegDeleteValueW(key, u"Autorepeat");
-        if (name == u"Skin") HostileDevice::SetString(key, name, u"Classic");
-        else if (name == u"PriLanguage") HostileDevice::SetString(key, name, u"DE");
-        else if (name == u"FontSize") RegSetValueExW(key, setting, 0, REG_DWORD, Dword(static_cast<std::uint32_t>(-9)).data(), 4);
-        else RegDeleteValueW(key, setting);
+        if (name == u"Skin")
+            HostileDevice::SetString(key, name, u"Classic");
+        else if (name == u"PriLanguage")
+            HostileDevice::SetString(key, name, u"DE");
+        else if (name == u"FontSize")
+            RegSetValueExW(key, setting, 0, REG_DWORD, Dword(static_cast<std::uint32_t>(-9)).data(), 4);
+        else
+            RegDeleteValueW(key, setting);
         RegCloseKey(key);
         device.CheckRepaired(u"Classic", u"DE");
     };
@@ -488,8 +523,9 @@ TEST(HostileFiles, FxTexts) {
     HostileDevice::Settings(u"Classic", u"US");
     device.Boot();
     HKEY fx = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Zantro\\Keyboard\\Fx", 0, nullptr, 0, 0, nullptr, &fx, nullptr),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Zantro\\Keyboard\\Fx", 0, nullptr, 0, 0, nullptr, &fx, nullptr),
+        ERROR_SUCCESS);
     const Bytes big = Wide(std::string(32767, 'F'));
     RegSetValueExW(fx, u"1", 0, REG_BINARY, big.data(), static_cast<DWORD>(big.size()));
     RegSetValueExW(fx, u"2", 0, REG_BINARY, big.data(), 3);
@@ -511,7 +547,8 @@ TEST(HostileFiles, KeySounds) {
     const Bytes good = hostile::ReadHost(path);
     std::vector<std::pair<std::string, Bytes>> cases;
     for (int sixteenths = 0; sixteenths < 16; ++sixteenths)
-        cases.push_back({"cut at " + std::to_string(sixteenths) + "/16", hostile::Cut(good, good.size() * sixteenths / 16)});
+        cases.push_back(
+            {"cut at " + std::to_string(sixteenths) + "/16", hostile::Cut(good, good.size() * sixteenths / 16)});
     for (size_t at : {size_t{4}, size_t{16}, size_t{22}, size_t{24}, size_t{28}, size_t{32}, size_t{34}, size_t{40}})
         for (std::uint32_t value : {0u, 0xFFFFFFFFu}) {
             Bytes b = good;

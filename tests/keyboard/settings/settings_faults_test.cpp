@@ -49,10 +49,10 @@ std::vector<int> Compare(const KeyboardSettings& read, const KeyboardSettings& b
     auto number = [&](INT KeyboardSettings::*f) {
         out.push_back(read.*f == after.*f ? 1 : read.*f == before.*f ? 0 : -1);
     };
-    auto text = [&](WCHAR (KeyboardSettings::*f)[kSettingChars]) {
+    auto text = [&](WCHAR(KeyboardSettings::*f)[kSettingChars]) {
         out.push_back(std::u16string(read.*f) == std::u16string(after.*f)    ? 1
                       : std::u16string(read.*f) == std::u16string(before.*f) ? 0
-                                                                               : -1);
+                                                                             : -1);
     };
     number(&KeyboardSettings::fontSize), number(&KeyboardSettings::bold), number(&KeyboardSettings::clearType);
     text(&KeyboardSettings::primaryLanguage), text(&KeyboardSettings::secondaryLanguage), text(&KeyboardSettings::skin);
