@@ -194,6 +194,27 @@ TEST(HostileFiles, ModeImage) {
                  u"Classic", u"US");
 }
 
+// Started with its skin's image damaged, the keyboard comes up with the
+// fallback skin; errors of its first seconds are not shown.
+TEST(HostileFiles, StartingWithADamagedImage) {
+    HostileDevice device;
+    HostileDevice::Settings(u"Classic", u"US");
+    const auto path = HostileDevice::Installed(u"Skins\\Classic\\Default.png");
+    const Bytes good = hostile::ReadHost(path);
+    hostile::WriteHost(path, hostile::Cut(good, good.size() / 2));
+    const size_t mark = platform::JournalLines().size();
+    device.Boot();
+    ASSERT_NE(device.State(), nullptr);
+    EXPECT_EQ(std::u16string(device.State()->skinName), u"iSkin");
+    EXPECT_NE(device.State()->modeImage, nullptr);
+    EXPECT_EQ(keyboard_testing::KeyboardDevice::Journal("process").size(), 0u);
+    EXPECT_GT(platform::JournalLines().size(), mark);  // the panel was placed and shown
+    // Started again once the image is repaired, it shows the chosen skin.
+    hostile::WriteHost(path, good);
+    device.Boot();
+    EXPECT_EQ(std::u16string(device.State()->skinName), u"Classic");
+}
+
 // The preview's picture never stops the keyboard and is never reported.
 TEST(HostileFiles, KeyPreviewImage) {
     HostileDevice device;
