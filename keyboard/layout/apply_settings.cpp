@@ -1,5 +1,6 @@
 #include "keyboard/layout/apply_settings.h"
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -39,7 +40,9 @@ void CopySettings(KeyboardWindow* kw, const KeyboardSettings& s) {
     const int width = GetSystemMetrics(SM_CXSCREEN);
     const int height = GetSystemMetrics(SM_CYSCREEN);
     const int shorter = width < height ? width : height;
-    kw->gestureThreshold = s.gestureSensitivity * kw->scale * (shorter / 240);
+    // Wide arithmetic: a sensitivity from a damaged registry can be any number.
+    const long long threshold = static_cast<long long>(s.gestureSensitivity) * kw->scale * (shorter / 240);
+    kw->gestureThreshold = static_cast<INT>(threshold > INT_MAX ? INT_MAX : threshold < INT_MIN ? INT_MIN : threshold);
     kw->previewMiddle = s.buttonPreviewMiddle;
     SetSound(kw, s.soundFile);
     lstrcpynW(kw->skinName, s.skin, kSkinNameChars);

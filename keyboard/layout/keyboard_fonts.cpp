@@ -13,6 +13,16 @@ namespace {
 constexpr BYTE kClearTypeQuality = 5;
 constexpr BYTE kClearTypeNaturalQuality = 6;
 
+// Sizes from a damaged skin or registry can be any number: the arithmetic
+// is done wide and kept within the range in which the large font's doubled
+// height still fits.
+constexpr long long kLargestHeight = 0x3FFFFFFF;
+LONG ClampHeight(long long height) {
+    return static_cast<LONG>(height > kLargestHeight    ? kLargestHeight
+                             : height < -kLargestHeight ? -kLargestHeight
+                                                        : height);
+}
+
 void SetFace(LOGFONTW* font, const WCHAR* face) {
     lstrcpynW(font->lfFaceName, face && face[0] ? face : u"Tahoma", LF_FACESIZE);
 }
@@ -40,7 +50,7 @@ HFONT CreateUiFont(BOOL bold, int size, BOOL clearType) {
         font = LOGFONTW{};
         SetFace(&font, u"Tahoma");
     }
-    font.lfHeight = size * GetSystemMetrics(SM_CXBORDER);
+    font.lfHeight = ClampHeight(static_cast<long long>(size) * GetSystemMetrics(SM_CXBORDER));
     if (bold) font.lfWeight = FW_BOLD;
     if (clearType && IsClearTypeAvailable()) font.lfQuality = kClearTypeNaturalQuality;
     return CreateFontIndirectW(&font);
@@ -51,12 +61,11 @@ void CreateKeyFonts(KeyboardWindow* kw, KeyboardSettings* settings) {
     SetFace(&font, settings->fontFace);
     if (settings->fontSize == 0) {
         ReadSkinFont(kw->skinName, &settings->fontSize, &settings->bold, &settings->clearType);
-        settings->fontSize = -settings->fontSize;
-        if (IsPixelDoubled()) settings->fontSize *= 2;
+        settings->fontSize = ClampHeight(-static_cast<long long>(settings->fontSize) * (IsPixelDoubled() ? 2 : 1));
         // Kept from now on, until the user picks a size of his own.
         if (_wcsicmp(settings->skin, kw->skinName) == 0) settings->Transfer(true);
     }
-    font.lfHeight = (GetSystemMetrics(SM_CXICON) * settings->fontSize) / 32;
+    font.lfHeight = ClampHeight(static_cast<long long>(GetSystemMetrics(SM_CXICON)) * settings->fontSize / 32);
     if (settings->bold) font.lfWeight = FW_BOLD;
     if (settings->clearType && IsClearTypeAvailable()) font.lfQuality = kClearTypeQuality;
 

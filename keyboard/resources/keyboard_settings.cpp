@@ -18,18 +18,18 @@ void ReadText(RegistryKey& key, const WCHAR* name, WCHAR (&field)[kSettingChars]
     if (key.ReadString(name, buffer, kSettingChars)) std::memcpy(field, buffer, sizeof(buffer));
 }
 
-void TransferText(RegistryKey& key, bool write, const WCHAR* name, WCHAR (&field)[kSettingChars]) {
-    if (write)
-        key.WriteString(name, field);
-    else
-        ReadText(key, name, field);
+// Writing: whether the value was stored. Reading: always true, since a
+// value that cannot be read keeps its field.
+bool TransferText(RegistryKey& key, bool write, const WCHAR* name, WCHAR (&field)[kSettingChars]) {
+    if (write) return key.WriteString(name, field);
+    ReadText(key, name, field);
+    return true;
 }
 
-void TransferNumber(RegistryKey& key, bool write, const WCHAR* name, INT* field) {
-    if (write)
-        key.WriteDword(name, static_cast<DWORD>(*field));
-    else
-        key.ReadDword(name, field);
+bool TransferNumber(RegistryKey& key, bool write, const WCHAR* name, INT* field) {
+    if (write) return key.WriteDword(name, static_cast<DWORD>(*field));
+    key.ReadDword(name, field);
+    return true;
 }
 
 }  // namespace
@@ -57,25 +57,27 @@ void KeyboardSettings::SetDefaults() {
 bool KeyboardSettings::Transfer(bool write) {
     RegistryKey key(kSettingsKey, HKEY_LOCAL_MACHINE);
     if (!key.Open(u"", write)) return false;
-    TransferNumber(key, write, u"FontSize", &fontSize);
-    TransferNumber(key, write, u"Bold", &bold);
-    TransferNumber(key, write, u"ClearType", &clearType);
-    TransferText(key, write, u"PriLanguage", primaryLanguage);
-    TransferText(key, write, u"SecLanguage", secondaryLanguage);
-    TransferText(key, write, u"Skin", skin);
-    TransferText(key, write, u"FontFace", fontFace);
-    TransferNumber(key, write, u"TextMode", &textMode);
-    TransferNumber(key, write, u"NumMode", &numMode);
-    TransferNumber(key, write, u"Autorepeat", &autorepeat);
-    TransferNumber(key, write, u"RepeatDelay", &repeatDelay);
-    TransferNumber(key, write, u"RepeatRate", &repeatRate);
-    TransferNumber(key, write, u"Gestures", &gestures);
-    TransferNumber(key, write, u"GestureSensitivity", &gestureSensitivity);
-    TransferNumber(key, write, u"ButtonPreview", &buttonPreview);
-    TransferNumber(key, write, u"ButtonPreviewMiddle", &buttonPreviewMiddle);
-    TransferText(key, write, u"SoundFile", soundFile);
+    // Every value is tried; a full disk fails the save as a whole.
+    bool ok = true;
+    ok &= TransferNumber(key, write, u"FontSize", &fontSize);
+    ok &= TransferNumber(key, write, u"Bold", &bold);
+    ok &= TransferNumber(key, write, u"ClearType", &clearType);
+    ok &= TransferText(key, write, u"PriLanguage", primaryLanguage);
+    ok &= TransferText(key, write, u"SecLanguage", secondaryLanguage);
+    ok &= TransferText(key, write, u"Skin", skin);
+    ok &= TransferText(key, write, u"FontFace", fontFace);
+    ok &= TransferNumber(key, write, u"TextMode", &textMode);
+    ok &= TransferNumber(key, write, u"NumMode", &numMode);
+    ok &= TransferNumber(key, write, u"Autorepeat", &autorepeat);
+    ok &= TransferNumber(key, write, u"RepeatDelay", &repeatDelay);
+    ok &= TransferNumber(key, write, u"RepeatRate", &repeatRate);
+    ok &= TransferNumber(key, write, u"Gestures", &gestures);
+    ok &= TransferNumber(key, write, u"GestureSensitivity", &gestureSensitivity);
+    ok &= TransferNumber(key, write, u"ButtonPreview", &buttonPreview);
+    ok &= TransferNumber(key, write, u"ButtonPreviewMiddle", &buttonPreviewMiddle);
+    ok &= TransferText(key, write, u"SoundFile", soundFile);
     key.Close();
-    return true;
+    return ok;
 }
 
 int ReadFxText(int number, WCHAR* buffer, int capacity) {

@@ -28,7 +28,8 @@ struct KeyboardSettings {
 
     void SetDefaults();
     // Reads every value (a missing one leaves its field alone), or writes
-    // them all. False when the key cannot be opened.
+    // them all. False when the key cannot be opened, or when a value could
+    // not be written (a full disk): that value keeps what was stored before.
     bool Transfer(bool write);
 };
 

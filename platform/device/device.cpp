@@ -11,6 +11,7 @@
 
 #include "platform/base/host_text.h"
 #include "platform/device/clock.h"
+#include "platform/device/faults.h"
 
 namespace platform {
 
@@ -61,6 +62,7 @@ void Device::SetProfile(const Profile& profile) {
     profile_ = profile;
     WriteHostText(ProfilePath(), FormatProfile(profile));
     ResetClock(profile_);
+    ResetFaultCounts();
     // The profile says which system libraries the device has; the set-up
     // step brings them in line.
     if (systemLibraries_) systemLibrariesDue_ = true;

@@ -82,6 +82,9 @@ constexpr IntKey kIntKeys[] = {
     {"PlatformMajor", &Profile::platformMajor, 0, INT_MAX},
     {"PlatformMinor", &Profile::platformMinor, 0, INT_MAX},
     {"PlatformBuild", &Profile::platformBuild, 0, INT_MAX},
+    {"FailNthWrite", &Profile::failNthWrite, 0, INT_MAX},
+    {"FailNthRename", &Profile::failNthRename, 0, INT_MAX},
+    {"FailNthFlush", &Profile::failNthFlush, 0, INT_MAX},
 };
 
 struct BoolKey {

@@ -33,6 +33,11 @@ struct Profile {
     unsigned startTick = 100000;  // tick count at boot on the virtual clock
     std::string date = "2026-01-15";  // local date at boot, YYYY-MM-DD
     std::string time = "09:30:00";    // local time at boot, HH:MM:SS
+    // Fault injection: the Nth file write, rename or registry flush of each
+    // process fails as on a full disk; 0 never.
+    int failNthWrite = 0;
+    int failNthRename = 0;
+    int failNthFlush = 0;
 };
 
 // Names of the ready profiles, e.g. "240x320", "480x640-doubled".

@@ -9,6 +9,7 @@
 
 #include "platform/base/lasterror.h"
 #include "platform/base/utf.h"
+#include "platform/device/faults.h"
 #include "platform/fs/attributes.h"
 #include "platform/fs/devicelock.h"
 #include "platform/fs/devicepath.h"
@@ -183,6 +184,11 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWri
     }
     const auto* in = static_cast<const char*>(buffer);
     DWORD done = 0;
+    if (platform::FaultDue(platform::FaultKind::Write)) {
+        if (bytesWritten) *bytesWritten = 0;
+        SetLastError(ERROR_DISK_FULL);
+        return FALSE;
+    }
     while (done < bytesToWrite) {
         ssize_t n = ::write(f->fd(), in + done, bytesToWrite - done);
         if (n < 0 && errno == EINTR) continue;

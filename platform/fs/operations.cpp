@@ -12,6 +12,7 @@
 
 #include "platform/base/lasterror.h"
 #include "platform/base/utf.h"
+#include "platform/device/faults.h"
 #include "platform/fs/attributes.h"
 #include "platform/fs/devicelock.h"
 #include "platform/fs/devicepath.h"
@@ -80,6 +81,7 @@ bool MayDelete(const ResolvedDevicePath& r) {
 
 // Renames without replacing an existing entry.
 int RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (platform::FaultDue(platform::FaultKind::Rename)) return errno = ENOSPC, -1;
     if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
     if (errno != EINVAL && errno != ENOSYS) return -1;
     // The host file system cannot refuse to replace: we hold the device lock,

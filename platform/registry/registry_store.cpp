@@ -11,6 +11,7 @@
 #include <optional>
 #include <system_error>
 
+#include "platform/device/faults.h"
 #include "platform/registry/registry_store_format.h"
 
 namespace platform {
@@ -47,12 +48,24 @@ bool ReadAll(int fd, std::string& text) {
 }
 
 bool WriteAll(int fd, std::string_view text) {
+    if (FaultDue(FaultKind::Write)) return errno = ENOSPC, false;
     while (!text.empty()) {
         auto n = Retry([&] { return ::write(fd, text.data(), text.size()); });
         if (n <= 0) return false;
         text.remove_prefix(static_cast<std::size_t>(n));
     }
     return true;
+}
+
+// fsync, unless the device's fault switch makes this flush fail.
+int FlushFile(int fd) {
+    if (FaultDue(FaultKind::Flush)) return errno = ENOSPC, -1;
+    return Retry([&] { return ::fsync(fd); });
+}
+
+int RenameFile(const char* from, const char* to) {
+    if (FaultDue(FaultKind::Rename)) return errno = ENOSPC, -1;
+    return ::rename(from, to);
 }
 
 bool SyncFolder(const std::filesystem::path& folder) {
@@ -227,8 +240,8 @@ LONG RegistryStore::Write(RootState& state) {
     auto text = FormatRegistryStore(state.tree, RegistryRootName(state.root));
     int fd = Retry([&] { return ::open(state.temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644); });
     struct stat written {};
-    bool ok = fd >= 0 && WriteAll(fd, text) && Retry([&] { return ::fsync(fd); }) == 0 && ::fstat(fd, &written) == 0 &&
-              ::rename(state.temporary.c_str(), state.file.c_str()) == 0;
+    bool ok = fd >= 0 && WriteAll(fd, text) && FlushFile(fd) == 0 && ::fstat(fd, &written) == 0 &&
+              RenameFile(state.temporary.c_str(), state.file.c_str()) == 0;
     if (!ok) {
         std::string why = std::strerror(errno);
         std::fprintf(stderr, "registry: cannot write %s (%s); the change is not made\n", state.file.c_str(),
@@ -266,7 +279,7 @@ LONG RegistryStore::Flush(RegistryRoot root) {
     Lock lock(LockFile());
     if (!lock.ok()) return ERROR_CANTWRITE;
     if (LONG r = Refresh(state); r != ERROR_SUCCESS) return r;
-    if (state.fd >= 0 && Retry([&] { return ::fsync(state.fd); }) != 0) return ERROR_CANTWRITE;
+    if (state.fd >= 0 && FlushFile(state.fd) != 0) return ERROR_CANTWRITE;
     return SyncFolder(folder_) ? ERROR_SUCCESS : ERROR_CANTWRITE;
 }
 

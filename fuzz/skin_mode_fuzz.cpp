@@ -1,0 +1,102 @@
+// Installs arbitrary bytes as the skin package of a keyboard window and
+// switches it through every mode, then paints it with a key pressed, as the
+// keyboard does when the user picks a skin.
+#include <cstdint>
+#include <fstream>
+#include <memory>
+
+#include "foundation/image_decoder.h"
+#include "foundation/registry_key.h"
+#include "keyboard/layout/mode_switch.h"
+#include "keyboard/render/painting.h"
+#include "keyboard/window/keyboard_window.h"
+#include "keyboard/window/module_state.h"
+#include "platform/device/device.h"
+#include "platform/setup/system_libraries.h"
+
+namespace {
+
+KeyboardWindow* kw = nullptr;
+HDC screen = nullptr;
+
+class NoCallback : public IIMCallback {
+public:
+    HRESULT QueryInterface(const IID&, void** out) override {
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 1; }
+    HRESULT SetImInfo(IMINFO*) override { return S_OK; }
+    HRESULT SendVirtualKey(BYTE, DWORD) override { return S_OK; }
+    HRESULT SendCharEvents(UINT, UINT, UINT, UINT*, UINT*) override { return S_OK; }
+    HRESULT SendString(BSTR, DWORD) override { return S_OK; }
+} callback;
+
+void WriteHost(const std::filesystem::path& path, const void* data, std::size_t size) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // A private device on the virtual clock: errors stay in the keyboard's
+    // first seconds, so no options program is started.
+    auto& device = platform::Device::Current();
+    auto profile = device.profile();
+    profile.virtualClock = true;
+    device.SetProfile(profile);
+    if (!platform::InstallImagingComponent()) std::abort();
+    ResetLoadCaches();
+    moduleInstance = GetModuleHandleW(nullptr);
+    loadTickCount = GetTickCount();
+    RegistryKey key(u"Software\\Apps\\Zantro Keyboard Pro", HKEY_LOCAL_MACHINE);
+    key.Open(u"", true);
+    key.WriteString(u"InstlDir", u"\\Zantro");
+    const auto root = device.FsRoot() / "Zantro";
+    const char map[] =
+        "16 q Q\r\n17 w W\r\n18 e E 00e8 00c8 00e9 00c9\r\n13 20001 20002 \\00b4 `\r\n100 10104 a\\0020b\r\n";
+    WriteHost(root / "Languages" / "US.map", map, sizeof map - 1);
+    const char numeric[] = "2 1\r\n3 2\r\n4 3\r\n";
+    WriteHost(root / "Languages" / "Numeric.map", numeric, sizeof numeric - 1);
+    std::filesystem::create_directories(root / "Skins");
+
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.lpszClassName = u"FuzzSipManager";
+    RegisterClassW(&wc);
+    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    HWND sip = CreateWindowExW(0, u"FuzzSipManager", u"", WS_POPUP | WS_VISIBLE, 0, height - 106, width, 80, nullptr,
+                               nullptr, nullptr, nullptr);
+    HWND window = CreateWindowExW(0, u"FuzzSipManager", u"", WS_CHILD | WS_VISIBLE, 0, 0, width, 80, sip, nullptr,
+                                  nullptr, nullptr);
+    kw = new KeyboardWindow();
+    kw->parentWindow = sip;
+    kw->window = window;
+    kw->instance = moduleInstance;
+    kw->callback = &callback;
+    GetWindowRect(sip, &kw->imInfo.rcSipRect);
+    lstrcpynW(kw->skinName, u"Fuzz", kSkinNameChars);
+    lstrcpynW(kw->primaryLanguage, u"US", kLanguageChars);
+    kw->numMode = 3;
+    screen = GetDC(window);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    WriteHost(platform::Device::Current().FsRoot() / "Zantro" / "Skins" / "Fuzz.zpk", data, size);
+    ReleaseModeImages(kw, nullptr);
+    for (int mode : {0, 3, 4, 2, 5, 0}) {
+        if (!SetMode(kw, mode)) continue;
+        RECT all{0, 0, 4096, 4096};
+        PaintKeyboard(kw, screen, &all);
+        for (int key : {16, 18, 13, 100, 2}) {
+            kw->pressedKey = key;
+            RefreshKeyboard(kw, &kw->keyMap.keys[key].rect);
+        }
+        kw->pressedKey = 0;
+    }
+    return 0;
+}
