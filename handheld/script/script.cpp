@@ -189,7 +189,9 @@ bool ParseScript(const std::string& text, Script* script, ScriptError* error) {
     for (std::string line; std::getline(in, line);) {
         ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        const auto first = line.find_first_not_of(" \t");
+        // Blank as the word reader sees it: a stray carriage return or form
+        // feed is no command.
+        const auto first = line.find_first_not_of(" \t\r\v\f");
         if (first == std::string::npos || line[first] == '#') continue;
         ScriptCommand command;
         command.line = number;

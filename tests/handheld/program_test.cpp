@@ -79,11 +79,13 @@ TEST(ScriptLines, BadLinesAreRefusedWithTheirNumberAndReason) {
         EXPECT_NE(error.reason.find(c.reason), std::string::npos) << c.text << ": " << error.reason;
     }
     handheld::Script script;
-    ASSERT_TRUE(handheld::ParseScript("  # indented comment\r\ntype-check a\\tb\\\\c\\n\r\nanswer YES\n", &script, nullptr));
+    ASSERT_TRUE(handheld::ParseScript("  # indented comment\r\ntype-check a\\tb\\\\c\\n\r\n\r\r\n \v\f\nanswer YES\n",
+                                      &script, nullptr));
     ASSERT_EQ(script.commands.size(), 2u);
     EXPECT_EQ(script.commands[0].text, u"a\tb\\c\n");
     EXPECT_EQ(script.commands[0].line, 2);
     EXPECT_EQ(script.commands[1].button, 6);
+    EXPECT_EQ(script.commands[1].line, 5);
 }
 
 TEST(ScriptLines, SetTakesWholeNumbersAsDwordsAndTheRestAsText) {
