@@ -1,7 +1,10 @@
 #include "handheld/shell/shell.h"
 
+#include "handheld/shell/stock_keyboard.h"
 #include "platform/device/device.h"
 #include "platform/device/journal.h"
+#include "platform/sip/input_method_list.h"
+#include "platform/window/display.h"
 
 namespace handheld {
 
@@ -9,7 +12,8 @@ Shell::~Shell() { Shutdown(); }
 
 bool Shell::Boot(std::string* error) {
     // The task bar comes first: the panel docks above it.
-    if (!bar_.Create([](void* shell) { static_cast<Shell*>(shell)->TogglePanel(); }, this)) {
+    if (!bar_.Create([](void* shell) { static_cast<Shell*>(shell)->TogglePanel(); },
+                     [](void* shell) { static_cast<Shell*>(shell)->OpenTaskMenu(); }, this)) {
         if (error) *error = "the task bar window could not be created";
         return false;
     }
@@ -20,7 +24,21 @@ bool Shell::Boot(std::string* error) {
         return false;
     }
     sip_ = std::make_unique<platform::SipManager>();
-    const HRESULT hr = sip_->LoadDefault();
+    // The handheld's own keyboard is only the fallback the user can switch
+    // to: a device without a choice starts with the installed one.
+    const bool noChoice = !platform::ReadDefaultInputMethod();
+    HRESULT hr = REGDB_E_CLASSNOTREG;
+    if (noChoice) {
+        for (const auto& entry : platform::ListInputMethods())
+            if (entry.clsid != CLSID_StockKeyboard) {
+                hr = sip_->Load(entry.clsid);
+                break;
+            }
+        if (!RegisterStockKeyboard()) platform::JournalWrite("stock-keyboard", {{"registered", false}});
+    } else {
+        if (!RegisterStockKeyboard()) platform::JournalWrite("stock-keyboard", {{"registered", false}});
+        hr = sip_->LoadDefault();
+    }
     if (FAILED(hr)) {
         if (error)
             *error = hr == REGDB_E_CLASSNOTREG ? "no input method is registered on the device (install one with --install)"
@@ -34,6 +52,7 @@ bool Shell::Boot(std::string* error) {
 }
 
 void Shell::Shutdown() {
+    menu_.Close();
     if (sip_) {
         sip_->Unload();
         sip_.reset();
@@ -74,7 +93,55 @@ void Shell::Rotate() {
 
 HRESULT Shell::Options() { return sip_ ? sip_->ShowOptions(notes_.Window()) : E_FAIL; }
 
+void Shell::OpenTaskMenu() {
+    if (menu_.IsOpen()) {
+        menu_.Close();
+        return;
+    }
+    std::vector<TaskMenuItem> items;
+    menuMethods_.clear();
+    const std::optional<CLSID> current = sip_ ? sip_->Current() : std::nullopt;
+    for (const auto& entry : platform::ListInputMethods()) {
+        items.push_back({entry.name.empty() ? u"(no name)" : entry.name, current && *current == entry.clsid});
+        menuMethods_.push_back(entry.clsid);
+    }
+    items.push_back({u"", false});
+    items.push_back({u"Options...", false});
+    RECT bar{};
+    GetWindowRect(bar_.Window(), &bar);
+    menu_.Open(POINT{bar.left, bar.top}, std::move(items),
+               [](void* shell, int index) { static_cast<Shell*>(shell)->PickFromMenu(index); }, this);
+    platform::JournalWrite("task-menu", {{"items", static_cast<int>(menuMethods_.size())}});
+}
+
+void Shell::PickFromMenu(int index) {
+    const auto at = static_cast<std::size_t>(index);
+    if (at < menuMethods_.size()) {
+        SelectInputMethod(menuMethods_[at]);
+        return;
+    }
+    // The separator takes the place after the input methods.
+    if (at == menuMethods_.size() + 1) Options();
+}
+
+bool Shell::SelectInputMethod(const CLSID& clsid) {
+    CLSID wanted = clsid;
+    const bool ok = SipSetCurrentIM(&wanted) != FALSE;
+    bar_.SetPanelShown(PanelShown());
+    Layout();
+    return ok;
+}
+
 void Shell::Layout() {
+    // The task bar names the program in front, whichever process owns it.
+    if (auto remote = platform::ForegroundClientTitle()) {
+        bar_.SetTitle(*remote);
+    } else {
+        HWND front = GetForegroundWindow();
+        WCHAR title[64] = {};
+        if (front && front != bar_.Window()) GetWindowTextW(front, title, 64);
+        bar_.SetTitle(title);
+    }
     RECT bar{};
     GetWindowRect(bar_.Window(), &bar);
     LONG bottom = bar.top;

@@ -6,9 +6,11 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "handheld/shell/notes_app.h"
 #include "handheld/shell/task_bar.h"
+#include "handheld/shell/task_menu.h"
 #include "platform/sip/sip_manager.h"
 
 namespace handheld {
@@ -18,9 +20,10 @@ public:
     Shell() = default;
     ~Shell();
 
-    // Makes the task bar and the notes application, starts the SIP manager
-    // with the current input method ("DefaultIm", else the first listed) and
-    // shows its panel. False with the reason when no input method loads.
+    // Makes the task bar and the notes application, registers the
+    // handheld's own keyboard, starts the SIP manager with the current input
+    // method ("DefaultIm", else the first installed one listed) and shows
+    // its panel. False with the reason when no input method loads.
     bool Boot(std::string* error);
     // Unloads the input method (the library goes when its DllCanUnloadNow
     // allows it) and closes the windows.
@@ -35,6 +38,14 @@ public:
     void Rotate();
     // The input method's options (UserOptionsDlg).
     HRESULT Options();
+    // The task bar's menu: every input method of the device (the current
+    // one ticked), then "Options..."; picking one makes it current through
+    // SipSetCurrentIM.
+    void OpenTaskMenu();
+    const TaskMenu& Menu() const { return menu_; }
+    // Makes the input method current as the device's SIP calls do; false
+    // when it is unknown or cannot run (the old one stays).
+    bool SelectInputMethod(const CLSID& clsid);
     // Keeps the notes above the panel while it shows, above the task bar
     // when it does not; called after every step.
     void Layout();
@@ -48,7 +59,11 @@ public:
     Shell& operator=(const Shell&) = delete;
 
 private:
+    void PickFromMenu(int index);
+
     TaskBar bar_;
+    TaskMenu menu_;
+    std::vector<CLSID> menuMethods_;
     NotesApp notes_;
     std::unique_ptr<platform::SipManager> sip_;
 };

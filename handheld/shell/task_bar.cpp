@@ -18,9 +18,12 @@ constexpr COLORREF kLedColour = RGB(0x4C, 0xE0, 0x5A);
 
 struct BarState {
     void (*onButton)(void*) = nullptr;
+    void (*onMenu)(void*) = nullptr;
     void* context = nullptr;
+    std::u16string title;
     bool panelShown = false;
     bool pressed = false;
+    bool menuPressed = false;
 };
 
 BarState bar;
@@ -65,16 +68,16 @@ void PaintBar(HWND window) {
     RECT client{};
     GetClientRect(window, &client);
     FillColour(dc, client, kBarColour);
-    // The program in front, as the device's title bar names it.
-    HWND front = GetForegroundWindow();
-    WCHAR title[64] = {};
-    if (front && front != window) GetWindowTextW(front, title, 64);
+    const RECT button = ButtonOnBar(window);
+    // The program in front, as the device's title bar names it; lighter
+    // while the pen holds it down.
+    if (bar.menuPressed) FillColour(dc, RECT{0, 0, button.left, client.bottom}, kButtonColour);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB(0xFF, 0xFF, 0xFF));
     RECT text = client;
     text.left += client.bottom / 3;
-    DrawTextW(dc, title, -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
-    const RECT button = ButtonOnBar(window);
+    text.right = button.left;
+    DrawTextW(dc, bar.title.c_str(), -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
     FillColour(dc, button, bar.panelShown != bar.pressed ? kButtonShownColour : kButtonColour);
     DrawKeyboardGlyph(dc, button);
     // A lit LED: a small green light left of the button.
@@ -100,18 +103,22 @@ LRESULT TaskBarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_ERASEBKGND:
             return 1;
         case WM_LBUTTONDOWN:
-            if (InButton(window, lParam)) {
-                bar.pressed = true;
-                SetCapture(window);
-                InvalidateRect(window, nullptr, FALSE);
-            }
+            (InButton(window, lParam) ? bar.pressed : bar.menuPressed) = true;
+            SetCapture(window);
+            InvalidateRect(window, nullptr, FALSE);
             return 0;
         case WM_LBUTTONUP: {
-            if (!bar.pressed) return 0;
-            bar.pressed = false;
+            if (!bar.pressed && !bar.menuPressed) return 0;
+            const bool button = bar.pressed;
+            bar.pressed = bar.menuPressed = false;
             ReleaseCapture();
             InvalidateRect(window, nullptr, FALSE);
-            if (InButton(window, lParam) && bar.onButton) bar.onButton(bar.context);
+            RECT client{};
+            GetClientRect(window, &client);
+            const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            if (!PtInRect(&client, p) || InButton(window, lParam) != button) return 0;
+            if (button && bar.onButton) bar.onButton(bar.context);
+            if (!button && bar.onMenu) bar.onMenu(bar.context);
             return 0;
         }
         default:
@@ -121,8 +128,11 @@ LRESULT TaskBarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-bool TaskBar::Create(void (*onButton)(void* context), void* context) {
-    bar = BarState{onButton, context};
+bool TaskBar::Create(void (*onButton)(void* context), void (*onMenu)(void* context), void* context) {
+    bar = BarState{};
+    bar.onButton = onButton;
+    bar.onMenu = onMenu;
+    bar.context = context;
     WNDCLASSW wc{};
     wc.lpfnWndProc = TaskBarProc;
     wc.hInstance = GetModuleHandleW(nullptr);
@@ -152,6 +162,14 @@ void TaskBar::SetPanelShown(bool shown) {
     bar.panelShown = shown;
     if (window_) InvalidateRect(window_, nullptr, FALSE);
 }
+
+void TaskBar::SetTitle(const std::u16string& title) {
+    if (title == bar.title) return;
+    bar.title = title;
+    if (window_) InvalidateRect(window_, nullptr, FALSE);
+}
+
+const std::u16string& TaskBar::Title() const { return bar.title; }
 
 RECT TaskBar::ButtonRect() const {
     RECT r = ButtonOnBar(window_);

@@ -51,6 +51,9 @@ int DisplayClientCount();
 // The window of the program in front that typed input goes to, or null when
 // the handheld's own program is in front.
 HWND ForegroundClientTarget();
+// The title of the program in front (its front window's), or nothing when
+// the handheld's own program is in front.
+std::optional<std::u16string> ForegroundClientTitle();
 // Takes the pen for a program's window: true when the point (or the pen
 // that went down on it) belongs to another process.
 bool RoutePenToClient(PenKind kind, POINT screenPoint);

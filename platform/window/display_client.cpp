@@ -104,6 +104,17 @@ public:
                     changed.emplace_back(w->hwnd(), last);
                 }
             }
+            // The title the task bar shows while this program is in front: the
+            // active window's, else the top visible one's.
+            const wm::Window* named = wm::Find(s.active);
+            if (!named || named->parent)
+                for (wm::Window* w : tops)
+                    if ((w->style & WS_VISIBLE) && !(w->exStyle & WS_EX_NOACTIVATE)) {
+                        named = w;
+                        break;
+                    }
+            const std::u16string title = named ? named->text.substr(0, kMaxTitle) : std::u16string();
+            windows.U32(static_cast<std::uint32_t>(title.size())).Bytes(title.data(), title.size() * sizeof(char16_t));
             for (auto it = sent_.begin(); it != sent_.end();)
                 it = wm::Find(HandleFromValue<HWND>(it->first)) ? std::next(it) : sent_.erase(it);
         }

@@ -19,7 +19,8 @@ inline constexpr const char* kSocketName = "display";
 enum class ClientToHandheld : std::uint32_t {
     Hello = 1,         // pid
     Windows,           // focus, active, then every window handle; then the top-level windows, topmost first:
-                       // count, then per window handle, left, top, right, bottom, flags (kTop*)
+                       // count, then per window handle, left, top, right, bottom, flags (kTop*);
+                       // then the title of the program's front window: length (at most kMaxTitle), UTF-16
     Surface,           // handle, width, height, pixels (0x00RRGGBB, rows top first)
     Idle,              // sequence number of the Tick that the program has caught up with
     Post,              // handle, message, wParam, lParam: for a window of another process
@@ -40,6 +41,8 @@ enum class HandheldToClient : std::uint32_t {
 inline constexpr std::uint32_t kTopVisible = 1;
 inline constexpr std::uint32_t kTopTopmost = 2;
 inline constexpr std::uint32_t kTopNoActivate = 4;
+// The longest title of a program's front window that crosses.
+inline constexpr std::size_t kMaxTitle = 63;
 
 // The SIP calls a program without a SIP manager asks of the handheld's.
 enum class SipCall : std::uint32_t {

@@ -42,6 +42,7 @@ struct ConnectionFromClient {
     DWORD focus = 0, active = 0;
     std::unordered_set<DWORD> handles;
     std::vector<TopWindow> tops;  // topmost first
+    std::u16string title;         // of its front window
     std::unordered_map<DWORD, Surface> surfaces;
     std::uint32_t idleSeq = 0;
     bool gone = false;
@@ -126,6 +127,11 @@ void ReadWindows(ConnectionFromClient& c, Reader& r) {
         t.handle = h;
         t.rect = {l, tp, rt, b};
     }
+    std::uint32_t titleLength = 0;
+    std::u16string title;
+    if (!r.U32(&titleLength) || titleLength > kMaxTitle) return;
+    title.resize(titleLength);
+    r.Bytes(title.data(), titleLength * sizeof(char16_t));
     if (!r.ok()) return;
     const bool hadVisible = HasVisibleTop(c);
     const DWORD oldActive = c.active;
@@ -133,6 +139,7 @@ void ReadWindows(ConnectionFromClient& c, Reader& r) {
     c.active = active;
     c.handles = std::move(handles);
     c.tops = std::move(tops);
+    c.title = std::move(title);
     for (auto it = c.surfaces.begin(); it != c.surfaces.end();)
         it = c.handles.count(it->first) ? std::next(it) : c.surfaces.erase(it);
     // A program that shows a window or activates another comes to the front;
@@ -365,6 +372,13 @@ HWND ForegroundClientTarget() {
     if (c.focus) return HandleFromValue<HWND>(c.focus);
     if (c.active) return HandleFromValue<HWND>(c.active);
     return nullptr;
+}
+
+std::optional<std::u16string> ForegroundClientTitle() {
+    if (!server || server->front.empty() || !server->front.front()) return std::nullopt;
+    const ConnectionFromClient& c = *server->front.front();
+    if (!HasVisibleTop(c)) return std::nullopt;
+    return c.title;
 }
 
 ClientLayers ClientScreenLayers() {

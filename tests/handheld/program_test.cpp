@@ -135,6 +135,36 @@ TEST(ScriptRun, AFailedCheckIsReportedAndSetsTheStatus) {
     std::filesystem::remove_all(folder);
 }
 
+// A program still on the screen when the handheld quits ends by itself: it
+// says so and leaves no process behind.
+TEST(ScriptRun, AProgramOnTheScreenEndsWhenTheHandheldQuits) {
+    const auto folder = Scratch("quit");
+    std::filesystem::create_directories(folder);
+    const auto script = folder / "quit.script";
+    std::ofstream(script) << "options\nwait 500\nquit\n";
+    auto run = RunHandheld(folder, {"--headless", "--device", (folder / "device").string(), "--script", script.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::ifstream journal(folder / "device" / "journal.jsonl");
+    int pid = 0;
+    const std::string marker = "\"kind\":\"display-client\",\"pid\":";
+    for (std::string line; std::getline(journal, line);)
+        if (auto at = line.find(marker); at != std::string::npos) pid = std::atoi(line.c_str() + at + marker.size());
+    ASSERT_GT(pid, 0) << "the options program never came on the screen";
+    // Gone, or a zombie its new parent has not reaped yet; ten seconds at most.
+    auto ended = [&] {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string text;
+        if (!std::getline(stat, text)) return true;
+        const auto close = text.rfind(')');
+        return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'Z';
+    };
+    for (int i = 0; i < 200 && !ended(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(ended()) << "the options program " << pid << " still runs";
+    const std::string err = testing_support::ReadHostFile(folder / "err.txt");
+    EXPECT_NE(err.find("the handheld has gone; the program ends"), std::string::npos) << err;
+    std::filesystem::remove_all(folder);
+}
+
 TEST(Options, HelpNamesEveryOptionAndCommandAndBadOptionsAreRefused) {
     const auto folder = Scratch("help");
     auto run = RunHandheld(folder, {"--help"});

@@ -7,6 +7,10 @@
 #include "handheld/install/install_keyboard.h"
 #include "handheld/screen/screen_view.h"
 #include "handheld/shell/shell.h"
+#include "handheld/shell/stock_keyboard.h"
+#include "keyboard/resources/keyboard_contract.h"
+#include "options/framework/keyboard_link.h"
+#include "platform/sip/input_method_list.h"
 #include "platform/device/device.h"
 #include "platform/device/journal.h"
 #include "platform/window/drive.h"
@@ -208,6 +212,84 @@ TEST(LedLights, AVibrationPulseShakesTheScreenAndLightsTheTaskBar) {
         shell.Shutdown();
     }
     platform::DestroyThreadWindows();
+}
+
+// The task bar's two input methods: the installed keyboard and the
+// handheld's own. SipSetCurrentIM switches the panel and keeps the panel
+// shown; the options program's RestoreDefaultInputMethod acts only while
+// the Zantro keyboard is current, and makes "DefaultIm" current.
+TEST_F(BootedShell, InputMethodsSwitchAndTheOptionsRestoreTheDefault) {
+    auto current = [&] { return shell.Sip()->Current().value_or(CLSID{}); };
+    ASSERT_EQ(current(), CLSID_Keyboard);
+    CLSID stock = handheld::CLSID_StockKeyboard, ours = CLSID_Keyboard;
+    ASSERT_TRUE(platform::FindInputMethod(stock));
+
+    ASSERT_TRUE(SipSetCurrentIM(&stock));
+    Settle();
+    EXPECT_EQ(current(), stock);
+    EXPECT_TRUE(shell.PanelShown());
+    EXPECT_EQ(platform::ReadDefaultInputMethod().value_or(CLSID{}), stock);
+    // Its panel types into the notes: the q key sits at the top left.
+    const RECT panel = PanelRect();
+    platform::InjectPen(platform::PenKind::Down, POINT{panel.left + 5, panel.top + 5});
+    platform::InjectPen(platform::PenKind::Up, POINT{panel.left + 5, panel.top + 5});
+    Settle();
+    EXPECT_EQ(shell.NotesText(), u"q");
+    // Another input method is current: nothing to restore.
+    EXPECT_TRUE(RestoreDefaultInputMethod());
+    EXPECT_EQ(current(), stock);
+
+    ASSERT_TRUE(SipSetCurrentIM(&ours));
+    Settle();
+    EXPECT_EQ(current(), ours);
+    EXPECT_TRUE(shell.PanelShown());
+    // "DefaultIm" names the Zantro keyboard: it stays.
+    EXPECT_TRUE(RestoreDefaultInputMethod());
+    EXPECT_EQ(current(), ours);
+    // Named otherwise (the user's choice), that one comes back.
+    ASSERT_TRUE(platform::WriteDefaultInputMethod(stock));
+    EXPECT_TRUE(RestoreDefaultInputMethod());
+    EXPECT_EQ(current(), stock);
+    // One that is not installed cannot be made current: the panel stays.
+    ASSERT_TRUE(SipSetCurrentIM(&ours));
+    const CLSID missing = {0x12345678, 0x1, 0x2, {3, 4, 5, 6, 7, 8, 9, 10}};
+    ASSERT_TRUE(platform::WriteDefaultInputMethod(missing));
+    EXPECT_FALSE(RestoreDefaultInputMethod());
+    EXPECT_EQ(current(), ours);
+}
+
+// A device without a choice boots with the installed keyboard, never the
+// handheld's own, even though that one is listed too.
+TEST_F(BootedShell, TheTaskMenuListsBothAndPicksOneByTap) {
+    ASSERT_EQ(shell.Sip()->Current().value_or(CLSID{}), CLSID_Keyboard);
+    RECT bar{};
+    GetWindowRect(shell.Bar().Window(), &bar);
+    const POINT left{bar.left + 20, (bar.top + bar.bottom) / 2};
+    platform::InjectPen(platform::PenKind::Down, left);
+    platform::InjectPen(platform::PenKind::Up, left);
+    Settle();
+    ASSERT_TRUE(shell.Menu().IsOpen());
+    // The input methods as listed, then a separator, then "Options...".
+    const auto methods = platform::ListInputMethods();
+    ASSERT_EQ(methods.size(), 2u);
+    int stockAt = methods[0].clsid == handheld::CLSID_StockKeyboard ? 0 : 1;
+    const RECT item = shell.Menu().ItemRect(stockAt);
+    const POINT middle{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+    platform::InjectPen(platform::PenKind::Down, middle);
+    platform::InjectPen(platform::PenKind::Up, middle);
+    Settle();
+    EXPECT_FALSE(shell.Menu().IsOpen());
+    EXPECT_EQ(shell.Sip()->Current().value_or(CLSID{}), handheld::CLSID_StockKeyboard);
+    // A tap beside an open menu only closes it.
+    platform::InjectPen(platform::PenKind::Down, left);
+    platform::InjectPen(platform::PenKind::Up, left);
+    Settle();
+    ASSERT_TRUE(shell.Menu().IsOpen());
+    platform::InjectPen(platform::PenKind::Down, POINT{200, 20});
+    platform::InjectPen(platform::PenKind::Up, POINT{200, 20});
+    Settle();
+    EXPECT_FALSE(shell.Menu().IsOpen());
+    EXPECT_EQ(shell.Sip()->Current().value_or(CLSID{}), handheld::CLSID_StockKeyboard);
 }
 
 }  // namespace
