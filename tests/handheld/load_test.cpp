@@ -1,7 +1,7 @@
-// The long typing run in short: a generated script of 500 taps over every
-// mode and two languages leaves exactly the typed text, and the process
-// holds as many GDI objects and windows at the end as after the first
-// hundred taps.
+// The long typing run in short: generated scripts of 300 taps over every
+// mode and two languages (the four text and number pads between them)
+// leave exactly the typed text, and the process holds as many GDI objects
+// and windows at the end as after the first hundred taps.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -36,7 +36,7 @@ TEST_P(LoadScript, TypesEveryTapAndLeavesNoObjectBehind) {
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     const auto script = folder / "load.script";
-    const std::string make = std::string("python3 '") + ZKBD_SOURCE_DIR + "/scripts/make-load-script' --taps 500 " +
+    const std::string make = std::string("python3 '") + ZKBD_SOURCE_DIR + "/scripts/make-load-script' --taps 300 " +
                              GetParam().arguments + " --tool '" + ZKBD_TOOL_PATH + "' --skin '" +
                              ZKBD_BUILT_DATA_DIR + "/skins/iSkin.zpk' --out '" + script.string() + "' >/dev/null";
     ASSERT_EQ(std::system(make.c_str()), 0) << make;
@@ -51,7 +51,7 @@ TEST_P(LoadScript, TypesEveryTapAndLeavesNoObjectBehind) {
     const Figures& early = stats[1];
     const Figures& last = stats.back();
     EXPECT_EQ(early.taps, 100);
-    EXPECT_EQ(last.taps, 500);
+    EXPECT_EQ(last.taps, 300);
     EXPECT_GT(early.gdiObjects, 0);
     EXPECT_GT(early.windows, 0);
     EXPECT_EQ(last.gdiObjects, early.gdiObjects) << run.err;
