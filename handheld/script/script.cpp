@@ -23,7 +23,7 @@ constexpr VerbName kVerbs[] = {
     {"up", ScriptVerb::Up, 2},           {"wait", ScriptVerb::Wait, 1},       {"shot", ScriptVerb::Shot, 0},
     {"rotate", ScriptVerb::Rotate, 0},   {"show", ScriptVerb::Show, 0},       {"hide", ScriptVerb::Hide, 0},
     {"options", ScriptVerb::Options, 0}, {"answer", ScriptVerb::Answer, 0},   {"type-check", ScriptVerb::TypeCheck, 0},
-    {"quit", ScriptVerb::Quit, 0},       {"set", ScriptVerb::Set, 0},
+    {"quit", ScriptVerb::Quit, 0},       {"set", ScriptVerb::Set, 0},         {"stats", ScriptVerb::Stats, 0},
 };
 
 struct ButtonName {
@@ -134,7 +134,7 @@ bool ParseLine(const std::string& line, ScriptCommand* command, std::string* rea
     if (words.size() - 1 != wanted) {
         static const char* const kUsage[] = {"tap X Y", "down X Y", "move X Y", "up X Y", "wait MS", "shot FILE.png",
                                              "rotate", "show", "hide", "options", "answer BUTTON", "type-check TEXT",
-                                             "quit", "set NAME VALUE"};
+                                             "quit", "set NAME VALUE", "stats"};
         *reason = std::string("expected \"") + kUsage[verb - kVerbs] + "\"";
         return false;
     }
@@ -226,6 +226,8 @@ const char* ScriptHelp() {
            "  type-check TEXT  the notes text must be TEXT exactly (escapes \\n \\t \\\\); a check that\n"
            "                   fails is reported and the run goes on, but ends with status 1\n"
            "  quit             end the run here\n"
+           "  stats            print the taps so far, the process's resident memory, its live GDI\n"
+           "                   objects and its windows (to find leaks over a long run)\n"
            "  set NAME VALUE   before the other commands: writes the keyboard setting NAME (a value of\n"
            "                   HKEY_LOCAL_MACHINE\\Software\\Zantro\\Keyboard) before the device boots;\n"
            "                   a whole number as REG_DWORD, anything else as REG_SZ; the value stays\n"

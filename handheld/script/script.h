@@ -6,6 +6,7 @@
 //   answer BUTTON                            for the next message box
 //   type-check TEXT                          the notes must hold TEXT (\n \t \\)
 //   set NAME VALUE                           a keyboard setting, written before boot
+//   stats                                    prints taps so far, memory, GDI objects, windows
 #pragma once
 
 #include <string>
@@ -13,7 +14,7 @@
 
 namespace handheld {
 
-enum class ScriptVerb { Tap, Down, Move, Up, Wait, Shot, Rotate, Show, Hide, Options, Answer, TypeCheck, Set, Quit };
+enum class ScriptVerb { Tap, Down, Move, Up, Wait, Shot, Rotate, Show, Hide, Options, Answer, TypeCheck, Set, Stats, Quit };
 
 struct ScriptCommand {
     ScriptVerb verb = ScriptVerb::Quit;

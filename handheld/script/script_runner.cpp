@@ -1,6 +1,9 @@
 #include "handheld/script/script_runner.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <fstream>
 #include <ostream>
 
 #include <windows.h>
@@ -8,6 +11,7 @@
 #include "platform/base/utf.h"
 #include "platform/device/clock.h"
 #include "platform/device/device.h"
+#include "platform/gdi/gdi.h"
 #include "platform/shell/message_box.h"
 #include "platform/window/display.h"
 #include "platform/window/drive.h"
@@ -18,6 +22,15 @@ namespace {
 
 constexpr int kSettleRounds = 16;
 constexpr std::uint64_t kClientStep = 20;
+
+// The resident set of this process in kB (the second field of
+// /proc/self/statm, in pages); 0 where there is none.
+long ResidentKilobytes() {
+    std::ifstream statm("/proc/self/statm");
+    long size = 0, resident = 0;
+    if (!(statm >> size >> resident)) return 0;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
 
 class Runner {
 public:
@@ -93,6 +106,7 @@ private:
                 Pen(platform::PenKind::Down, c);
                 Wait(kTapMilliseconds);
                 Pen(platform::PenKind::Up, c);
+                ++run_.taps;
                 return true;
             case ScriptVerb::Down:
             case ScriptVerb::Move:
@@ -151,6 +165,12 @@ private:
                 }
                 return true;
             }
+            case ScriptVerb::Stats:
+                Settle();
+                out_ << script_.name << ":" << c.line << ": stats: taps " << run_.taps << ", resident "
+                     << ResidentKilobytes() << " kB, GDI objects " << platform::LiveGdiObjectCount() << ", windows "
+                     << platform::LiveWindowCount() << "\n";
+                return true;
             case ScriptVerb::Set:  // written before the boot
             case ScriptVerb::Quit:
                 return true;

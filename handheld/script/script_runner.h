@@ -16,6 +16,7 @@ namespace handheld {
 struct ScriptRun {
     bool completed = false;   // every line ran (or quit ended it); false: a bad line stopped it
     int failedChecks = 0;
+    long taps = 0;
     std::vector<std::filesystem::path> screenshots;
 };
 

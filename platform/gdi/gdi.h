@@ -125,4 +125,9 @@ Surface SnapshotBitmap(HBITMAP bitmap);
 // The dots per inch that the device reports (LOGPIXELSX, LOGPIXELSY).
 int DeviceDpi();
 
+// How many GDI objects of the process are alive now (device contexts,
+// bitmaps, brushes, pens, fonts, regions), stock objects left out: the
+// figure that finds a leak when it grows over a long run.
+int LiveGdiObjectCount();
+
 }  // namespace platform

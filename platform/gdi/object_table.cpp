@@ -49,3 +49,16 @@ void RemoveObject(DWORD handle) {
 }
 
 }  // namespace platform::gdi
+
+namespace platform {
+
+int LiveGdiObjectCount() {
+    using namespace gdi;
+    GdiGuard guard(GdiLock());
+    int count = 0;
+    for (const auto& [handle, object] : TheTable().objects)
+        if (!object->stock) ++count;
+    return count;
+}
+
+}  // namespace platform

@@ -55,6 +55,14 @@ bool PumpUntil(std::uint64_t tick) {
     return !quit;
 }
 
+int LiveWindowCount() {
+    auto lock = wm::Locked();
+    int count = 0;
+    for (const auto& [handle, w] : wm::S().windows)
+        if (w->life != wm::Life::Dead) ++count;
+    return count;
+}
+
 void DestroyThreadWindows() {
     auto queue = wm::CurrentQueue();
     std::vector<HWND> mine;

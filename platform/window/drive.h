@@ -34,6 +34,10 @@ int RunMessagesUntilIdle();
 // which is left in the queue.
 bool PumpUntil(std::uint64_t tick);
 
+// How many windows of the process exist now, children included, on every
+// thread: the figure that finds a window left behind over a long run.
+int LiveWindowCount();
+
 // Destroys every window of the calling thread and empties its queue and its
 // timers (tests, and threads that end with windows open).
 void DestroyThreadWindows();

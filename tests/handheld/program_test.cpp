@@ -65,6 +65,7 @@ TEST(ScriptLines, BadLinesAreRefusedWithTheirNumberAndReason) {
         {"type-check a\\qb\n", 1, "unknown escape \\q"},
         {"type-check ends\\\n", 1, "a lone \\"},
         {"rotate now\n", 1, "expected \"rotate\""},
+        {"stats now\n", 1, "expected \"stats\""},
         {"set Gestures\n", 1, "expected \"set NAME VALUE\""},
         {"set GestureSensitivity 1.5\n", 1, "a number must be whole and fit 32 bits"},
         {"set Gestures 4294967296\n", 1, "a number must be whole and fit 32 bits"},
