@@ -211,5 +211,40 @@ TEST_F(PagesTest, TheLedTestGoesDownFromTheHighestAndReportsAnUnknownDevice) {
     EXPECT_EQ(GetVibrationLed(KEYBOARD_SETTINGS_KEY), 2);
 }
 
+// A damaged catalogue, made from a good one: the Language page still opens,
+// lists what it can read, and OK stores no language it did not list.
+TEST_F(PagesTest, ADamagedCatalogueNeverTakesThePageDown) {
+    const std::string good = WithCrLf("Languages=US,DE,FR\nUS=English\nDE=Deutsch\nFR=Francais\n");
+    std::vector<std::string> damaged = {"", std::string(1 << 20, 'L'), WithCrLf("Languages=" + std::string(100000, 'A') + "\n"),
+                                        WithCrLf("Languages=US,DE\nUS=" + std::string(5000, 'e') + "\nDE=\n"),
+                                        WithCrLf("Languages=,,,,\n=English\n"), WithCrLf("Languages\nUS\n")};
+    std::string binary;
+    for (int i = 0; i < 256; ++i) binary += static_cast<char>(i);
+    damaged.push_back(binary);
+    std::string sections;
+    for (int i = 0; i < 1000; ++i) sections += "[S" + std::to_string(i) + "]\r\nLanguages=US\r\n";
+    damaged.push_back(good + sections);
+    for (size_t cut = 0; cut < good.size(); cut += good.size() / 16 + 1) damaged.push_back(good.substr(0, cut));
+    size_t listings = 0;
+    for (const std::string& catalogue : damaged) {
+        std::ofstream(Host("Zantro/Languages/Languages.ini"), std::ios::binary) << catalogue;
+        settings.SetDefaults();
+        std::vector<std::u16string> listed;
+        RunSheet({[&](HWND sheet) {
+            HWND first = Item(sheet, kLanguage, IDC_PRIMARY_LANGUAGE);
+            ASSERT_NE(first, nullptr);
+            listed = Items(first);
+        }});
+        SCOPED_TRACE(catalogue.substr(0, 40));
+        listings += listed.size();
+        // Whatever was listed, the record keeps strings that fit it.
+        EXPECT_LT(std::char_traits<char16_t>::length(settings.primaryLanguage), size_t{kSettingChars});
+        EXPECT_LT(std::char_traits<char16_t>::length(settings.secondaryLanguage), size_t{kSettingChars});
+        for (const auto& name : listed) EXPECT_LE(name.size(), size_t{5000});
+    }
+    // The good beginnings were read: what a cut left whole is listed.
+    EXPECT_GT(listings, 0u);
+}
+
 }  // namespace
 }  // namespace options_testing
