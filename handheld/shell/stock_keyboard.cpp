@@ -1,5 +1,7 @@
 #include "handheld/shell/stock_keyboard.h"
 
+#include "platform/gdi/solid_fill.h"
+
 #include <array>
 #include <string>
 
@@ -56,26 +58,20 @@ struct PanelState {
 
 PanelState panel;
 
-void Fill(HDC dc, const RECT& r, COLORREF colour) {
-    HBRUSH brush = CreateSolidBrush(colour);
-    FillRect(dc, &r, brush);
-    DeleteObject(brush);
-}
-
 void PaintPanel(HWND window) {
     PAINTSTRUCT ps{};
     HDC dc = BeginPaint(window, &ps);
     RECT client{};
     GetClientRect(window, &client);
-    Fill(dc, client, kPanelColour);
+    platform::gdi::FillSolid(dc, client, kPanelColour);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB(0, 0, 0));
     EachKey(client, [&](const KeyHit& key) {
         RECT r = key.rect;
         InflateRect(&r, -1, -1);
-        Fill(dc, r, kEdgeColour);
+        platform::gdi::FillSolid(dc, r, kEdgeColour);
         InflateRect(&r, -1, -1);
-        Fill(dc, r, key.ch == panel.pressed ? kPressedColour : kKeyColour);
+        platform::gdi::FillSolid(dc, r, key.ch == panel.pressed ? kPressedColour : kKeyColour);
         const char16_t label[2] = {key.ch == u' ' ? u'\0' : key.ch, 0};
         DrawTextW(dc, label, -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     });

@@ -1,5 +1,7 @@
 #include "handheld/shell/task_bar.h"
 
+#include "platform/gdi/solid_fill.h"
+
 #include <algorithm>
 #include <string>
 
@@ -36,12 +38,6 @@ RECT ButtonOnBar(HWND window) {
     return RECT{client.right - side * 3 / 2, 0, client.right, client.bottom};
 }
 
-void FillColour(HDC dc, const RECT& r, COLORREF colour) {
-    HBRUSH brush = CreateSolidBrush(colour);
-    FillRect(dc, &r, brush);
-    DeleteObject(brush);
-}
-
 // A small keyboard: three rows of keys and a space bar.
 void DrawKeyboardGlyph(HDC dc, const RECT& button) {
     const int w = static_cast<int>(button.right - button.left);
@@ -56,10 +52,10 @@ void DrawKeyboardGlyph(HDC dc, const RECT& button) {
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < keysAcross; ++col) {
             const int x = left + col * (key + gap), y = top + row * (key + gap);
-            FillColour(dc, RECT{x, y, x + key, y + key}, kKeyColour);
+            platform::gdi::FillSolid(dc, RECT{x, y, x + key, y + key}, kKeyColour);
         }
     const int y = top + 3 * (key + gap);
-    FillColour(dc, RECT{left + key + gap, y, left + width - key - gap, y + key}, kKeyColour);
+    platform::gdi::FillSolid(dc, RECT{left + key + gap, y, left + width - key - gap, y + key}, kKeyColour);
 }
 
 void PaintBar(HWND window) {
@@ -67,24 +63,24 @@ void PaintBar(HWND window) {
     HDC dc = BeginPaint(window, &ps);
     RECT client{};
     GetClientRect(window, &client);
-    FillColour(dc, client, kBarColour);
+    platform::gdi::FillSolid(dc, client, kBarColour);
     const RECT button = ButtonOnBar(window);
     // The program in front, as the device's title bar names it; lighter
     // while the pen holds it down.
-    if (bar.menuPressed) FillColour(dc, RECT{0, 0, button.left, client.bottom}, kButtonColour);
+    if (bar.menuPressed) platform::gdi::FillSolid(dc, RECT{0, 0, button.left, client.bottom}, kButtonColour);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB(0xFF, 0xFF, 0xFF));
     RECT text = client;
     text.left += client.bottom / 3;
     text.right = button.left;
     DrawTextW(dc, bar.title.c_str(), -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
-    FillColour(dc, button, bar.panelShown != bar.pressed ? kButtonShownColour : kButtonColour);
+    platform::gdi::FillSolid(dc, button, bar.panelShown != bar.pressed ? kButtonShownColour : kButtonColour);
     DrawKeyboardGlyph(dc, button);
     // A lit LED: a small green light left of the button.
     if (AnyLedLit()) {
         const int side = std::max(4, static_cast<int>(client.bottom) / 4);
         const int x = static_cast<int>(button.left) - side * 2, y = (static_cast<int>(client.bottom) - side) / 2;
-        FillColour(dc, RECT{x, y, x + side, y + side}, kLedColour);
+        platform::gdi::FillSolid(dc, RECT{x, y, x + side, y + side}, kLedColour);
     }
     EndPaint(window, &ps);
 }

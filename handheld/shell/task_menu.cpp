@@ -1,5 +1,7 @@
 #include "handheld/shell/task_menu.h"
 
+#include "platform/gdi/solid_fill.h"
+
 #include <algorithm>
 
 namespace handheld {
@@ -22,32 +24,26 @@ struct MenuState {
 
 MenuState menu;
 
-void Fill(HDC dc, const RECT& r, COLORREF colour) {
-    HBRUSH brush = CreateSolidBrush(colour);
-    FillRect(dc, &r, brush);
-    DeleteObject(brush);
-}
-
 void Paint(HWND window) {
     PAINTSTRUCT ps{};
     HDC dc = BeginPaint(window, &ps);
     RECT client{};
     GetClientRect(window, &client);
-    Fill(dc, client, kEdge);
+    platform::gdi::FillSolid(dc, client, kEdge);
     RECT inner = client;
     InflateRect(&inner, -1, -1);
-    Fill(dc, inner, kFace);
+    platform::gdi::FillSolid(dc, inner, kFace);
     SetBkMode(dc, TRANSPARENT);
     for (std::size_t i = 0; i < menu.items.size(); ++i) {
         const RECT& r = menu.rects[i];
         const TaskMenuItem& item = menu.items[i];
         if (item.text.empty()) {
             const int mid = static_cast<int>(r.top + r.bottom) / 2;
-            Fill(dc, RECT{r.left + 4, mid, r.right - 4, mid + 1}, kLine);
+            platform::gdi::FillSolid(dc, RECT{r.left + 4, mid, r.right - 4, mid + 1}, kLine);
             continue;
         }
         const bool hot = static_cast<int>(i) == menu.hot;
-        if (hot) Fill(dc, r, kHot);
+        if (hot) platform::gdi::FillSolid(dc, r, kHot);
         SetTextColor(dc, hot ? RGB(0xFF, 0xFF, 0xFF) : RGB(0, 0, 0));
         const int tick = static_cast<int>(r.bottom - r.top);
         if (item.checked) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "platform/gdi/solid_fill.h"
 #include "platform/window/window.h"
 
 namespace platform::look {
@@ -40,18 +41,9 @@ HFONT FontOf(HWND control) {
     return font ? font : DialogFont();
 }
 
-void Fill(HDC dc, const RECT& r, COLORREF colour) {
-    HBRUSH brush = CreateSolidBrush(colour);
-    FillRect(dc, &r, brush);
-    DeleteObject(brush);
-}
+void Fill(HDC dc, const RECT& r, COLORREF colour) { platform::gdi::FillSolid(dc, r, colour); }
 
-void Frame(HDC dc, const RECT& r, COLORREF colour, int width) {
-    Fill(dc, {r.left, r.top, r.right, r.top + width}, colour);
-    Fill(dc, {r.left, r.bottom - width, r.right, r.bottom}, colour);
-    Fill(dc, {r.left, r.top, r.left + width, r.bottom}, colour);
-    Fill(dc, {r.right - width, r.top, r.right, r.bottom}, colour);
-}
+void Frame(HDC dc, const RECT& r, COLORREF colour, int width) { platform::gdi::FrameSolid(dc, r, colour, width); }
 
 void FocusFrame(HDC dc, const RECT& r) {
     const int s = Scale();

@@ -10,6 +10,7 @@
 
 #include "platform/device/journal.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/solid_fill.h"
 #include "platform/window/modal.h"
 #include "platform/window/window.h"
 
@@ -65,19 +66,6 @@ std::vector<Button> ButtonsOf(UINT style) {
     }
 }
 
-void Fill(HDC dc, const RECT& r, COLORREF c) {
-    HBRUSH b = CreateSolidBrush(c);
-    FillRect(dc, &r, b);
-    DeleteObject(b);
-}
-
-void Frame(HDC dc, const RECT& r, COLORREF c, int w) {
-    Fill(dc, {r.left, r.top, r.right, r.top + w}, c);
-    Fill(dc, {r.left, r.bottom - w, r.right, r.bottom}, c);
-    Fill(dc, {r.left, r.top, r.left + w, r.bottom}, c);
-    Fill(dc, {r.right - w, r.top, r.right, r.bottom}, c);
-}
-
 // A round sign in the icon's colour with its letter: x for errors, ! for
 // warnings, ? for questions, i for information.
 void PaintIcon(HDC dc, const RECT& r, UINT icon) {
@@ -118,7 +106,7 @@ void Paint(HWND w, Box& box) {
     const int s = Scale();
     RECT client;
     GetClientRect(w, &client);
-    Fill(dc, client, RGB(255, 255, 255));
+    platform::gdi::FillSolid(dc, client, RGB(255, 255, 255));
     HGDIOBJ oldFont = SelectObject(dc, BoxFont());
     if (box.style & MB_ICONMASK) PaintIcon(dc, box.iconRect, box.style & MB_ICONMASK);
     SetBkMode(dc, TRANSPARENT);
@@ -128,8 +116,8 @@ void Paint(HWND w, Box& box) {
     for (std::size_t i = 0; i < box.buttons.size(); ++i) {
         const Button& b = box.buttons[i];
         const bool down = static_cast<int>(i) == box.pressed;
-        Fill(dc, b.rect, down ? RGB(0, 51, 153) : RGB(255, 255, 255));
-        Frame(dc, b.rect, RGB(0, 0, 0), s);
+        platform::gdi::FillSolid(dc, b.rect, down ? RGB(0, 51, 153) : RGB(255, 255, 255));
+        platform::gdi::FrameSolid(dc, b.rect, RGB(0, 0, 0), s);
         SetTextColor(dc, down ? RGB(255, 255, 255) : RGB(0, 0, 0));
         RECT label = b.rect;
         DrawTextW(dc, b.label.c_str(), static_cast<int>(b.label.size()), &label, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
