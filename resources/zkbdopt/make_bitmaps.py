@@ -7,8 +7,11 @@
 113: the keyboard shown where a skin has no preview.
 Drawn for a 240 x 320 screen (SM_CXICON 32); the pages scale them.
 """
-import struct
-import zlib
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from rgb_png import write_png  # noqa: E402
 
 WHITE = (255, 255, 255)
 BODY = (92, 96, 108)
@@ -20,20 +23,6 @@ TEXT = (20, 20, 20)
 FINGER = (226, 178, 140)
 GREY = (150, 150, 150)
 
-
-def write_png(name, img):
-    height = len(img)
-    width = len(img[0])
-    raw = b"".join(b"\0" + bytes(c for p in row for c in p) for row in img)
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
-    with open(name, "wb") as f:
-        f.write(png)
 
 
 def canvas(w, h):

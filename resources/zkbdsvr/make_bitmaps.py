@@ -5,8 +5,11 @@
 transparent. 118/119: the calculator's memory and history indicators.
 120: the Backspace arrow.
 """
-import struct
-import zlib
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from rgb_png import write_png  # noqa: E402
 
 MAGENTA = (255, 0, 255)
 BODY = (64, 64, 72)
@@ -14,20 +17,6 @@ KEY = (240, 240, 240)
 WHITE = (255, 255, 255)
 BLACK = (0, 0, 0)
 
-
-def write_png(name, pixels):
-    height = len(pixels)
-    width = len(pixels[0])
-    raw = b"".join(b"\0" + bytes(c for p in row for c in p) for row in pixels)
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
-    with open(name, "wb") as f:
-        f.write(png)
 
 
 def keyboard_icon(width, height):
