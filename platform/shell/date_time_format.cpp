@@ -1,6 +1,7 @@
 #include "platform/shell/date_time_format.h"
 
 #include <string>
+#include <string_view>
 
 #include "platform/base/lasterror.h"
 #include "platform/kernel/tick.h"
@@ -68,7 +69,10 @@ size_t RunLength(const char16_t* picture, size_t i) {
     return n;
 }
 
-std::u16string FormatDate(const SYSTEMTIME& t, const char16_t* picture) {
+// Walks a picture: quoted text and other characters are copied, each run of
+// one of the element letters goes to element(out, letter, run length).
+template <typename Element>
+std::u16string FormatPicture(const char16_t* picture, std::u16string_view letters, Element element) {
     std::u16string out;
     for (size_t i = 0; picture[i];) {
         const char16_t c = picture[i];
@@ -82,13 +86,20 @@ std::u16string FormatDate(const SYSTEMTIME& t, const char16_t* picture) {
             }
             continue;
         }
-        if (c != u'd' && c != u'M' && c != u'y' && c != u'g') {
+        if (letters.find(c) == std::u16string_view::npos) {
             out += c;
             ++i;
             continue;
         }
         const size_t n = RunLength(picture, i);
         i += n;
+        element(out, c, n);
+    }
+    return out;
+}
+
+std::u16string FormatDate(const SYSTEMTIME& t, const char16_t* picture) {
+    return FormatPicture(picture, u"dMyg", [&t](std::u16string& out, char16_t c, size_t n) {
         if (c == u'd') {
             const std::u16string name = kDayNames[DayOfWeek(t.wYear, t.wMonth, t.wDay)];
             if (n <= 2) AppendNumber(out, t.wDay, static_cast<int>(n));
@@ -103,30 +114,11 @@ std::u16string FormatDate(const SYSTEMTIME& t, const char16_t* picture) {
         } else {
             out += u"A.D.";
         }
-    }
-    return out;
+    });
 }
 
 std::u16string FormatTime(const SYSTEMTIME& t, const char16_t* picture) {
-    std::u16string out;
-    for (size_t i = 0; picture[i];) {
-        const char16_t c = picture[i];
-        if (c == u'\'') {
-            if (picture[i + 1] == u'\'') {
-                out += u'\'';
-                i += 2;
-            } else {
-                AppendQuoted(out, picture, i);
-            }
-            continue;
-        }
-        if (c != u'h' && c != u'H' && c != u'm' && c != u's' && c != u't') {
-            out += c;
-            ++i;
-            continue;
-        }
-        const size_t n = RunLength(picture, i);
-        i += n;
+    return FormatPicture(picture, u"hHmst", [&t](std::u16string& out, char16_t c, size_t n) {
         const int digits = n >= 2 ? 2 : 1;
         switch (c) {
             case u'h':
@@ -145,8 +137,7 @@ std::u16string FormatTime(const SYSTEMTIME& t, const char16_t* picture) {
                 out += t.wHour < 12 ? (n >= 2 ? u"AM" : u"A") : (n >= 2 ? u"PM" : u"P");
                 break;
         }
-    }
-    return out;
+    });
 }
 
 int Fail(DWORD error) {
