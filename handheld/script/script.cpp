@@ -226,7 +226,7 @@ const char* ScriptHelp() {
            "  type-check TEXT  the notes text must be TEXT exactly (escapes \\n \\t \\\\); a check that\n"
            "                   fails is reported and the run goes on, but ends with status 1\n"
            "  quit             end the run here\n"
-           "  stats            print the taps so far, the process's resident memory, its live GDI\n"
+           "  stats            print the taps so far, the process's resident memory and heap, its live GDI\n"
            "                   objects and its windows (to find leaks over a long run)\n"
            "  set NAME VALUE   before the other commands: writes the keyboard setting NAME (a value of\n"
            "                   HKEY_LOCAL_MACHINE\\Software\\Zantro\\Keyboard) before the device boots;\n"

@@ -1,5 +1,6 @@
 #include "handheld/script/script_runner.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,6 +31,13 @@ long ResidentKilobytes() {
     long size = 0, resident = 0;
     if (!(statm >> size >> resident)) return 0;
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// What the process's heap holds in allocated blocks, in kB: unlike the
+// resident set it does not count pages the allocator keeps free for later.
+long HeapInUseKilobytes() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<long>((info.uordblks + info.hblkhd) / 1024);
 }
 
 class Runner {
@@ -168,7 +176,7 @@ private:
             case ScriptVerb::Stats:
                 Settle();
                 out_ << script_.name << ":" << c.line << ": stats: taps " << run_.taps << ", resident "
-                     << ResidentKilobytes() << " kB, GDI objects " << platform::LiveGdiObjectCount() << ", windows "
+                     << ResidentKilobytes() << " kB, heap " << HeapInUseKilobytes() << " kB, GDI objects " << platform::LiveGdiObjectCount() << ", windows "
                      << platform::LiveWindowCount() << "\n";
                 return true;
             case ScriptVerb::Set:  // written before the boot

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <unordered_map>
 
 #include "handheld/shell/note_text.h"
 
@@ -21,20 +22,23 @@ struct BoxState {
     int spaceWidth = 4;
     int caretWidth = 1;
     std::size_t topLine = 0;
-    int widths[128] = {};  // cached widths of the ASCII characters, 0 until measured
+    // Widths of the characters met so far in the box's one font: every change
+    // wraps the whole text again, and a window DC for each character of a long
+    // note made typing slower with every line.
+    std::unordered_map<char16_t, int> widths;
 };
 
 BoxState* StateOf(HWND window) { return reinterpret_cast<BoxState*>(GetWindowLongPtrW(window, GWL_USERDATA)); }
 
 int MeasureCharacter(HWND window, BoxState& box, char16_t c) {
-    if (c < 128 && box.widths[c]) return box.widths[c];
+    if (const auto known = box.widths.find(c); known != box.widths.end()) return known->second;
     HDC dc = GetDC(window);
     HGDIOBJ old = SelectObject(dc, box.font);
     SIZE size{};
     GetTextExtentPoint32W(dc, &c, 1, &size);
     SelectObject(dc, old);
     ReleaseDC(window, dc);
-    if (c < 128) box.widths[c] = static_cast<int>(size.cx);
+    box.widths.emplace(c, static_cast<int>(size.cx));
     return static_cast<int>(size.cx);
 }
 

@@ -17,7 +17,7 @@ struct Figures {
 
 std::vector<Figures> StatsLines(const std::string& err) {
     std::vector<Figures> found;
-    static const std::regex line(R"(stats: taps (\d+), resident \d+ kB, GDI objects (\d+), windows (\d+))");
+    static const std::regex line(R"(stats: taps (\d+), resident \d+ kB, heap \d+ kB, GDI objects (\d+), windows (\d+))");
     for (std::sregex_iterator it(err.begin(), err.end(), line), end; it != end; ++it)
         found.push_back({std::stol((*it)[1]), std::stol((*it)[2]), std::stol((*it)[3])});
     return found;
