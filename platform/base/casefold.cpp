@@ -1,8 +1,8 @@
 // The case table: simple (one character to one character) case mappings of
-// the BMP's bicameral scripts, as ranges, expanded once into lookup tables.
+// the BMP's bicameral scripts, as ranges, expanded once into paged tables.
 #include <array>
 #include <cstdint>
-#include <memory>
+#include <vector>
 
 #include "platform/base/wstring.h"
 
@@ -224,46 +224,77 @@ constexpr CaseMapping kUpperOnly[] = {
     {0x03F5, 0x0395}, {0x1E9B, 0x1E60}, {0x1FBE, 0x0399},
 };
 
-struct CaseTables {
-    std::array<char16_t, 0x10000> lower;
-    std::array<char16_t, 0x10000> upper;
-    std::array<char16_t, 0x10000> fold;
-
-    CaseTables() {
-        for (std::size_t c = 0; c < 0x10000; ++c) lower[c] = upper[c] = static_cast<char16_t>(c);
-        for (const auto& r : kPairs) {
-            for (unsigned c = r.lo; c <= r.hi; c += r.stride) {
-                auto l = static_cast<char16_t>(static_cast<int>(c) + r.delta);
-                lower[c] = l;
-                upper[l] = static_cast<char16_t>(c);
+// One mapping of the BMP as 256 pages of 256 differences (the mapped
+// character minus the character): most pages map every character to itself
+// and share the page of zeros, so the three mappings take about 30 kB where
+// whole tables took 384 kB of every program's heap.
+class CaseTable {
+public:
+    explicit CaseTable(const std::vector<char16_t>& full) {
+        pages_.push_back({});
+        for (std::size_t page = 0; page < index_.size(); ++page) {
+            Page deltas{};
+            for (std::size_t i = 0; i < deltas.size(); ++i) {
+                const std::size_t c = page * 256 + i;
+                deltas[i] = static_cast<char16_t>(full[c] - c);
             }
+            std::size_t found = 0;
+            while (found < pages_.size() && pages_[found] != deltas) ++found;
+            if (found == pages_.size()) pages_.push_back(deltas);
+            index_[page] = static_cast<std::uint16_t>(found);
         }
-        for (const auto& m : kLowerOnly) lower[m.from] = m.to;
-        for (const auto& m : kUpperOnly) upper[m.from] = m.to;
-        for (std::size_t c = 0; c < 0x10000; ++c) fold[c] = lower[upper[c]];
     }
+
+    char16_t operator()(char16_t c) const { return static_cast<char16_t>(c + pages_[index_[c >> 8]][c & 0xFF]); }
+
+private:
+    using Page = std::array<char16_t, 256>;
+    std::array<std::uint16_t, 256> index_{};
+    std::vector<Page> pages_;
 };
 
+struct CaseTables {
+    CaseTable lower;
+    CaseTable upper;
+    CaseTable fold;
+};
+
+CaseTables BuildTables() {
+    std::vector<char16_t> lower(0x10000), upper(0x10000), fold(0x10000);
+    for (std::size_t c = 0; c < 0x10000; ++c) lower[c] = upper[c] = static_cast<char16_t>(c);
+    for (const auto& r : kPairs) {
+        for (unsigned c = r.lo; c <= r.hi; c += r.stride) {
+            auto l = static_cast<char16_t>(static_cast<int>(c) + r.delta);
+            lower[c] = l;
+            upper[l] = static_cast<char16_t>(c);
+        }
+    }
+    for (const auto& m : kLowerOnly) lower[m.from] = m.to;
+    for (const auto& m : kUpperOnly) upper[m.from] = m.to;
+    for (std::size_t c = 0; c < 0x10000; ++c) fold[c] = lower[upper[c]];
+    return {CaseTable(lower), CaseTable(upper), CaseTable(fold)};
+}
+
 const CaseTables& Tables() {
-    static const auto tables = std::make_unique<CaseTables>();
-    return *tables;
+    static const CaseTables tables = BuildTables();
+    return tables;
 }
 
 }  // namespace
 
 char16_t ToLowerCase(char16_t c) {
     if (c < 0x80) return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
-    return Tables().lower[c];
+    return Tables().lower(c);
 }
 
 char16_t ToUpperCase(char16_t c) {
     if (c < 0x80) return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c;
-    return Tables().upper[c];
+    return Tables().upper(c);
 }
 
 char16_t FoldCase(char16_t c) {
     if (c < 0x80) return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
-    return Tables().fold[c];
+    return Tables().fold(c);
 }
 
 int CompareIgnoreCase(std::u16string_view a, std::u16string_view b) {
