@@ -1,7 +1,8 @@
 // The long typing run in short: generated scripts of 300 taps over every
 // mode and two languages (the four text and number pads between them)
 // leave exactly the typed text, and the process holds as many GDI objects
-// and windows at the end as after the first hundred taps.
+// and windows at the end as after the first hundred taps, and a heap that
+// grew by little more than the text.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,14 +13,14 @@
 namespace {
 
 struct Figures {
-    long taps = -1, gdiObjects = -1, windows = -1;
+    long taps = -1, heapKilobytes = -1, gdiObjects = -1, windows = -1;
 };
 
 std::vector<Figures> StatsLines(const std::string& err) {
     std::vector<Figures> found;
-    static const std::regex line(R"(stats: taps (\d+), resident \d+ kB, heap \d+ kB, GDI objects (\d+), windows (\d+))");
+    static const std::regex line(R"(stats: taps (\d+), resident \d+ kB, heap (\d+) kB, GDI objects (\d+), windows (\d+))");
     for (std::sregex_iterator it(err.begin(), err.end(), line), end; it != end; ++it)
-        found.push_back({std::stol((*it)[1]), std::stol((*it)[2]), std::stol((*it)[3])});
+        found.push_back({std::stol((*it)[1]), std::stol((*it)[2]), std::stol((*it)[3]), std::stol((*it)[4])});
     return found;
 }
 
@@ -56,6 +57,11 @@ TEST_P(LoadScript, TypesEveryTapAndLeavesNoObjectBehind) {
     EXPECT_GT(early.windows, 0);
     EXPECT_EQ(last.gdiObjects, early.gdiObjects) << run.err;
     EXPECT_EQ(last.windows, early.windows) << run.err;
+    // Past the hundredth tap the heap grows only by the text and by what is
+    // met for the first time (glyphs, the case tables): some 20 to 70 kB.
+    // Something kept for every tap, a picture or a string of every key, grows
+    // past this.
+    EXPECT_LE(last.heapKilobytes - early.heapKilobytes, 128) << run.err;
     std::filesystem::remove_all(folder);
 }
 
