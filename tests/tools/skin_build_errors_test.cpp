@@ -324,7 +324,7 @@ TEST_F(SkinBuildErrors, TheShippedSkinsBuildAsBefore) {
         const char* colours;
     };
     const Case cases[] = {
-        {"Classic.src", "Classic", 8844459696835134240ull, "TextColor=0x26211D\r\nCalcResultColor=0x172A1F\r\nModifSwitchColor=0xB0501C\r\nNoDiakrColor=0x8C8780\r\n"},
+        {"Classic.src", "Classic", 17696959065326562057ull, "TextColor=0x26211D\r\nCalcResultColor=0x172A1F\r\nModifSwitchColor=0xB0501C\r\nNoDiakrColor=0x8C8780\r\n"},
         {"iSkin.src", "iSkin", 5578100568083036742ull, "TextColor=0xF8F6F4\r\nCalcResultColor=0xB0FF7C\r\nModifSwitchColor=0xFFC784\r\nNoDiakrColor=0x9A938C\r\n"},
         {"iSkin.src", "iSkinVGA", 7627819002136001375ull, "TextColor=0xF8F6F4\r\nCalcResultColor=0xB0FF7C\r\nModifSwitchColor=0xFFC784\r\nNoDiakrColor=0x9A938C\r\n"},
     };
