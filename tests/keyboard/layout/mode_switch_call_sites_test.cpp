@@ -66,6 +66,28 @@ TEST(ModeSwitchCallSites, APadThatCannotBeShownAtPenUpFallsBackToTheTextMode) {
     EXPECT_FALSE(kw.modeErrorReported);
 }
 
+// The secondary language in use and its key map gone: returning from the
+// numeric pad fails, and the fallback must not load that map again, or the
+// keyboard is left without keys.
+TEST(ModeSwitchCallSites, TheFallbackAtPenUpTakesUsEvenWithTheSecondaryLanguageInUse) {
+    ModeSwitchDevice device;
+    ASSERT_TRUE(ModeSwitchDevice::AddBuiltSkins()) << "the build has no skins";
+    KeyboardWindow& kw = device.State(u"Classic", u"DE");
+    lstrcpynW(kw.secondaryLanguage, u"GR", kLanguageChars);
+    kw.activeLanguage = 2;
+    ASSERT_TRUE(SetMode(&kw, kw.numMode));
+    std::filesystem::remove(ModeSwitchDevice::Host("Zantro/Languages/GR.map"));
+    kw.pendingMode = kw.textMode;
+    OnPenUp(&kw, 0, 0);
+    EXPECT_EQ(std::u16string(kw.skinName), u"iSkin");
+    EXPECT_EQ(std::u16string(kw.primaryLanguage), u"US");
+    EXPECT_EQ(kw.activeLanguage, 1);
+    EXPECT_EQ(kw.currentMode, kw.textMode);
+    ASSERT_NE(kw.modeImage, nullptr);
+    EXPECT_EQ(kw.keyMap.keys[21].code, 'y');  // US
+    EXPECT_GT(kw.keyMap.keys[21].rect.right, 0);
+}
+
 TEST(ModeSwitchCallSites, ShowingReturnsToTheTextModeAndARotationReloadsTheSkin) {
     ModeSwitchDevice device;
     ASSERT_TRUE(ModeSwitchDevice::AddBuiltSkins()) << "the build has no skins";
