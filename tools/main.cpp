@@ -8,45 +8,18 @@
 
 #include "tools/command.h"
 
-namespace zkbd_tool {
-
 namespace {
-
-std::vector<Command>& Registry() {
-    static std::vector<Command> commands;
-    return commands;
-}
 
 void PrintHelp(std::FILE* out) {
     std::fprintf(out,
                  "usage: zkbd-tool VERB ARGUMENTS...\n"
                  "       zkbd-tool VERB --help\n\n"
                  "Checks and builds the files of the Zantro keyboard.\n\nverbs:\n");
-    for (const Command& command : Commands()) std::fprintf(out, "  %-8s %s\n", command.name, command.summary);
+    for (const zkbd_tool::Command& command : zkbd_tool::Commands())
+        std::fprintf(out, "  %-8s %s\n", command.name, command.summary);
 }
 
 }  // namespace
-
-Registration::Registration(const Command& command) { Registry().push_back(command); }
-
-std::vector<Command> Commands() {
-    std::vector<Command> commands = Registry();
-    std::sort(commands.begin(), commands.end(),
-              [](const Command& a, const Command& b) { return std::string(a.name) < b.name; });
-    return commands;
-}
-
-int Fail(const char* verb, const std::string& file, const std::string& reason) {
-    std::fprintf(stderr, "zkbd-tool: %s: %s: %s\n", verb, file.c_str(), reason.c_str());
-    return 1;
-}
-
-int UsageError(const Command& command, const std::string& reason) {
-    std::fprintf(stderr, "zkbd-tool: %s: %s\n%s", command.name, reason.c_str(), command.usage);
-    return 1;
-}
-
-}  // namespace zkbd_tool
 
 int main(int argc, char** argv) {
     using namespace zkbd_tool;
