@@ -7,45 +7,24 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sip.h>
 
+#include "hostile_damage.h"
 #include "keyboard/window/keyboard_window.h"
 #include "keyboard_device.h"
 #include "platform/sip/sip_manager.h"
+#include "platform/window/drive.h"
 
 namespace hostile {
-
-using Bytes = std::vector<std::uint8_t>;
-
-inline Bytes ReadHost(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes((std::istreambuf_iterator<char>(in)), {});
-}
-
-inline void WriteHost(const std::filesystem::path& path, const Bytes& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-inline Bytes BytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
-
-// What the keyboard must do with one damaged input.
-enum class Expect {
-    Loads,     // the damage is harmless: the chosen skin and language show, nothing is said
-    MayFail,   // it may fail the switch; then the one message and the fallback
-    FallsBack  // it must fail the switch: the one message (if it has one) and the fallback
-};
 
 struct Outcome {
     std::vector<int> errors;  // "-err:" numbers of the options program started
@@ -56,7 +35,7 @@ inline const std::u16string kInstall = u"\\Program Files\\Zantro Keyboard Pro";
 
 class HostileDevice {
 public:
-    explicit HostileDevice(const std::string& profile = "240x320") : device_(profile, What()) {}
+    explicit HostileDevice(const std::string& profile = "240x320") : device_(profile, What()) { MakeNotes(); }
     ~HostileDevice() {
         manager_.reset();
         platform::DestroyThreadWindows();
@@ -107,24 +86,60 @@ public:
     Outcome Exercise() {
         const size_t journalMark = platform::JournalLines().size();
         device_.MarkTrace();
-        PostMessageW(Keyboard(), 1124, 4, 0);
-        platform::RunMessagesUntilIdle();
+        Refresh();
         manager_->Hide();
         platform::RunMessagesUntilIdle();
         manager_->Show();
         platform::RunMessagesUntilIdle();
         Tap();
         Outcome out;
+        out.errors = ErrorsSince(journalMark);
+        out.fellBack = keyboard_testing::Count(device_.TraceSinceMark(), "SetMode failed") > 0;
+        return out;
+    }
+
+    // The options program's refresh: the settings read anew, all pictures
+    // let go, the text mode shown.
+    void Refresh() {
+        PostMessageW(Keyboard(), 1124, 4, 0);
+        platform::RunMessagesUntilIdle();
+    }
+
+    // The "-err:" numbers of the options programs started since a mark of
+    // the journal: what the user was shown.
+    static std::vector<int> ErrorsSince(size_t journalMark) {
+        std::vector<int> errors;
         const auto lines = platform::JournalLines();
         for (size_t i = journalMark; i < lines.size(); ++i) {
             if (lines[i].find("\"kind\":\"process") == std::string::npos) continue;
             const auto at = lines[i].find("-err:");
             EXPECT_NE(at, std::string::npos) << "the options program started without an error: " << lines[i];
-            if (at != std::string::npos) out.errors.push_back(std::atoi(lines[i].c_str() + at + 5));
+            if (at != std::string::npos) errors.push_back(std::atoi(lines[i].c_str() + at + 5));
         }
-        out.fellBack = keyboard_testing::Count(device_.TraceSinceMark(), "SetMode failed") > 0;
-        return out;
+        return errors;
     }
+
+    // Taps, with the pen on the screen, the first key of the current map
+    // that has the code and a place; false when there is none or the pen
+    // pressed another key.
+    bool TapKey(INT code) {
+        KeyboardWindow* kw = State();
+        int key = 1;
+        while (key < kKeyCount && (kw->keyMap.keys[key].code != code || kw->keyMap.keys[key].rect.right <= 0)) ++key;
+        if (key == kKeyCount) return false;
+        const RECT& r = kw->keyMap.keys[key].rect;
+        POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        ClientToScreen(Keyboard(), &p);
+        platform::InjectPen(platform::PenKind::Down, p);
+        platform::RunMessagesUntilIdle();
+        const bool pressed = State()->pressedKey == key;
+        platform::InjectPen(platform::PenKind::Up, p);
+        platform::RunMessagesUntilIdle();
+        return pressed;
+    }
+
+    // What the notes window in front has received since the last call.
+    static std::u16string TakeTyped() { return std::exchange(Typed(), {}); }
 
     // Checks one case: the keyboard is alive, said at most the one thing the
     // failure has, and shows the chosen skin or the fallback.
@@ -180,6 +195,27 @@ public:
     platform::SipManager& Manager() { return *manager_; }
 
 private:
+    static std::u16string& Typed() {
+        static std::u16string typed;
+        return typed;
+    }
+    static LRESULT NotesProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == WM_CHAR) Typed() += static_cast<char16_t>(wParam);
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+    // The application the keyboard types into: in front, with the focus.
+    static void MakeNotes() {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = NotesProc;
+        wc.lpszClassName = u"HostileNotes";
+        RegisterClassW(&wc);
+        HWND notes = CreateWindowExW(0, u"HostileNotes", u"Notes", WS_POPUP | WS_VISIBLE, 0, 0,
+                                     GetSystemMetrics(SM_CXSCREEN), 100, nullptr, nullptr, nullptr, nullptr);
+        SetForegroundWindow(notes);
+        SetFocus(notes);
+        Typed().clear();
+    }
+
     static keyboard_testing::InstallWhat What() {
         keyboard_testing::InstallWhat what;
         what.data = true;
@@ -205,69 +241,5 @@ private:
     keyboard_testing::KeyboardDevice device_;
     std::optional<platform::SipManager> manager_;
 };
-
-// ---- damaged variants of good files, made from the good bytes
-
-inline Bytes Cut(const Bytes& good, size_t n) {
-    return Bytes(good.begin(), good.begin() + static_cast<long>(std::min(n, good.size())));
-}
-
-inline std::uint32_t Crc32(const std::uint8_t* data, size_t size) {
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (size_t i = 0; i < size; ++i) {
-        crc ^= data[i];
-        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-inline void PutBig32(Bytes& b, size_t at, std::uint32_t v) {
-    b[at] = static_cast<std::uint8_t>(v >> 24);
-    b[at + 1] = static_cast<std::uint8_t>(v >> 16);
-    b[at + 2] = static_cast<std::uint8_t>(v >> 8);
-    b[at + 3] = static_cast<std::uint8_t>(v);
-}
-
-// The offset of a PNG chunk's type field, or 0.
-inline size_t FindChunk(const Bytes& png, const char* type) {
-    for (size_t at = 8; at + 12 <= png.size();) {
-        const std::uint32_t length = (std::uint32_t{png[at]} << 24) | (std::uint32_t{png[at + 1]} << 16) |
-                                     (std::uint32_t{png[at + 2]} << 8) | png[at + 3];
-        if (std::equal(type, type + 4, png.begin() + static_cast<long>(at + 4))) return at + 4;
-        at += 12 + length;
-    }
-    return 0;
-}
-
-// The same file with the CRC of one chunk wrong.
-inline Bytes WrongCrc(const Bytes& good, const char* chunk) {
-    Bytes b = good;
-    const size_t type = FindChunk(b, chunk);
-    if (type == 0) return b;
-    const std::uint32_t length = (std::uint32_t{b[type - 4]} << 24) | (std::uint32_t{b[type - 3]} << 16) |
-                                 (std::uint32_t{b[type - 2]} << 8) | b[type - 1];
-    b[type + 4 + length] ^= 0x5A;
-    return b;
-}
-
-// A 100-byte file whose header declares a picture of width x height.
-inline Bytes DeclaredHuge(std::uint32_t width, std::uint32_t height) {
-    Bytes b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
-    b.resize(16 + 13 + 4);
-    PutBig32(b, 16, width);
-    PutBig32(b, 20, height);
-    b[24] = 8;  // depth
-    b[25] = 2;  // RGB
-    PutBig32(b, 29, Crc32(b.data() + 12, 17));
-    // An IDAT chunk with what fits in the rest of the 100 bytes.
-    const size_t dataLength = 100 - b.size() - 12;
-    Bytes idat = {0, 0, 0, 0, 'I', 'D', 'A', 'T', 0x78, 0x9C};
-    PutBig32(idat, 0, static_cast<std::uint32_t>(dataLength));
-    idat.resize(8 + dataLength, 0);
-    idat.resize(idat.size() + 4);
-    PutBig32(idat, idat.size() - 4, Crc32(idat.data() + 4, 4 + dataLength));
-    b.insert(b.end(), idat.begin(), idat.end());
-    return b;
-}
 
 }  // namespace hostile

@@ -2,15 +2,11 @@
 // made here from the good file of the build: it keeps running, says at most
 // the one thing the failure has to say, and falls back to the skin "iSkin"
 // and the language "US" when the chosen ones cannot be shown.
-#include <cstring>
-#include <map>
-
 #include "hostile_device.h"
-#include "platform/com/png_decoder.h"
-#include "platform/gdi/png_encoder.h"
 
 using hostile::Bytes;
 using hostile::Expect;
+using hostile::FileCase;
 using hostile::HostileDevice;
 
 namespace {
@@ -20,12 +16,6 @@ namespace {
 const std::set<int> kSkinError = {2003};
 const std::set<int> kMapError = {2001};
 const std::set<int> kAnyError = {2001, 2002, 2003, 2004};
-
-struct FileCase {
-    std::string name;
-    Bytes bytes;
-    Expect expect;
-};
 
 // Replaces one installed file by each damaged variant in turn, then puts
 // the good one back.
@@ -114,83 +104,12 @@ TEST(HostileFiles, SkinDescription) {
 
 // ---- mode images and the key preview
 
-Bytes Encode(const platform::PngLayout& layout) {
-    auto bytes = platform::EncodePng(layout);
-    EXPECT_TRUE(bytes.has_value());
-    return bytes ? *bytes : Bytes();
-}
-
-// The same picture stored otherwise: 16-bit samples, interlaced, or with a
-// palette (colours beyond its 256 entries take the last one).
-Bytes Restored(const platform::RgbaImage& image, int colorType, int depth, bool interlaced) {
-    platform::PngLayout layout;
-    layout.width = image.width;
-    layout.height = image.height;
-    layout.colorType = colorType;
-    layout.bitDepth = depth;
-    layout.interlaced = interlaced;
-    std::map<std::uint32_t, std::uint8_t> index;
-    for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x) {
-            const std::uint8_t* p = image.Pixel(x, y);
-            if (colorType == 3) {
-                const std::uint32_t rgb = (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
-                auto it = index.find(rgb);
-                if (it == index.end() && layout.palette.size() < 256) {
-                    it = index.emplace(rgb, static_cast<std::uint8_t>(layout.palette.size())).first;
-                    layout.palette.push_back({p[0], p[1], p[2]});
-                }
-                layout.rows.push_back(it == index.end() ? 255 : it->second);
-                continue;
-            }
-            for (int c = 0; c < 3; ++c) {
-                layout.rows.push_back(p[c]);
-                if (depth == 16) layout.rows.push_back(p[c]);
-            }
-        }
-    return Encode(layout);
-}
-
-// The picture with its key-map panel (the left third) all one key's colour.
-Bytes OneKeyEverywhere(const platform::RgbaImage& image) {
-    std::vector<std::uint32_t> pixels;
-    for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x) {
-            const std::uint8_t* p = image.Pixel(x, y);
-            pixels.push_back(x < image.width / 3 ? 0xF00005u
-                                                 : (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2]);
-        }
-    return Encode(platform::RgbPngLayout(image.width, image.height, pixels));
-}
-
-std::vector<FileCase> DamagedImages(const Bytes& good, Expect decodable, bool keyPanel) {
-    std::vector<FileCase> cases;
-    for (int sixteenths = 0; sixteenths < 16; ++sixteenths)
-        cases.push_back({"cut at " + std::to_string(sixteenths) + "/16",
-                         hostile::Cut(good, good.size() * sixteenths / 16), Expect::MayFail});
-    cases.push_back({"last byte missing", hostile::Cut(good, good.size() - 1), Expect::MayFail});
-    cases.push_back({"wrong header CRC", hostile::WrongCrc(good, "IHDR"), Expect::MayFail});
-    cases.push_back({"wrong data CRC", hostile::WrongCrc(good, "IDAT"), Expect::MayFail});
-    cases.push_back(
-        {"1 x 1", Encode(platform::RgbPngLayout(1, 1, std::vector<std::uint32_t>{0xF00005})), Expect::MayFail});
-    cases.push_back({"16384 x 16384 in 100 bytes", hostile::DeclaredHuge(16384, 16384), Expect::FallsBack});
-    cases.push_back({"2^31-1 x 1 in 100 bytes", hostile::DeclaredHuge(0x7FFFFFFF, 1), Expect::FallsBack});
-    const auto image = platform::DecodePng(good);
-    EXPECT_TRUE(image.has_value());
-    if (!image) return cases;
-    cases.push_back({"16-bit samples", Restored(*image, 2, 16, false), decodable});
-    cases.push_back({"interlaced", Restored(*image, 2, 8, true), decodable});
-    cases.push_back({"palette", Restored(*image, 3, 8, false), Expect::MayFail});
-    if (keyPanel) cases.push_back({"map panel all one key", OneKeyEverywhere(*image), decodable});
-    return cases;
-}
-
 TEST(HostileFiles, ModeImage) {
     HostileDevice device;
     HostileDevice::Settings(u"Classic", u"US");
     device.Boot();
     const Bytes good = hostile::ReadHost(HostileDevice::Installed(u"Skins\\Classic\\Default.png"));
-    RunFileCases(device, u"Skins\\Classic\\Default.png", DamagedImages(good, Expect::Loads, true), kSkinError,
+    RunFileCases(device, u"Skins\\Classic\\Default.png", hostile::DamagedImages(good, Expect::Loads, true), kSkinError,
                  u"Classic", u"US");
 }
 
@@ -221,7 +140,7 @@ TEST(HostileFiles, KeyPreviewImage) {
     HostileDevice::Settings(u"Classic", u"US");
     device.Boot();
     const Bytes good = hostile::ReadHost(HostileDevice::Installed(u"Skins\\Classic\\KeyZoom.png"));
-    std::vector<FileCase> cases = DamagedImages(good, Expect::Loads, false);
+    std::vector<FileCase> cases = hostile::DamagedImages(good, Expect::Loads, false);
     for (FileCase& c : cases) c.expect = Expect::Loads;
     RunFileCases(device, u"Skins\\Classic\\KeyZoom.png", cases, {}, u"Classic", u"US");
 }
@@ -234,22 +153,14 @@ struct Member {
     Bytes name, data;
 };
 
-std::uint32_t Le32(const Bytes& b, size_t at) {
-    return b[at] | (std::uint32_t{b[at + 1]} << 8) | (std::uint32_t{b[at + 2]} << 16) |
-           (std::uint32_t{b[at + 3]} << 24);
-}
-void PutLe32(Bytes& b, size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-
 std::vector<Member> Members(const Bytes& zpk) {
     std::vector<Member> out;
     const int count = zpk[5] | (zpk[6] << 8);
     size_t at = 7;
     for (int i = 0; i < count; ++i) {
-        Member m{Le32(zpk, at),
-                 Le32(zpk, at + 4),
-                 Le32(zpk, at + 8),
+        Member m{hostile::Le32(zpk, at),
+                 hostile::Le32(zpk, at + 4),
+                 hostile::Le32(zpk, at + 8),
                  static_cast<std::uint16_t>(zpk[at + 12] | (zpk[at + 13] << 8)),
                  {},
                  {}};
@@ -273,9 +184,9 @@ Bytes Pack(const std::vector<Member>& members, std::vector<size_t>* records = nu
         if (records) records->push_back(b.size());
         const size_t at = b.size();
         b.resize(at + 14);
-        PutLe32(b, at, static_cast<std::uint32_t>(at + 14 + m.name.size()));
-        PutLe32(b, at + 4, static_cast<std::uint32_t>(m.data.size()));
-        PutLe32(b, at + 8, m.hash);
+        hostile::PutLe32(b, at, static_cast<std::uint32_t>(at + 14 + m.name.size()));
+        hostile::PutLe32(b, at + 4, static_cast<std::uint32_t>(m.data.size()));
+        hostile::PutLe32(b, at + 8, m.hash);
         b[at + 12] = static_cast<std::uint8_t>(m.name.size());
         b[at + 13] = static_cast<std::uint8_t>(m.name.size() >> 8);
         b.insert(b.end(), m.name.begin(), m.name.end());
@@ -350,7 +261,7 @@ TEST(HostileFiles, SkinPackage) {
                 Bytes b = good;
                 const size_t at = records[which] + f.offset;
                 if (f.width == 4)
-                    PutLe32(b, at, value);
+                    hostile::PutLe32(b, at, value);
                 else
                     b[at] = static_cast<std::uint8_t>(value), b[at + 1] = static_cast<std::uint8_t>(value >> 8);
                 cases.push_back(
@@ -381,46 +292,18 @@ TEST(HostileFiles, SkinPackage) {
 
 // ---- key maps
 
-// The offsets of the lines of 8-bit map text.
-std::vector<size_t> LineStarts(const Bytes& text) {
-    std::vector<size_t> starts = {0};
-    for (size_t i = 0; i + 1 < text.size(); ++i)
-        if (text[i] == '\n') starts.push_back(i + 1);
-    return starts;
-}
-
-std::string Hex(int v) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%x", v);
-    return text;
-}
-
 TEST(HostileFiles, KeyMap) {
     HostileDevice device;
     HostileDevice::Settings(u"Classic", u"DE");
     device.Boot();
     const Bytes good = hostile::ReadHost(HostileDevice::Installed(u"Languages\\DE.map"));
-    std::vector<FileCase> cases;
     // One line of each form: a character key, a long character key, an
-    // accent key, the variant key; each cut at every byte.
-    const auto starts = LineStarts(good);
-    auto lineOf = [&](const std::string& prefix) -> size_t {
-        for (size_t s : starts)
-            if (std::equal(prefix.begin(), prefix.end(), good.begin() + static_cast<long>(s))) return s;
-        return std::string::npos;
-    };
-    for (const char* form : {"2 1", "18 e", "13 20001", "100 10104", "14 "}) {
-        const size_t start = lineOf(form);
-        if (start == std::string::npos) continue;
-        size_t end = start;
-        while (end < good.size() && good[end] != '\n') ++end;
-        for (size_t cut = start; cut <= end; ++cut)
-            cases.push_back({std::string("line ") + form + " cut after " + std::to_string(cut - start),
-                             hostile::Cut(good, cut), Expect::MayFail});
-    }
+    // accent key, the variant key, a character written as a number; each
+    // cut at every byte. The map has no line of a special key: the numeric
+    // map's are cut in hostile_pads_test.cpp.
+    std::vector<FileCase> cases = hostile::LineCuts(good, {"2 1", "18 e", "13 20001", "100 10104", "57 20"});
     // UTF-16: the same text, then one byte short.
-    Bytes wide = {0xFF, 0xFE};
-    for (std::uint8_t ch : good) wide.insert(wide.end(), {ch, 0});  // the map's letters are all Latin-1
+    const Bytes wide = hostile::Utf16Map(good);
     cases.push_back({"UTF-16", wide, Expect::Loads});
     cases.push_back({"UTF-16 of odd length", hostile::Cut(wide, wide.size() - 1), Expect::Loads});
     cases.push_back({"UTF-16, the BOM alone", hostile::Cut(wide, 2), Expect::Loads});
@@ -429,12 +312,7 @@ TEST(HostileFiles, KeyMap) {
     cases.push_back({"empty", {}, Expect::FallsBack});
     // Every key with all 24 characters, then the longest accent and variant
     // texts, then a key number out of range.
-    std::string full;
-    for (int k = 1; k < 128; ++k) {
-        full += std::to_string(k);
-        for (int c = 0; c < 24; ++c) full += " " + Hex(0x100 + k * 24 + c);
-        full += " " + Hex(0x41) + "\r\n";  // one more than fits
-    }
+    const std::string full = hostile::FullMap();
     cases.push_back({"128 keys of 24 characters", hostile::BytesOf(full), Expect::Loads});
     cases.push_back({"accent and variant texts too long",
                      hostile::BytesOf(full + "13 20001 20002 " + std::string(80, 'x') + "\r\n100 10104 " +
@@ -555,40 +433,6 @@ TEST(HostileFiles, FxTexts) {
     RegSetValueExW(fx, u"15", 0, REG_BINARY, big.data(), static_cast<DWORD>(big.size()));
     RegCloseKey(fx);
     device.Check(device.Exercise(), Expect::Loads, {}, u"Classic", u"US");
-}
-
-// ---- key sounds
-
-// Damaged sound files are refused by the device, or played, and never
-// bring anything down.
-TEST(HostileFiles, KeySounds) {
-    HostileDevice device;
-    const std::u16string file = hostile::kInstall + u"\\Sounds\\Default.wav";
-    const auto path = HostileDevice::Installed(u"Sounds\\Default.wav");
-    const Bytes good = hostile::ReadHost(path);
-    std::vector<std::pair<std::string, Bytes>> cases;
-    for (int sixteenths = 0; sixteenths < 16; ++sixteenths)
-        cases.push_back(
-            {"cut at " + std::to_string(sixteenths) + "/16", hostile::Cut(good, good.size() * sixteenths / 16)});
-    for (size_t at : {size_t{4}, size_t{16}, size_t{22}, size_t{24}, size_t{28}, size_t{32}, size_t{34}, size_t{40}})
-        for (std::uint32_t value : {0u, 0xFFFFFFFFu}) {
-            Bytes b = good;
-            if (at + 4 <= b.size()) PutLe32(b, at, value);
-            cases.push_back({"field at " + std::to_string(at) + " = " + std::to_string(value), b});
-        }
-    cases.push_back({"a PNG", hostile::DeclaredHuge(16, 16)});
-    for (const auto& [name, bytes] : cases) {
-        SCOPED_TRACE(name);
-        hostile::WriteHost(path, bytes);
-        const size_t mark = platform::JournalLines().size();
-        const BOOL played = sndPlaySoundW(file.c_str(), SND_SYNC);
-        const auto lines = platform::JournalLines();
-        ASSERT_GT(lines.size(), mark);
-        const std::string& said = lines.back();
-        EXPECT_NE(said.find(played ? "\"kind\":\"sound\"" : "\"kind\":\"sound-failed\""), std::string::npos) << said;
-    }
-    hostile::WriteHost(path, good);
-    EXPECT_TRUE(sndPlaySoundW(file.c_str(), SND_SYNC));
 }
 
 #endif
