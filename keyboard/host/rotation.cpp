@@ -11,6 +11,8 @@ void HandleRotation(KeyboardWindow* kw) {
     kw->skin.landscape = landscape;
     const bool hadPreview = kw->previewWindow != nullptr;
     ReleaseModeImages(kw, nullptr);
-    SetMode(kw, kw->currentMode);
+    // A picture of the new orientation that cannot be shown would leave the
+    // keyboard without keys; the other switches fall back, so this one does.
+    if (!SetMode(kw, kw->currentMode)) ShowFallbackSkin(kw);
     if (hadPreview) CreatePreview(kw);
 }

@@ -99,15 +99,7 @@ void OnPenUp(KeyboardWindow* kw, int x, int y) {
     ReleaseCapture();
     HidePreview(kw);
     if (kw->pendingMode >= 0) {
-        if (!SetMode(kw, kw->pendingMode)) {
-            lstrcpynW(kw->skinName, u"iSkin", kSkinNameChars);
-            lstrcpynW(kw->primaryLanguage, u"US", kLanguageChars);
-            // With the secondary language in use its map would be loaded
-            // again, and it may be the map that failed.
-            kw->activeLanguage = 1;
-            // The text mode the settings chose; with Large, 0 is refused.
-            SetMode(kw, kw->textMode);
-        }
+        if (!SetMode(kw, kw->pendingMode)) ShowFallbackSkin(kw);
         kw->pendingMode = -1;
     }
     const int old = kw->pressedKey;

@@ -62,13 +62,7 @@ void ApplySettings(KeyboardWindow* kw) {
     ReleaseModeImages(kw, nullptr);
     if (!SetMode(kw, kw->currentMode)) {
         TraceMessage(u"SetMode failed\n");
-        // This fallback is for the session only; the settings stay as stored.
-        // It shows the text mode they chose: mode 0 is no mode of its own
-        // when that is Large, and would leave no keyboard at all.
-        lstrcpynW(kw->skinName, u"iSkin", kSkinNameChars);
-        lstrcpynW(kw->primaryLanguage, u"US", kLanguageChars);
-        kw->activeLanguage = 1;
-        SetMode(kw, kw->textMode);
+        ShowFallbackSkin(kw);
     }
     CreateKeyFonts(kw, &settings);
     if (settings.buttonPreview) CreatePreview(kw);

@@ -227,3 +227,10 @@ BOOL SetMode(KeyboardWindow* kw, int mode) {
     TraceMessage(u"SetMode succeeded\n");
     return TRUE;
 }
+
+BOOL ShowFallbackSkin(KeyboardWindow* kw) {
+    lstrcpynW(kw->skinName, u"iSkin", kSkinNameChars);
+    lstrcpynW(kw->primaryLanguage, u"US", kLanguageChars);
+    kw->activeLanguage = 1;
+    return SetMode(kw, kw->textMode);
+}

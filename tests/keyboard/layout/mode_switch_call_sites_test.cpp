@@ -118,4 +118,27 @@ TEST(ModeSwitchCallSites, ShowingReturnsToTheTextModeAndARotationReloadsTheSkin)
     EXPECT_LE(kw.keyMap.keys[61].rect.right, 321);
 }
 
+// The turned screen's picture of the pad in use cannot be shown: the keyboard
+// falls back as the other switches do instead of staying without keys.
+TEST(ModeSwitchCallSites, ARotationToAPictureThatCannotBeShownFallsBack) {
+    ModeSwitchDevice device;
+    ASSERT_TRUE(ModeSwitchDevice::AddBuiltSkins()) << "the build has no skins";
+    KeyboardWindow& kw = device.State(u"Classic", u"DE");
+    ASSERT_TRUE(SetMode(&kw, kw.numMode));
+    ASSERT_EQ(kw.currentMode, 2);  // the calculator
+    ModeSwitchDevice::WriteFile("Zantro/Skins/Classic/Calc_L.png", "not a picture");
+    auto profile = platform::Device::Current().profile();
+    std::swap(profile.screenWidth, profile.screenHeight);
+    platform::Device::Current().SetProfile(profile);
+    HandleRotation(&kw);
+    EXPECT_TRUE(kw.skin.landscape);
+    EXPECT_EQ(std::u16string(kw.skinName), u"iSkin");
+    EXPECT_EQ(std::u16string(kw.primaryLanguage), u"US");
+    EXPECT_EQ(kw.currentMode, kw.textMode);
+    ASSERT_NE(kw.modeImage, nullptr);
+    EXPECT_EQ(CurrentPanelWidth(&kw), 320);
+    EXPECT_EQ(kw.keyMap.keys[21].code, 'y');  // US
+    EXPECT_GT(kw.keyMap.keys[21].rect.right, 0);
+}
+
 }  // namespace
