@@ -235,7 +235,7 @@ private:
     bool Fail(const std::string& what) { return FailAt(origin_, what); }
     bool FailAt(const Origin& where, const std::string& what) { return FailAt(where.Text(), what); }
     bool FailAt(const std::string& where, const std::string& what) {
-        error_ = where + ": " + what;
+        error_ = WithoutControlCharacters(where + ": " + what);
         return false;
     }
 

@@ -11,6 +11,7 @@
 #include "tools/skin_key_tables.h"
 #include "tools/skin_screen_fit.h"
 #include "tools/installed_skin.h"
+#include "tools/source_words.h"
 
 namespace skintool {
 
@@ -179,6 +180,8 @@ SourceFindings CheckSkinSource(const SkinSource& source) {
     CheckOverlaps(source, findings);
     CheckScreens(source, findings);
     CheckContrast(source, findings);
+    for (std::string& error : findings.errors) error = WithoutControlCharacters(error);
+    for (std::string& warning : findings.warnings) warning = WithoutControlCharacters(warning);
     return findings;
 }
 

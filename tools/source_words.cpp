@@ -79,6 +79,28 @@ std::string EscapeForMessage(const std::string& text) {
     return out;
 }
 
+std::string WithoutControlCharacters(const std::string& message) {
+    std::string out;
+    for (size_t i = 0; i < message.size(); ++i) {
+        const auto c = static_cast<unsigned char>(message[i]);
+        const auto next = i + 1 < message.size() ? static_cast<unsigned char>(message[i + 1]) : 0;
+        const bool c1 = c == 0xC2 && next >= 0x80 && next <= 0x9F;
+        if (c >= 0x20 && c != 0x7F && !c1) {
+            out += static_cast<char>(c);
+            continue;
+        }
+        char hex[16];
+        if (c1) {
+            std::snprintf(hex, sizeof hex, "\\xC2\\x%02X", next);
+            ++i;
+        } else {
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+        }
+        out += hex;
+    }
+    return out;
+}
+
 std::string SkinNameProblem(const std::string& name) {
     if (name.empty()) return "skin needs a name";
     std::u16string wide = platform::FromUtf8(name);

@@ -148,6 +148,8 @@ TEST_F(SkinBuildErrors, EachMistakeIsAnErrorAtItsFileAndLineAndNothingIsWritten)
                            "shadow, style, keyzoom, general, font, include, layout, mode"},
         {2, "genral TextColor 0x000000", "", "unknown statement \"genral\"; did you mean general?"},
         {2, "\x01\x02", "", "holds the control character \\x01; a skin source is a text file"},
+        // A name with a tab in it reaches the message escaped, not as a tab.
+        {2, "include pa\tds.layout", "", "cannot read " + (work_ / "pa\\x09ds.layout").string()},
     };
     // Where the message points: the statement at fault, for some the mode.
     for (Case& c : cases) c.where = At(c.reason.find("has no key") != std::string::npos ? c.line == 31 ? 28 : 5 : c.line);
