@@ -421,6 +421,12 @@ bool RoutePenToClient(PenKind kind, POINT p) {
         bool localShell = false, localNormal = false;
         {
             auto lock = wm::Locked();
+            // A window of the handheld that holds the pen (an open menu)
+            // takes the whole stroke, wherever it lands.
+            if (wm::Find(wm::S().capture)) {
+                server->penClient = nullptr;
+                return false;
+            }
             for (wm::Window* w : wm::S().topLevels) {
                 if (!(w->style & WS_VISIBLE) || w->life != wm::Life::Alive || !inside(w->rect)) continue;
                 if (IsShellWindow(w->exStyle)) localShell = true;

@@ -297,4 +297,17 @@ TEST_F(BootedShell, TheTaskMenuListsBothAndPicksOneByTap) {
     EXPECT_EQ(shell.Sip()->Current().value_or(CLSID{}), handheld::CLSID_StockKeyboard);
 }
 
+TEST_F(BootedShell, TheTaskMenuClosesWhenAnotherWindowTakesThePen) {
+    shell.OpenTaskMenu();
+    Settle();
+    ASSERT_TRUE(shell.Menu().IsOpen());
+    const HWND menu = shell.Menu().Window();
+    EXPECT_EQ(GetCapture(), menu);
+    SetCapture(shell.Notes().Window());
+    Settle();
+    EXPECT_FALSE(shell.Menu().IsOpen());
+    EXPECT_FALSE(IsWindow(menu));
+    ReleaseCapture();
+}
+
 }  // namespace
