@@ -311,9 +311,12 @@ int Render(const RenderOptions& o) {
         status = Fail(o.skin, error);
     } else {
         MakeFonts(kw);
+        // The keyboard is on the screen before the pen comes: the popup's
+        // transparent corners show it.
+        RefreshKeyboard(kw, nullptr);
+        platform::RunMessagesUntilIdle();
         if (!o.preview.empty() && !CreatePreview(kw)) status = Fail(o.skin, "cannot create the preview window");
         if (!o.preview.empty()) ShowPreview(kw);
-        RefreshKeyboard(kw, nullptr);
         platform::RunMessagesUntilIdle();
         const platform::Surface picture = o.preview.empty() ? platform::CaptureWindow(kw->window)
                                                              : platform::ComposeScreen();

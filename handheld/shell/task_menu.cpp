@@ -20,6 +20,9 @@ struct MenuState {
     int hot = -1;
     void (*onPick)(void*, int) = nullptr;
     void* context = nullptr;
+    // A tap outside closed the menu: it is hidden, and keeps the pen until
+    // that tap ends, so the tap does nothing else.
+    bool dismissing = false;
 };
 
 MenuState menu;
@@ -72,8 +75,11 @@ LRESULT MenuProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             GetClientRect(window, &client);
             const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
             if (!PtInRect(&client, p)) {
-                // A tap beside the menu only closes it.
-                TaskMenu().Close();
+                // A tap anywhere else on the screen only closes the menu: it
+                // goes at once, and the rest of the tap still comes here.
+                menu.dismissing = true;
+                ShowWindow(window, SW_HIDE);
+                SetCapture(window);
                 return 0;
             }
             menu.hot = ItemAt(lParam);
@@ -81,10 +87,19 @@ LRESULT MenuProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         case WM_MOUSEMOVE:
+            if (menu.dismissing) return 0;
             menu.hot = ItemAt(lParam);
             InvalidateRect(window, nullptr, FALSE);
             return 0;
+        case WM_CAPTURECHANGED:
+            // Another window took the pen: the menu is no longer in charge.
+            if (!menu.dismissing && reinterpret_cast<HWND>(lParam) != window) TaskMenu().Close();
+            return 0;
         case WM_LBUTTONUP: {
+            if (menu.dismissing) {
+                TaskMenu().Close();
+                return 0;
+            }
             const int at = ItemAt(lParam);
             if (at < 0 || at != menu.hot) {
                 menu.hot = -1;
@@ -152,7 +167,7 @@ void TaskMenu::Close() {
     DestroyWindow(window);
 }
 
-bool TaskMenu::IsOpen() const { return menu.window != nullptr; }
+bool TaskMenu::IsOpen() const { return menu.window != nullptr && !menu.dismissing; }
 
 HWND TaskMenu::Window() const { return menu.window; }
 

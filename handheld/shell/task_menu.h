@@ -1,8 +1,9 @@
 // The task bar's menu: the input methods of the device (the current one
 // ticked) and "Options...", in a box standing on the task bar's left end.
 // It is no modal loop: the handheld's own loop (the window's events, a
-// script) keeps running while it is open. A tap on an item picks it, a tap
-// anywhere else closes it.
+// script) keeps running while it is open. A tap on an item picks it; a tap
+// anywhere else on the screen (another program's window too) closes it and
+// does nothing else. It holds the pen while it is open.
 #pragma once
 
 #include <string>

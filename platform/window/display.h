@@ -74,7 +74,8 @@ struct ClientWindowLayer {
 };
 // The other processes' windows, bottom first in each list: belowLocal under
 // the handheld's own normal windows (the programs behind it), aboveLocal
-// above them and under its shell windows, topmost above everything.
+// above them and under its shell windows, topmost above everything. Only
+// on the thread that started the display server; empty on any other.
 struct ClientLayers {
     std::vector<ClientWindowLayer> belowLocal, aboveLocal, topmost;
 };

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <memory>
 #include <set>
+#include <thread>
 #include <unordered_set>
 
 #include "platform/device/clock.h"
@@ -59,6 +60,7 @@ struct Server {
     std::uint64_t activity = 0;
     ConnectionFromClient* penClient = nullptr;
     SipQuestionHandler sip = nullptr;
+    std::thread::id thread;  // the handheld's, which alone reads and changes all this
 };
 
 Server* server = nullptr;
@@ -286,6 +288,7 @@ bool StartDisplayServer(std::string* error) {
     server = new Server;
     server->listenFd = fd;
     server->socketPath = runDir / kSocketName;
+    server->thread = std::this_thread::get_id();
     SetRemoteWindows(&PostToClient, &ClientWindowExists);
     return true;
 }
@@ -383,7 +386,8 @@ std::optional<std::u16string> ForegroundClientTitle() {
 
 ClientLayers ClientScreenLayers() {
     ClientLayers layers;
-    if (!server) return layers;
+    // A window shown on another thread of the handheld starts without them.
+    if (!server || std::this_thread::get_id() != server->thread) return layers;
     auto add = [](std::vector<ClientWindowLayer>& out, const ConnectionFromClient& c, bool topmost) {
         for (auto it = c.tops.rbegin(); it != c.tops.rend(); ++it) {
             if (!(it->flags & kTopVisible) || ((it->flags & kTopTopmost) != 0) != topmost) continue;
@@ -417,6 +421,12 @@ bool RoutePenToClient(PenKind kind, POINT p) {
         bool localShell = false, localNormal = false;
         {
             auto lock = wm::Locked();
+            // A window of the handheld that holds the pen (an open menu)
+            // takes the whole stroke, wherever it lands.
+            if (wm::Find(wm::S().capture)) {
+                server->penClient = nullptr;
+                return false;
+            }
             for (wm::Window* w : wm::S().topLevels) {
                 if (!(w->style & WS_VISIBLE) || w->life != wm::Life::Alive || !inside(w->rect)) continue;
                 if (IsShellWindow(w->exStyle)) localShell = true;

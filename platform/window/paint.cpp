@@ -186,6 +186,7 @@ void ResizeSurfaceLocked(Window& w) {
     int height = std::max(0, static_cast<int>(w.rect.bottom - w.rect.top));
     if (w.surface && w.surface->width == width && w.surface->height == height) return;
     auto fresh = std::make_shared<Surface>(width, height, 0x00FFFFFF);
+    if (w.style & WS_VISIBLE) ComposeLocked(*fresh, {w.rect.left, w.rect.top}, &w);
     if (w.surface) {
         int cw = std::min(width, w.surface->width), ch = std::min(height, w.surface->height);
         for (int y = 0; y < ch; ++y) std::copy_n(w.surface->Row(y), cw, fresh->Row(y));

@@ -133,16 +133,25 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
         if (shown) w->style |= WS_VISIBLE;
         if (hidden) w->style &= ~WS_VISIBLE;
         w->rect = now;
-        if (sized) ResizeSurfaceLocked(*w);
         bool visible = (w->style & WS_VISIBLE) != 0;
         bool framed = (wp.flags & SWP_FRAMECHANGED) != 0;
-        if (!(wp.flags & SWP_NOREDRAW)) {
+        bool redraw = !(wp.flags & SWP_NOREDRAW);
+        // A top-level window that comes onto the screen, or moves or changes
+        // size there and paints again, starts as what the screen showed
+        // there; without a redraw it keeps what it painted.
+        bool seed = !w->parent && visible && (shown || (redraw && (moved || sized)));
+        if (seed) {
+            SeedSurfaceLocked(*w);
+        } else if (sized) {
+            ResizeSurfaceLocked(*w);
+        }
+        if (redraw) {
             if (w->parent) {
                 // Children paint on their top-level window's surface: what they
                 // leave must be painted again by the windows under it.
                 if (wasVisible && (moved || sized || hidden || zChanged)) InvalidateUnder(*w, old);
                 if (visible && (moved || sized || shown || zChanged || framed)) InvalidateTreeLocked(*w);
-            } else if (visible && (sized || shown || framed)) {
+            } else if (visible && (seed || framed)) {
                 InvalidateTreeLocked(*w);
             }
         }

@@ -73,7 +73,11 @@ HWND SetParent(HWND window, HWND newParent) {
         if (!(w->exStyle & WS_EX_TOPMOST))
             while (it != s.topLevels.end() && ((*it)->exStyle & WS_EX_TOPMOST)) ++it;
         s.topLevels.insert(it, w);
-        ResizeSurfaceLocked(*w);
+        if (visible) {
+            SeedSurfaceLocked(*w);
+        } else {
+            ResizeSurfaceLocked(*w);
+        }
     }
     if (visible) InvalidateTreeLocked(*w);
     return old ? old->hwnd() : nullptr;

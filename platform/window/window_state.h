@@ -201,7 +201,22 @@ bool MatchesFilterLocked(HWND window, HWND filter);
 // Draws the frame of a window whose frame is out of date (WM_NCPAINT).
 void PaintFrameIfDirty(const std::shared_ptr<Window>& w);
 std::shared_ptr<Surface> DesktopLocked();
+// Sizes a top-level window's surface to its rectangle, keeping what it
+// painted where old and new overlap; new pixels start as the screen under it.
 void ResizeSurfaceLocked(Window& w);
+
+// ---- the screen, under the lock ----
+// Copies the from rectangle of src to (x, y) of dst, clipped to both.
+void CopyPixels(Surface& dst, const Surface& src, RECT from, int x, int y);
+// Paints into target, whose top left lies at origin on the screen, the
+// desktop and the visible top-level windows bottom up as the screen shows
+// them; with stop, only what lies under that window. Pixels of target off
+// the screen keep what they hold.
+void ComposeLocked(Surface& target, POINT origin, const Window* stop);
+// A top-level window's whole surface starts again as the screen under it:
+// it was shown, or moved or sized, and paints again. What it leaves
+// unpainted shows what was there, as on the device's one screen.
+void SeedSurfaceLocked(Window& w);
 
 // Calls a window procedure on the calling thread, keeping the window alive.
 LRESULT CallProc(const std::shared_ptr<Window>& w, UINT message, WPARAM wParam, LPARAM lParam);

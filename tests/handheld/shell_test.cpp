@@ -93,6 +93,11 @@ TEST_F(BootedShell, AHeldKeyChangesTheScreenOnlyInsideTheKeyAndItsPreview) {
         }
     EXPECT_GT(changedInKey, 20);
     EXPECT_EQ(changedElsewhere, 0);
+    // The preview's rounded corners show the keyboard as it was under them.
+    ASSERT_GT(preview.right, preview.left);
+    for (const POINT corner : {POINT{preview.left, preview.top}, POINT{preview.right - 1, preview.top},
+                               POINT{preview.left, preview.bottom - 1}, POINT{preview.right - 1, preview.bottom - 1}})
+        EXPECT_EQ(held.Row(corner.y)[corner.x], idle.Row(corner.y)[corner.x]) << corner.x << "," << corner.y;
     platform::InjectPen(platform::PenKind::Up, POINT{(key.left + key.right) / 2, (key.top + key.bottom) / 2});
     Settle();
 }
@@ -290,6 +295,19 @@ TEST_F(BootedShell, TheTaskMenuListsBothAndPicksOneByTap) {
     Settle();
     EXPECT_FALSE(shell.Menu().IsOpen());
     EXPECT_EQ(shell.Sip()->Current().value_or(CLSID{}), handheld::CLSID_StockKeyboard);
+}
+
+TEST_F(BootedShell, TheTaskMenuClosesWhenAnotherWindowTakesThePen) {
+    shell.OpenTaskMenu();
+    Settle();
+    ASSERT_TRUE(shell.Menu().IsOpen());
+    const HWND menu = shell.Menu().Window();
+    EXPECT_EQ(GetCapture(), menu);
+    SetCapture(shell.Notes().Window());
+    Settle();
+    EXPECT_FALSE(shell.Menu().IsOpen());
+    EXPECT_FALSE(IsWindow(menu));
+    ReleaseCapture();
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 
 #include "platform/window/display.h"
 #include "platform/window/display_socket.h"
+#include "platform/window/drive.h"
+#include "platform/window/screen.h"
 #include "tests/support/temp_device.h"
 
 namespace {
@@ -170,6 +172,32 @@ TEST_F(DisplayServer, AShortWindowListChangesNothingAndAnOversizedFrameEndsThePr
     Poll();
     EXPECT_EQ(platform::DisplayClientCount(), 0);
     EXPECT_NE(Journal().find("display-client-gone"), std::string::npos);
+}
+
+// The handheld's own windows start with what lies below them on the one
+// screen, the programs' windows included: a topmost one (the key preview)
+// over a program's window, a normal one of the handheld under it.
+TEST_F(DisplayServer, AWindowOfTheHandheldStartsWithTheProgramsWindowsBelowIt) {
+    Connect();
+    ShowOneWindow();
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.lpszClassName = u"Unpainted";
+    ASSERT_NE(RegisterClassW(&wc), 0);
+    struct Case {
+        DWORD exStyle;
+        std::uint32_t shows;
+    } cases[] = {{WS_EX_TOPMOST | WS_EX_NOACTIVATE, 0x7F7F7F7Fu}, {0, platform::kDesktopColour}};
+    for (const auto& c : cases) {
+        HWND w = CreateWindowExW(c.exStyle, u"Unpainted", u"", WS_POPUP | WS_VISIBLE, 0, 0, 40, 50, nullptr, nullptr,
+                                 nullptr, nullptr);
+        platform::RunMessagesUntilIdle();
+        const platform::Surface own = platform::CaptureWindow(w);
+        EXPECT_EQ(own.Row(25)[15], c.shows) << c.exStyle;  // the program's window at (10, 20)-(30, 40)
+        EXPECT_EQ(own.Row(5)[5], platform::kDesktopColour) << c.exStyle;
+        DestroyWindow(w);
+    }
+    UnregisterClassW(u"Unpainted", nullptr);
 }
 
 }  // namespace

@@ -99,7 +99,8 @@ TEST_F(WindowPaint, ClassBrushErasesAndChildrenAreClippedOut) {
     UpdateWindow(parent);
     auto surface = platform::WindowSurface(parent);
     EXPECT_EQ(surface->Row(5)[10], 0x00123456u);
-    EXPECT_EQ(surface->Row(5)[2], 0x00FFFFFFu);  // under the child
+    // Under the child, which paints nothing: what the screen showed there.
+    EXPECT_EQ(surface->Row(5)[2], platform::kDesktopColour);
     // Moving the child uncovers part of the parent, which is painted again.
     MoveWindow(child, 15, 0, 5, 10, TRUE);
     RECT u;
@@ -152,26 +153,28 @@ namespace {
 
 TEST_F(WindowPaint, TheCaretShowsInvertedAndSurvivesPainting) {
     HWND w = Make(WS_VISIBLE, {0, 0, 40, 40});
-    platform::RunMessagesUntilIdle();  // painted white by nobody: the surface starts white
+    // Painted by nobody: the surface keeps the desktop it started as.
+    platform::RunMessagesUntilIdle();
     auto surface = platform::WindowSurface(w);
+    const std::uint32_t plain = platform::kDesktopColour, inverted = plain ^ 0x00FFFFFFu;
     ASSERT_TRUE(CreateCaret(w, nullptr, 2, 10));
     SetCaretPos(5, 6);
-    EXPECT_EQ(surface->Row(6)[5], 0x00FFFFFFu);  // hidden until shown
+    EXPECT_EQ(surface->Row(6)[5], plain);  // hidden until shown
     ShowCaret(w);
-    EXPECT_EQ(surface->Row(6)[5], 0x00000000u);
-    EXPECT_EQ(surface->Row(15)[6], 0x00000000u);
-    EXPECT_EQ(surface->Row(16)[6], 0x00FFFFFFu);
+    EXPECT_EQ(surface->Row(6)[5], inverted);
+    EXPECT_EQ(surface->Row(15)[6], inverted);
+    EXPECT_EQ(surface->Row(16)[6], plain);
     SetCaretPos(20, 6);
-    EXPECT_EQ(surface->Row(6)[5], 0x00FFFFFFu);
-    EXPECT_EQ(surface->Row(6)[20], 0x00000000u);
+    EXPECT_EQ(surface->Row(6)[5], plain);
+    EXPECT_EQ(surface->Row(6)[20], inverted);
     InvalidateRect(w, nullptr, FALSE);
     UpdateWindow(w);  // the default paint leaves the pixels; the caret stays inverted once
-    EXPECT_EQ(surface->Row(6)[20], 0x00000000u);
+    EXPECT_EQ(surface->Row(6)[20], inverted);
     HideCaret(w);
-    EXPECT_EQ(surface->Row(6)[20], 0x00FFFFFFu);
+    EXPECT_EQ(surface->Row(6)[20], plain);
     ShowCaret(w);
     DestroyCaret();
-    EXPECT_EQ(surface->Row(6)[20], 0x00FFFFFFu);
+    EXPECT_EQ(surface->Row(6)[20], plain);
     EXPECT_FALSE(ShowCaret(w));
 }
 

@@ -2,7 +2,10 @@
 // preview it places, and the errors it names.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "platform/gdi/png_io.h"
+#include "platform/window/screen.h"
 #include "tests/support/run_tool.h"
 #include "tests/support/temp_device.h"
 
@@ -64,6 +67,45 @@ TEST(RenderTool, PreviewWritesTheScreenAndSaysWhereThePopupIs) {
     auto shift = RunTool({"render", kSkins + "/Classic", "--out", screen.string(), "--preview", "Shift"});
     ASSERT_EQ(shift.status, 0) << shift.err;
     EXPECT_NE(shift.out.find("preview not shown"), std::string::npos) << shift.out;
+}
+
+// The popup's rounded corners are the picture's transparent colour: they
+// show the keyboard under them (or what lies above it), never a white square.
+TEST(RenderTool, ThePreviewsCornersShowTheKeyboardUnderThem) {
+    testing_support::TempDevice scratch;
+    const auto screenPath = scratch.root() / "screen.png";
+    const auto keyboardPath = scratch.root() / "keyboard.png";
+    for (const char* skin : {"/iSkin.zpk", "/Classic"})
+        for (const char* screenSize : {"240x320", "480x640"})
+            for (const char* key : {"g", "q"}) {
+                const std::string what = std::string(skin) + " " + screenSize + " " + key;
+                auto shown = RunTool({"render", kSkins + skin, "--device", screenSize, "--out", screenPath.string(),
+                                      "--preview", key});
+                auto pressed = RunTool({"render", kSkins + skin, "--device", screenSize, "--out",
+                                        keyboardPath.string(), "--pressed", key});
+                ASSERT_EQ(shown.status, 0) << shown.err;
+                ASSERT_EQ(pressed.status, 0) << pressed.err;
+                int kw = 0, kh = 0, kx = 0, ky = 0, pw = 0, ph = 0, px = 0, py = 0;
+                ASSERT_EQ(std::sscanf(shown.out.c_str() + shown.out.find("window "), "window %dx%d at %d,%d", &kw, &kh,
+                                      &kx, &ky), 4) << shown.out;
+                ASSERT_EQ(std::sscanf(shown.out.c_str() + shown.out.find("preview "), "preview %dx%d at %d,%d", &pw,
+                                      &ph, &px, &py), 4) << shown.out;
+                auto screen = platform::ReadPng(screenPath);
+                auto keyboard = platform::ReadPng(keyboardPath);
+                ASSERT_TRUE(screen && keyboard);
+                const platform::Surface& under = *keyboard;
+                // Each corner pixel and its neighbours along both edges.
+                for (int side : {0, 1})
+                    for (int end : {0, 1})
+                        for (POINT step : {POINT{0, 0}, POINT{1, 0}, POINT{0, 1}}) {
+                            const int x = side ? px + pw - 1 - step.x : px + step.x;
+                            const int y = end ? py + ph - 1 - step.y : py + step.y;
+                            const bool onKeyboard = x >= kx && x < kx + kw && y >= ky && y < ky + kh;
+                            const std::uint32_t expected = onKeyboard ? under.Row(y - ky)[x - kx] : platform::kDesktopColour;
+                            EXPECT_EQ(screen->Row(y)[x], expected) << what << " at " << x << "," << y;
+                            EXPECT_NE(screen->Row(y)[x], 0x00FFFFFFu) << what << " at " << x << "," << y;
+                        }
+            }
 }
 
 #endif
