@@ -4,8 +4,8 @@
 // so two handles of one process count as two) on a few bytes far past any
 // data: one for "opened for reading", one for "opened for writing", and one
 // each for "others may not read / write / delete". A new open tests the
-// bytes that conflict with what it wants; the locks go with the descriptor,
-// so a crashed process leaves nothing behind. Callers hold DeviceFsLock
+// bytes that conflict with what it wants (neighbouring bytes with one call);
+// the locks go with the descriptor, so a crashed process leaves nothing behind. Callers hold DeviceFsLock
 // between testing and taking.
 #pragma once
 

@@ -35,6 +35,14 @@ TEST(FsSharing, SecondOpenMustAgreeWithTheFirst) {
         {0, SR | SW, R | W, SR | SW, true},
         {0, 0, R, SR | SW, false},
         {R, SR | SW | SD, R | W, SR | SW | SD, true},
+        // A trace's open (writing, others may read) beside other handles.
+        {W, SR, R, SR | SW, true},
+        {W, SR, R, SR, false},
+        {W, SR, W, SR | SW, false},
+        {R, SR | SW, W, SR, true},  // the reader's deny-delete does not stop a writer
+        {R, SR, W, SR, false},
+        {R | W, 0, 0, SR | SW | SD, true},  // asks for nothing, lets others do everything
+        {0, SR | SW, R | W, 0, true},
     };
     testing_support::TempDevice device;
     WriteHostFile(FsRoot() / "Temp" / "s.txt", "s");
@@ -102,6 +110,55 @@ TEST(FsSharing, HandlesOfOtherProcessesCountAndDieWithThem) {
 
     EXPECT_EQ(Open(u"\\Temp\\s.txt", R, SR | SW | SD), INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    EXPECT_FALSE(DeleteFileW(u"\\Temp\\s.txt"));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+
+    ASSERT_TRUE(TerminateProcess(pi.hProcess, 1));
+    EXPECT_EQ(WaitFor(pi.hProcess, INFINITE), static_cast<DWORD>(WAIT_OBJECT_0));
+    HANDLE h = Open(u"\\Temp\\s.txt", R | W, 0);
+    EXPECT_NE(h, INVALID_HANDLE_VALUE);
+    CloseHandle(h);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+}
+
+TEST(FsSharing, AWriterInAnotherProcessSharingReadingLetsOnlySharingReadersIn) {
+    testing_support::TempDevice device;
+    std::filesystem::copy_file(std::filesystem::path(ZKBD_TEST_BIN_DIR) / "fs_hold_file",
+                               FsRoot() / "Windows" / "Hold.exe");
+    WriteHostFile(FsRoot() / "Temp" / "s.txt", "s");
+    std::u16string line = u"\\Temp\\s.txt|" + platform::FromUtf8(std::to_string(FILE_SHARE_READ));
+    PROCESS_INFORMATION pi{};
+    ASSERT_TRUE(CreateProcessW(u"\\Windows\\Hold.exe", line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                               nullptr, &pi));
+    for (int i = 0; i < 3000 && GetFileAttributesW(u"\\Temp\\holding.txt") == INVALID_FILE_ATTRIBUTES; ++i) {
+        ASSERT_EQ(WaitFor(pi.hProcess, 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "the holder ended early";
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_NE(GetFileAttributesW(u"\\Temp\\holding.txt"), INVALID_FILE_ATTRIBUTES);
+
+    // The holder reads and writes and lets others read only.
+    struct Case {
+        DWORD access, share;
+        bool opens;
+    } cases[] = {
+        {R, SR | SW, true},
+        {R, SR | SW | SD, true},
+        {0, SR | SW, true},
+        {R, SR, false},            // would not let the holder write
+        {W, SR | SW, false},       // the holder lets nobody write
+        {R | W, SR | SW | SD, false},
+        {0, SW, false},            // would not let the holder read
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.access << "/" << c.share);
+        HANDLE h = Open(u"\\Temp\\s.txt", c.access, c.share);
+        EXPECT_EQ(h != INVALID_HANDLE_VALUE, c.opens);
+        if (h == INVALID_HANDLE_VALUE)
+            EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+        else
+            CloseHandle(h);
+    }
     EXPECT_FALSE(DeleteFileW(u"\\Temp\\s.txt"));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
 
