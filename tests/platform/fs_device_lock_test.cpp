@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <thread>
+#include <fstream>
+#include <string>
 
 #include "platform/fs/devicelock.h"
 #include "platform/fs/file.h"
@@ -24,6 +26,18 @@ bool LockFileHeld(const std::filesystem::path& runDir) {
     bool held = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
     ::close(fd);
     return held;
+}
+
+// Whether process pid waits for an flock, as /proc/locks shows its waiters
+// ("-> FLOCK ... pid ...").
+bool WaitsForAnFlock(pid_t pid) {
+    std::ifstream locks("/proc/locks");
+    const std::string id = " " + std::to_string(pid) + " ";
+    for (std::string line; std::getline(locks, line);)
+        if (line.find("->") != std::string::npos && line.find("FLOCK") != std::string::npos &&
+            line.find(id) != std::string::npos)
+            return true;
+    return false;
 }
 
 void Touch(const char16_t* path) {
@@ -93,15 +107,26 @@ TEST(DeviceLock, AForkedChildWaitsForItsParentsLock) {
         _exit(waited ? 0 : 1);
     }
     ASSERT_GT(pid, 0);
+    int status = 0;
+    bool ended = false;
     {
         platform::DeviceFsLock lock;
         ASSERT_EQ(write(ready[1], "x", 1), 1);
-        // Real time: the child is another process, not on the device clock.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // Until the child waits for the lock, or ends because it did not
+        // (bounded, should /proc/locks ever not show it).
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!WaitsForAnFlock(pid) && std::chrono::steady_clock::now() < giveUp) {
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                ended = true;
+                break;
+            }
+            sched_yield();
+        }
         WriteHostFile(FsRoot() / "Temp" / "order.txt", "parent");
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    if (!ended) {
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    }
     close(ready[0]);
     close(ready[1]);
     ASSERT_TRUE(WIFEXITED(status));
