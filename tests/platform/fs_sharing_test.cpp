@@ -19,6 +19,42 @@ HANDLE Open(const char16_t* path, DWORD access, DWORD share) {
     return CreateFileW(path, access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
+// Starts the holder program on \Temp\s.txt, opened for reading and writing
+// with the given sharing, and waits until it says it has the file open.
+class FileHolder {
+public:
+    explicit FileHolder(DWORD share) {
+        std::filesystem::copy_file(std::filesystem::path(ZKBD_TEST_BIN_DIR) / "fs_hold_file",
+                                   FsRoot() / "Windows" / "Hold.exe");
+        WriteHostFile(FsRoot() / "Temp" / "s.txt", "s");
+        std::u16string line = u"\\Temp\\s.txt|" + platform::FromUtf8(std::to_string(share));
+        started_ = CreateProcessW(u"\\Windows\\Hold.exe", line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                  nullptr, &pi_);
+        for (int i = 0; started_ && i < 3000 && !Holding(); ++i) {
+            if (WaitFor(pi_.hProcess, 0) != static_cast<DWORD>(WAIT_TIMEOUT)) break;  // ended early
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    ~FileHolder() {
+        if (!started_) return;
+        CloseHandle(pi_.hProcess);
+        CloseHandle(pi_.hThread);
+    }
+    bool Holding() const { return GetFileAttributesW(u"\\Temp\\holding.txt") != INVALID_FILE_ATTRIBUTES; }
+    // Ends the holder as a crash would: its handles must go with it.
+    void Kill() {
+        ASSERT_TRUE(TerminateProcess(pi_.hProcess, 1));
+        EXPECT_EQ(WaitFor(pi_.hProcess, INFINITE), static_cast<DWORD>(WAIT_OBJECT_0));
+        HANDLE h = Open(u"\\Temp\\s.txt", R | W, 0);
+        EXPECT_NE(h, INVALID_HANDLE_VALUE);
+        CloseHandle(h);
+    }
+
+private:
+    PROCESS_INFORMATION pi_{};
+    bool started_ = false;
+};
+
 }  // namespace
 
 TEST(FsSharing, SecondOpenMustAgreeWithTheFirst) {
@@ -94,48 +130,21 @@ TEST(FsSharing, OpenFilesAreDeletedMovedOrReplacedOnlyWhenShared) {
 
 TEST(FsSharing, HandlesOfOtherProcessesCountAndDieWithThem) {
     testing_support::TempDevice device;
-    std::filesystem::copy_file(std::filesystem::path(ZKBD_TEST_BIN_DIR) / "fs_hold_file",
-                               FsRoot() / "Windows" / "Hold.exe");
-    WriteHostFile(FsRoot() / "Temp" / "s.txt", "s");
-    std::u16string line = u"\\Temp\\s.txt|0";
-    PROCESS_INFORMATION pi{};
-    ASSERT_TRUE(CreateProcessW(u"\\Windows\\Hold.exe", line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                               nullptr, &pi));
-    // The holder says when it has the file open.
-    for (int i = 0; i < 3000 && GetFileAttributesW(u"\\Temp\\holding.txt") == INVALID_FILE_ATTRIBUTES; ++i) {
-        ASSERT_EQ(WaitFor(pi.hProcess, 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "the holder ended early";
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ASSERT_NE(GetFileAttributesW(u"\\Temp\\holding.txt"), INVALID_FILE_ATTRIBUTES);
+    FileHolder holder(0);
+    ASSERT_TRUE(holder.Holding());
 
     EXPECT_EQ(Open(u"\\Temp\\s.txt", R, SR | SW | SD), INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
     EXPECT_FALSE(DeleteFileW(u"\\Temp\\s.txt"));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
 
-    ASSERT_TRUE(TerminateProcess(pi.hProcess, 1));
-    EXPECT_EQ(WaitFor(pi.hProcess, INFINITE), static_cast<DWORD>(WAIT_OBJECT_0));
-    HANDLE h = Open(u"\\Temp\\s.txt", R | W, 0);
-    EXPECT_NE(h, INVALID_HANDLE_VALUE);
-    CloseHandle(h);
-    CloseHandle(pi.hProcess);
-    CloseHandle(pi.hThread);
+    holder.Kill();
 }
 
 TEST(FsSharing, AWriterInAnotherProcessSharingReadingLetsOnlySharingReadersIn) {
     testing_support::TempDevice device;
-    std::filesystem::copy_file(std::filesystem::path(ZKBD_TEST_BIN_DIR) / "fs_hold_file",
-                               FsRoot() / "Windows" / "Hold.exe");
-    WriteHostFile(FsRoot() / "Temp" / "s.txt", "s");
-    std::u16string line = u"\\Temp\\s.txt|" + platform::FromUtf8(std::to_string(FILE_SHARE_READ));
-    PROCESS_INFORMATION pi{};
-    ASSERT_TRUE(CreateProcessW(u"\\Windows\\Hold.exe", line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                               nullptr, &pi));
-    for (int i = 0; i < 3000 && GetFileAttributesW(u"\\Temp\\holding.txt") == INVALID_FILE_ATTRIBUTES; ++i) {
-        ASSERT_EQ(WaitFor(pi.hProcess, 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "the holder ended early";
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ASSERT_NE(GetFileAttributesW(u"\\Temp\\holding.txt"), INVALID_FILE_ATTRIBUTES);
+    FileHolder holder(FILE_SHARE_READ);
+    ASSERT_TRUE(holder.Holding());
 
     // The holder reads and writes and lets others read only.
     struct Case {
@@ -162,11 +171,5 @@ TEST(FsSharing, AWriterInAnotherProcessSharingReadingLetsOnlySharingReadersIn) {
     EXPECT_FALSE(DeleteFileW(u"\\Temp\\s.txt"));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
 
-    ASSERT_TRUE(TerminateProcess(pi.hProcess, 1));
-    EXPECT_EQ(WaitFor(pi.hProcess, INFINITE), static_cast<DWORD>(WAIT_OBJECT_0));
-    HANDLE h = Open(u"\\Temp\\s.txt", R | W, 0);
-    EXPECT_NE(h, INVALID_HANDLE_VALUE);
-    CloseHandle(h);
-    CloseHandle(pi.hProcess);
-    CloseHandle(pi.hThread);
+    holder.Kill();
 }

@@ -9,22 +9,8 @@ namespace {
 
 class WindowScreen : public WindowTest {};
 
-// Windows of this class paint themselves in the colour kept in their user data.
-LRESULT Solid(HWND h, UINT m, WPARAM w, LPARAM l) {
-    if (m != WM_PAINT) return DefWindowProcW(h, m, w, l);
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(h, &ps);
-    HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(GetWindowLongW(h, GWL_USERDATA)));
-    RECT r;
-    GetClientRect(h, &r);
-    FillRect(dc, &r, brush);
-    DeleteObject(brush);
-    EndPaint(h, &ps);
-    return 0;
-}
-
 void Paint(HWND w, COLORREF colour) {
-    SetWindowLongW(w, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(Solid));
+    SetWindowLongW(w, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(SolidProc));
     SetWindowLongW(w, GWL_USERDATA, static_cast<LONG_PTR>(colour));
     InvalidateRect(w, nullptr, FALSE);
 }

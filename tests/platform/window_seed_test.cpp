@@ -9,19 +9,6 @@ namespace {
 
 constexpr std::uint32_t kRed = 0x00FF0000, kGreen = 0x0000FF00, kBlue = 0x000000FF;
 
-LRESULT Solid(HWND h, UINT m, WPARAM w, LPARAM l) {
-    if (m != WM_PAINT) return DefWindowProcW(h, m, w, l);
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(h, &ps);
-    HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(GetWindowLongW(h, GWL_USERDATA)));
-    RECT r;
-    GetClientRect(h, &r);
-    FillRect(dc, &r, brush);
-    DeleteObject(brush);
-    EndPaint(h, &ps);
-    return 0;
-}
-
 class WindowSeed : public WindowTest {
 protected:
     void SetUp() override {
@@ -38,7 +25,7 @@ protected:
     }
     HWND Painted(RECT r, COLORREF colour, DWORD exStyle = 0) {
         HWND w = Make(WS_VISIBLE | WS_POPUP, r, nullptr, exStyle);
-        SetWindowLongW(w, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(Solid));
+        SetWindowLongW(w, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(SolidProc));
         Repaint(w, colour);
         return w;
     }

@@ -58,6 +58,20 @@ inline int Count(HWND window, UINT message) {
     return n;
 }
 
+// A window procedure that paints the window in the colour kept in its user data.
+inline LRESULT SolidProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if (m != WM_PAINT) return DefWindowProcW(h, m, w, l);
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(h, &ps);
+    HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(GetWindowLongW(h, GWL_USERDATA)));
+    RECT r;
+    GetClientRect(h, &r);
+    FillRect(dc, &r, brush);
+    DeleteObject(brush);
+    EndPaint(h, &ps);
+    return 0;
+}
+
 class WindowTest : public ::testing::Test {
 protected:
     explicit WindowTest(const std::string& profile = {}, bool virtualClock = true) : device_(profile, virtualClock) {
