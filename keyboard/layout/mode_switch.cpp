@@ -8,6 +8,7 @@
 #include "foundation/trace_log.h"
 #include "keyboard/layout/modifiers.h"
 #include "keyboard/layout/variant_table.h"
+#include "keyboard/render/key_preview.h"
 #include "keyboard/render/painting.h"
 #include "keyboard/resources/key_map_colour.h"
 #include "keyboard/resources/key_map_loader.h"
@@ -229,8 +230,14 @@ BOOL SetMode(KeyboardWindow* kw, int mode) {
 }
 
 BOOL ShowFallbackSkin(KeyboardWindow* kw) {
+    // The pictures still loaded are the failed skin's: kept, the fallback
+    // would show them (or one too narrow to show) under its own name.
+    const bool hadPreview = kw->previewWindow != nullptr;
+    ReleaseModeImages(kw, nullptr);
     lstrcpynW(kw->skinName, u"iSkin", kSkinNameChars);
     lstrcpynW(kw->primaryLanguage, u"US", kLanguageChars);
     kw->activeLanguage = 1;
-    return SetMode(kw, kw->textMode);
+    const BOOL shown = SetMode(kw, kw->textMode);
+    if (hadPreview) CreatePreview(kw);
+    return shown;
 }

@@ -253,6 +253,81 @@ inline std::string FullMap() {
     return full;
 }
 
+// ---- skin packages
+
+// One member record of a package with its name field and its bytes.
+struct Member {
+    std::uint32_t offset, size, hash;
+    std::uint16_t nameLength;
+    Bytes name, data;
+};
+
+inline std::vector<Member> Members(const Bytes& zpk) {
+    std::vector<Member> out;
+    const int count = zpk[5] | (zpk[6] << 8);
+    size_t at = 7;
+    for (int i = 0; i < count; ++i) {
+        Member m{Le32(zpk, at),
+                 Le32(zpk, at + 4),
+                 Le32(zpk, at + 8),
+                 static_cast<std::uint16_t>(zpk[at + 12] | (zpk[at + 13] << 8)),
+                 {},
+                 {}};
+        m.name.assign(zpk.begin() + static_cast<long>(at + 14),
+                      zpk.begin() + static_cast<long>(at + 14 + m.nameLength));
+        m.data.assign(zpk.begin() + m.offset, zpk.begin() + m.offset + m.size);
+        out.push_back(m);
+        at = m.offset + m.size;
+    }
+    return out;
+}
+
+// A package of the members in the order given, each name followed by its
+// bytes; the record offsets of each member are noted.
+inline Bytes Pack(const std::vector<Member>& members, std::vector<size_t>* records = nullptr, std::uint16_t count = 0) {
+    Bytes b = {'Z', 'P', '#', 1, 0, 0, 0};
+    const std::uint16_t n = count ? count : static_cast<std::uint16_t>(members.size());
+    b[5] = static_cast<std::uint8_t>(n);
+    b[6] = static_cast<std::uint8_t>(n >> 8);
+    for (const Member& m : members) {
+        if (records) records->push_back(b.size());
+        const size_t at = b.size();
+        b.resize(at + 14);
+        PutLe32(b, at, static_cast<std::uint32_t>(at + 14 + m.name.size()));
+        PutLe32(b, at + 4, static_cast<std::uint32_t>(m.data.size()));
+        PutLe32(b, at + 8, m.hash);
+        b[at + 12] = static_cast<std::uint8_t>(m.name.size());
+        b[at + 13] = static_cast<std::uint8_t>(m.name.size() >> 8);
+        b.insert(b.end(), m.name.begin(), m.name.end());
+        b.insert(b.end(), m.data.begin(), m.data.end());
+    }
+    return b;
+}
+
+inline std::uint32_t NameHash(const std::string& name) {
+    std::uint32_t h = 0;
+    for (char ch : name) h = h * 33 + static_cast<std::uint32_t>(ch >= 'a' && ch <= 'z' ? ch - 0x20 : ch);
+    return h;
+}
+
+// The package with one member's bytes replaced; the records after it move
+// with the data, so the package stays whole and only that member is damaged.
+inline Bytes WithMember(const Bytes& zpk, const std::string& name, const Bytes& data) {
+    std::vector<Member> members = Members(zpk);
+    bool found = false;
+    for (Member& m : members)
+        if (m.hash == NameHash(name)) m.data = data, found = true;
+    EXPECT_TRUE(found) << "the package has no member " << name;
+    return Pack(members);
+}
+
+// The member's bytes, or none.
+inline Bytes MemberData(const Bytes& zpk, const std::string& name) {
+    for (const Member& m : Members(zpk))
+        if (m.hash == NameHash(name)) return m.data;
+    return {};
+}
+
 // ---- key sounds
 
 // The sound cut at every 1/16, each header field of a plain PCM file (RIFF

@@ -8,6 +8,10 @@ using hostile::Bytes;
 using hostile::Expect;
 using hostile::FileCase;
 using hostile::HostileDevice;
+using hostile::Member;
+using hostile::Members;
+using hostile::NameHash;
+using hostile::Pack;
 
 namespace {
 
@@ -146,60 +150,6 @@ TEST(HostileFiles, KeyPreviewImage) {
 }
 
 // ---- skin packages
-
-struct Member {
-    std::uint32_t offset, size, hash;
-    std::uint16_t nameLength;
-    Bytes name, data;
-};
-
-std::vector<Member> Members(const Bytes& zpk) {
-    std::vector<Member> out;
-    const int count = zpk[5] | (zpk[6] << 8);
-    size_t at = 7;
-    for (int i = 0; i < count; ++i) {
-        Member m{hostile::Le32(zpk, at),
-                 hostile::Le32(zpk, at + 4),
-                 hostile::Le32(zpk, at + 8),
-                 static_cast<std::uint16_t>(zpk[at + 12] | (zpk[at + 13] << 8)),
-                 {},
-                 {}};
-        m.name.assign(zpk.begin() + static_cast<long>(at + 14),
-                      zpk.begin() + static_cast<long>(at + 14 + m.nameLength));
-        m.data.assign(zpk.begin() + m.offset, zpk.begin() + m.offset + m.size);
-        out.push_back(m);
-        at = m.offset + m.size;
-    }
-    return out;
-}
-
-// A package of the members in the order given, each name followed by its
-// bytes; the record offsets of each member are noted.
-Bytes Pack(const std::vector<Member>& members, std::vector<size_t>* records = nullptr, std::uint16_t count = 0) {
-    Bytes b = {'Z', 'P', '#', 1, 0, 0, 0};
-    const std::uint16_t n = count ? count : static_cast<std::uint16_t>(members.size());
-    b[5] = static_cast<std::uint8_t>(n);
-    b[6] = static_cast<std::uint8_t>(n >> 8);
-    for (const Member& m : members) {
-        if (records) records->push_back(b.size());
-        const size_t at = b.size();
-        b.resize(at + 14);
-        hostile::PutLe32(b, at, static_cast<std::uint32_t>(at + 14 + m.name.size()));
-        hostile::PutLe32(b, at + 4, static_cast<std::uint32_t>(m.data.size()));
-        hostile::PutLe32(b, at + 8, m.hash);
-        b[at + 12] = static_cast<std::uint8_t>(m.name.size());
-        b[at + 13] = static_cast<std::uint8_t>(m.name.size() >> 8);
-        b.insert(b.end(), m.name.begin(), m.name.end());
-        b.insert(b.end(), m.data.begin(), m.data.end());
-    }
-    return b;
-}
-
-std::uint32_t NameHash(const std::string& name) {
-    std::uint32_t h = 0;
-    for (char ch : name) h = h * 33 + static_cast<std::uint32_t>(ch >= 'a' && ch <= 'z' ? ch - 0x20 : ch);
-    return h;
-}
 
 Member Filler(int i) {
     const std::string name = "F" + std::to_string(i) + ".png";
