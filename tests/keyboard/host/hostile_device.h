@@ -162,6 +162,9 @@ public:
         if (out.fellBack) {
             EXPECT_EQ(std::u16string(kw->skinName), u"iSkin");
             EXPECT_EQ(std::u16string(kw->primaryLanguage), u"US");
+            if (kw->modeImageInfo) {
+                EXPECT_EQ(kw->modeImageInfo->bmHeight, FallbackTextHeight()) << "the fallback shows another picture";
+            }
         } else {
             EXPECT_TRUE(out.errors.empty());
             // An empty name: the case damages that very setting.
@@ -190,6 +193,21 @@ public:
         if (!language.empty()) {
             EXPECT_EQ(std::u16string(kw->primaryLanguage), language);
         }
+    }
+
+    // The height of iSkin's text picture for the screen as it is now.
+    static int FallbackTextHeight() {
+        const Bytes zpk = ReadHost(Installed(u"Skins\\iSkin.zpk"));
+        // Its widths: 240 and 320, or on a large screen (where the VGA
+        // package took its name) 480 and 640.
+        const int width = GetSystemMetrics(SM_CXSCREEN);
+        const int variant = width >= 640 ? 640 : width >= 480 ? 480 : width >= 320 ? 320 : 240;
+        const std::string member = "Default_" + std::to_string(variant) + ".png";
+        const Bytes png = MemberData(zpk, member);
+        EXPECT_GE(png.size(), 24u) << member;
+        if (png.size() < 24) return 0;
+        return static_cast<int>((std::uint32_t{png[20]} << 24) | (std::uint32_t{png[21]} << 16) |
+                                (std::uint32_t{png[22]} << 8) | png[23]);
     }
 
     platform::SipManager& Manager() { return *manager_; }

@@ -65,17 +65,6 @@ inline std::optional<std::vector<int>> TapToPad(HostileDevice& device, const Pad
     return HostileDevice::ErrorsSince(mark);
 }
 
-// The height of iSkin's text picture for the screen as it is now.
-inline int FallbackTextHeight() {
-    const Bytes zpk = ReadHost(HostileDevice::Installed(u"Skins\\iSkin.zpk"));
-    const std::string member = "Default_" + std::to_string(GetSystemMetrics(SM_CXSCREEN) >= 320 ? 320 : 240) + ".png";
-    const Bytes png = MemberData(zpk, member);
-    EXPECT_GE(png.size(), 24u) << member;
-    if (png.size() < 24) return 0;
-    return static_cast<int>((std::uint32_t{png[20]} << 24) | (std::uint32_t{png[21]} << 16) |
-                            (std::uint32_t{png[22]} << 8) | png[23]);
-}
-
 // What a switch to the pad did, after its errors were read: the pad shows
 // with the chosen skin and nothing was said, or the switch failed, the one
 // message for the failure was shown (none for a silent one), and the
@@ -101,7 +90,7 @@ inline void CheckPad(HostileDevice& device, const Pad& pad, const std::u16string
     EXPECT_EQ(kw->currentMode, 0);
     EXPECT_EQ(std::u16string(kw->skinName), u"iSkin");
     EXPECT_EQ(std::u16string(kw->primaryLanguage), u"US");
-    EXPECT_EQ(kw->modeImageInfo->bmHeight, FallbackTextHeight()) << "the fallback shows another skin's picture";
+    EXPECT_EQ(kw->modeImageInfo->bmHeight, HostileDevice::FallbackTextHeight()) << "the fallback shows another skin's picture";
     EXPECT_EQ(errors, c.silent ? std::vector<int>{} : std::vector<int>{code});
 }
 
