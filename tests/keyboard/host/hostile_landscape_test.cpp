@@ -1,8 +1,10 @@
-// The screen turned while a pad of the folder skin Classic is shown, with
-// the pad's landscape picture damaged: the keyboard stays alive, says at
-// most the one thing (the skin's message, or nothing for a picture too
-// narrow to show), and shows the pad turned or the text mode of "iSkin"
-// with "US" turned. With the good picture back, the turn shows the pad.
+// The screen turned while a pad of the folder skin Classic or of a package
+// skin is shown, with the pad's picture for the turned screen damaged: the
+// keyboard stays alive, says at most the one thing (the skin's message, or
+// nothing for a picture too narrow to show), and shows the pad turned or
+// the text mode of "iSkin" with "US" turned. With the good picture back,
+// the turn shows the pad. The key preview's turned picture damaged never
+// stops the keyboard and is never reported.
 #include "hostile_pads.h"
 
 using hostile::Bytes;
@@ -38,54 +40,133 @@ void CheckDocked(HostileDevice& device) {
 }
 
 // Turns the screen with the pad shown and checks what the turn did.
-void TurnAndCheck(HostileDevice& device, const Pad& pad, const FileCase& c) {
+void TurnAndCheck(HostileDevice& device, const Pad& pad, const std::u16string& skin, const FileCase& c) {
     const size_t mark = platform::JournalLines().size();
     TurnToLandscape();
     const std::vector<int> errors = HostileDevice::ErrorsSince(mark);
     ASSERT_TRUE(IsWindow(device.Keyboard()));
     ASSERT_NE(device.State(), nullptr);
     EXPECT_TRUE(device.State()->skin.landscape);
-    hostile::CheckPad(device, pad, u"Classic", c, errors, hostile::kSkinError);
+    hostile::CheckPad(device, pad, skin, c, errors, hostile::kSkinError);
     CheckDocked(device);
 }
 
 // The pad shown in portrait; each damaged variant of its landscape picture
-// put in place and the screen turned; then the good picture back, the
-// screen turned back, the pad reached and the screen turned again.
-void RunTurnCases(const Pad& pad) {
-    HostileDevice device;
-    hostile::BootFor(device, pad, u"Classic");
-    const std::u16string file = u"Skins\\Classic\\" + std::u16string(pad.picture) + u"_L.png";
+// put in place (the file holds the whole bytes of each case) and the screen
+// turned; then the good file back, the screen turned back, the pad reached
+// and the screen turned again.
+void RunTurnCases(HostileDevice& device, const Pad& pad, const std::u16string& skin, const std::u16string& file,
+                  const std::vector<FileCase>& cases) {
     const auto path = HostileDevice::Installed(file);
     const Bytes good = hostile::ReadHost(path);
     ASSERT_FALSE(good.empty());
-    const std::vector<FileCase> cases = hostile::DamagedImages(good, Expect::Loads, true);
     const FileCase repaired = {"repaired", good, Expect::Loads};
     for (const FileCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto toPad = hostile::TapToPad(device, pad, u"Classic");
+        const auto toPad = hostile::TapToPad(device, pad, skin);
         ASSERT_TRUE(toPad && toPad->empty());
         ASSERT_EQ(device.State()->currentMode, pad.mode);
         hostile::WriteHost(path, c.bytes);
-        TurnAndCheck(device, pad, c);
+        TurnAndCheck(device, pad, skin, c);
         hostile::WriteHost(path, good);
         const size_t mark = platform::JournalLines().size();
         TurnToPortrait();
         EXPECT_TRUE(HostileDevice::ErrorsSince(mark).empty());
         ASSERT_FALSE(device.State()->skin.landscape);
         ASSERT_NE(device.State()->modeImage, nullptr);
-        const auto again = hostile::TapToPad(device, pad, u"Classic");
+        const auto again = hostile::TapToPad(device, pad, skin);
         ASSERT_TRUE(again && again->empty());
-        TurnAndCheck(device, pad, repaired);
+        TurnAndCheck(device, pad, skin, repaired);
         TurnToPortrait();
         if (::testing::Test::HasFatalFailure()) return;
     }
 }
 
-TEST(HostileFiles, TurnedTextImage) { RunTurnCases(hostile::kText); }
-TEST(HostileFiles, TurnedSmallNumericPadImage) { RunTurnCases(hostile::kNumSmall); }
-TEST(HostileFiles, TurnedCalculatorImage) { RunTurnCases(hostile::kCalc); }
-TEST(HostileFiles, TurnedFxPadImage) { RunTurnCases(hostile::kFx); }
+// A pad of the folder skin Classic with its "_L" picture damaged.
+void RunFolderTurnCases(const Pad& pad) {
+    HostileDevice device;
+    hostile::BootFor(device, pad, u"Classic");
+    const std::u16string file = u"Skins\\Classic\\" + std::u16string(pad.picture) + u"_L.png";
+    const Bytes good = hostile::ReadHost(HostileDevice::Installed(file));
+    RunTurnCases(device, pad, u"Classic", file, hostile::DamagedImages(good, Expect::Loads, true));
+}
+
+TEST(HostileFiles, TurnedTextImage) { RunFolderTurnCases(hostile::kText); }
+TEST(HostileFiles, TurnedSmallNumericPadImage) { RunFolderTurnCases(hostile::kNumSmall); }
+TEST(HostileFiles, TurnedLargeNumericPadImage) { RunFolderTurnCases(hostile::kNumLarge); }
+TEST(HostileFiles, TurnedCalculatorImage) { RunFolderTurnCases(hostile::kCalc); }
+TEST(HostileFiles, TurnedFxPadImage) { RunFolderTurnCases(hostile::kFx); }
+
+// A package skin turned: the built iSkin package under a name of its own,
+// so that the fallback stays whole, with its text picture for the turned
+// screen damaged inside it. The package stays readable; only that member
+// is damaged.
+TEST(HostileFiles, TurnedPackageTextImage) {
+    HostileDevice device;
+    const Bytes package = hostile::ReadHost(HostileDevice::Installed(u"Skins\\iSkin.zpk"));
+    hostile::WriteHost(HostileDevice::Installed(u"Skins\\Packed.zpk"), package);
+    hostile::BootFor(device, hostile::kText, u"Packed");
+    const std::string member = "Default_320.png";
+    const Bytes good = hostile::MemberData(package, member);
+    ASSERT_FALSE(good.empty()) << "the package has no " << member;
+    std::vector<FileCase> cases = hostile::DamagedImages(good, Expect::Loads, true);
+    for (FileCase& c : cases) c.bytes = hostile::WithMember(package, member, c.bytes);
+    RunTurnCases(device, hostile::kText, u"Packed", u"Skins\\Packed.zpk", cases);
+}
+
+// The screen turned with the key preview on and its landscape picture
+// damaged: the preview never stops the keyboard and is never reported.
+// The keyboard shows Classic turned, keeps its preview (empty when the
+// picture cannot be read) and still types; with the good picture back,
+// the turned preview has its picture again.
+void CheckTurnedWithPreview(HostileDevice& device, const std::vector<int>& errors) {
+    ASSERT_TRUE(IsWindow(device.Keyboard()));
+    const KeyboardWindow* kw = device.State();
+    ASSERT_NE(kw, nullptr);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(kw->skin.landscape);
+    EXPECT_EQ(std::u16string(kw->skinName), u"Classic");
+    EXPECT_EQ(kw->currentMode, 0);
+    ASSERT_NE(kw->modeImage, nullptr);
+    ASSERT_NE(kw->modeImageInfo, nullptr);
+    const int panels = 1 + (kw->skin.hasMap ? 1 : 0) + (kw->skin.hasPressedState ? 1 : 0);
+    EXPECT_EQ(kw->modeImageInfo->bmWidth / panels, 320) << "a keyboard without its turned keys";
+    EXPECT_NE(kw->previewWindow, nullptr) << "the turn lost the preview";
+    CheckDocked(device);
+    HostileDevice::TakeTyped();
+    for (char16_t ch : std::u16string(u"qa")) EXPECT_TRUE(device.TapKey(ch));
+    EXPECT_EQ(HostileDevice::TakeTyped(), u"qa");
+}
+
+TEST(HostileFiles, TurnedKeyPreviewImage) {
+    HostileDevice device;
+    HostileDevice::Settings(u"Classic", u"US");
+    device.Boot();
+    ASSERT_NE(device.State()->previewWindow, nullptr) << "the preview is not on";
+    const auto path = HostileDevice::Installed(u"Skins\\Classic\\KeyZoom_L.png");
+    const Bytes good = hostile::ReadHost(path);
+    const auto picture = platform::DecodePng(good);
+    ASSERT_TRUE(picture.has_value());
+    for (const FileCase& c : hostile::DamagedImages(good, Expect::Loads, false)) {
+        SCOPED_TRACE(c.name);
+        hostile::WriteHost(path, c.bytes);
+        size_t mark = platform::JournalLines().size();
+        TurnToLandscape();
+        CheckTurnedWithPreview(device, HostileDevice::ErrorsSince(mark));
+        hostile::WriteHost(path, good);
+        mark = platform::JournalLines().size();
+        TurnToPortrait();
+        EXPECT_TRUE(HostileDevice::ErrorsSince(mark).empty());
+        ASSERT_FALSE(device.State()->skin.landscape);
+        mark = platform::JournalLines().size();
+        TurnToLandscape();
+        CheckTurnedWithPreview(device, HostileDevice::ErrorsSince(mark));
+        EXPECT_EQ(device.State()->zoomWidth, picture->width);
+        EXPECT_EQ(device.State()->zoomHeight, picture->height);
+        TurnToPortrait();
+        if (::testing::Test::HasFatalFailure()) return;
+    }
+}
 
 #endif
 
