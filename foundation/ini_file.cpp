@@ -130,6 +130,7 @@ void IniFile::ParseLine(char* line, const char** currentSection) {
             const char* section = strings.CopyNarrow(line);
             auto** slot = section ? static_cast<const char**>(sections.Append(1)) : nullptr;
             if (slot) *slot = section;
+            else lastFound_ = nullptr;  // a failed growth empties the sections
             // Keys after a header that could not be kept must not land in
             // the section before it.
             *currentSection = slot ? section : nullptr;
@@ -155,10 +156,14 @@ void IniFile::ParseLine(char* line, const char** currentSection) {
 bool IniFile::FindSection(const char* name, const char** section) const {
     *section = nullptr;
     if (!name) return true;
+    if (lastFound_ && EqualsIgnoringAsciiCase(lastFound_, name)) {
+        *section = lastFound_;
+        return true;
+    }
     for (INT i = 0; i < sections.count; ++i) {
         const char* candidate = *sections.At<const char*>(i);
         if (EqualsIgnoringAsciiCase(candidate, name)) {
-            *section = candidate;
+            *section = lastFound_ = candidate;
             return true;
         }
     }

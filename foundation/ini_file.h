@@ -51,4 +51,9 @@ private:
     // name); false when a named section is not there.
     bool FindSection(const char* name, const char** section) const;
     const IniEntry* FindEntry(const char* section, const char* key) const;
+
+    // The section found last: a walk through a section asks for it once per
+    // key, and sections are only ever appended, so the first of a name stays
+    // the first.
+    mutable const char* lastFound_ = nullptr;
 };
