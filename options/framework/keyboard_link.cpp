@@ -2,7 +2,7 @@
 
 #include <sip.h>
 
-#include "keyboard/resources/keyboard_contract.h"
+#include "keyboard/files/keyboard_contract.h"
 
 void NotifyKeyboard(HWND keyboardWindow) {
     if (keyboardWindow && IsWindow(keyboardWindow) &&

@@ -1,6 +1,6 @@
 #include "options/program/run_sheets.h"
 
-#include "keyboard/resources/keyboard_settings.h"
+#include "keyboard/files/keyboard_settings.h"
 #include "options/framework/keyboard_link.h"
 #include "options/framework/texts.h"
 #include "options/pages/options_sheet.h"

@@ -12,17 +12,17 @@
 
 #include <sip.h>
 
-#include "keyboard/window/module_state.h"
+#include "keyboard/state/module_state.h"
 #include "keyboard/host/ime_window.h"
-#include "keyboard/window/keyboard_window.h"
-#include "keyboard/window/sip_geometry.h"
+#include "keyboard/state/keyboard_window.h"
+#include "keyboard/state/sip_geometry.h"
 #include "keyboard/render/key_label.h"
 #include "keyboard/render/key_preview.h"
 #include "keyboard/render/painting.h"
 #include "keyboard/layout/keyboard_fonts.h"
-#include "keyboard/resources/keyboard_settings.h"
+#include "keyboard/files/keyboard_settings.h"
 #include "keyboard/layout/mode_switch.h"
-#include "keyboard/resources/skin_description.h"
+#include "keyboard/files/skin_description.h"
 #include "platform/base/utf.h"
 #include "platform/device/profile.h"
 #include "platform/gdi/png_io.h"

@@ -20,8 +20,8 @@
 
 #include "foundation/image_decoder.h"
 #include "foundation/registry_key.h"
-#include "keyboard/window/keyboard_window.h"
-#include "keyboard/window/module_state.h"
+#include "keyboard/state/keyboard_window.h"
+#include "keyboard/state/module_state.h"
 #include "platform/setup/system_libraries.h"
 #include "platform/device/journal.h"
 #include "platform/gdi/png_io.h"
