@@ -27,7 +27,7 @@
 #include "platform/device/profile.h"
 #include "platform/gdi/png_io.h"
 #include "platform/window/drive.h"
-#include "platform/window/screen.h"
+#include "platform/display/screen.h"
 #include "tools/installed_skin.h"
 #include "tools/command.h"
 #include "tools/key_map_files.h"
