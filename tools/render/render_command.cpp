@@ -27,7 +27,7 @@
 #include "platform/device/profile.h"
 #include "platform/gdi/png_io.h"
 #include "platform/window/drive.h"
-#include "platform/window/screen.h"
+#include "platform/display/screen.h"
 #include "tools/skin/installed_skin.h"
 #include "tools/command.h"
 #include "tools/keymaps/key_map_files.h"

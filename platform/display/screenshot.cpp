@@ -1,6 +1,6 @@
 #include "platform/device/journal.h"
 #include "platform/gdi/png_io.h"
-#include "platform/window/screen.h"
+#include "platform/display/screen.h"
 
 namespace platform {
 

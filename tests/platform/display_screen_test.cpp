@@ -1,6 +1,6 @@
 #include "platform/device/journal.h"
 #include "platform/gdi/png_io.h"
-#include "platform/window/screen.h"
+#include "platform/display/screen.h"
 #include "tests/platform/window_test_support.h"
 
 using namespace window_test;

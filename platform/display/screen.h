@@ -9,11 +9,9 @@
 
 #include "platform/base/types.h"
 #include "platform/gdi/surface.h"
+#include "platform/window/desktop.h"
 
 namespace platform {
-
-// The desktop colour where no window lies, as 0x00RRGGBB.
-constexpr std::uint32_t kDesktopColour = 0x00E8E8E8;
 
 // The screen as it looks now, of the profile's size.
 Surface ComposeScreen();

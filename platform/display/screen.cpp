@@ -1,4 +1,4 @@
-#include "platform/window/screen.h"
+#include "platform/display/screen.h"
 
 #include <algorithm>
 

@@ -12,7 +12,8 @@
 
 #include "platform/base/types.h"
 #include "platform/gdi/surface.h"
-#include "platform/window/display_protocol.h"
+#include "platform/display/display_protocol.h"
+#include "platform/window/display_hooks.h"
 #include "platform/window/drive.h"
 
 namespace platform {
@@ -62,23 +63,9 @@ bool RoutePenToClient(PenKind kind, POINT screenPoint);
 using SipQuestionHandler = bool (*)(display::SipCall call, display::Reader& arguments, display::Writer& answer);
 void SetSipQuestionHandler(SipQuestionHandler handler);
 
-// The handheld's own windows that stay above the programs' normal ones:
-// topmost ones and those that never activate (the task bar, the panel).
-bool IsShellWindow(DWORD exStyle);
-
-// One top-level window of another process on the screen.
-struct ClientWindowLayer {
-    HWND window = nullptr;
-    RECT rect{};
-    const Surface* surface = nullptr;
-};
-// The other processes' windows, bottom first in each list: belowLocal under
-// the handheld's own normal windows (the programs behind it), aboveLocal
-// above them and under its shell windows, topmost above everything. Only
-// on the thread that started the display server; empty on any other.
-struct ClientLayers {
-    std::vector<ClientWindowLayer> belowLocal, aboveLocal, topmost;
-};
+// The other processes' windows as the handheld composes them (ClientLayers,
+// display_hooks.h). Only on the thread that started the display server;
+// empty on any other.
 ClientLayers ClientScreenLayers();
 
 }  // namespace platform

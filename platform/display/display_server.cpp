@@ -18,8 +18,8 @@
 #include "platform/device/clock.h"
 #include "platform/device/device.h"
 #include "platform/device/journal.h"
-#include "platform/window/display.h"
-#include "platform/window/display_socket.h"
+#include "platform/display/display.h"
+#include "platform/display/display_socket.h"
 #include "platform/window/window_state.h"
 
 namespace platform {
@@ -66,8 +66,6 @@ struct Server {
 Server* server = nullptr;
 
 }  // namespace
-
-bool IsShellWindow(DWORD exStyle) { return (exStyle & (WS_EX_TOPMOST | WS_EX_NOACTIVATE)) != 0; }
 
 namespace {
 
@@ -290,12 +288,14 @@ bool StartDisplayServer(std::string* error) {
     server->socketPath = runDir / kSocketName;
     server->thread = std::this_thread::get_id();
     SetRemoteWindows(&PostToClient, &ClientWindowExists);
+    SetDisplayServerHooks(&ClientScreenLayers, &RoutePenToClient);
     return true;
 }
 
 void StopDisplayServer() {
     if (!server) return;
     SetRemoteWindows(nullptr, nullptr);
+    SetDisplayServerHooks(nullptr, nullptr);
     for (auto& c : server->clients) ::close(c->fd);
     ::close(server->listenFd);
     std::error_code ec;

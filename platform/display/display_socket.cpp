@@ -1,4 +1,4 @@
-#include "platform/window/display_socket.h"
+#include "platform/display/display_socket.h"
 
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/window/display_protocol.h"
+#include "platform/display/display_protocol.h"
 
 namespace platform::display {
 

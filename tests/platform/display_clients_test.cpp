@@ -11,10 +11,10 @@
 #include <fstream>
 #include <string>
 
-#include "platform/window/display.h"
-#include "platform/window/display_socket.h"
+#include "platform/display/display.h"
+#include "platform/display/display_socket.h"
 #include "platform/window/drive.h"
-#include "platform/window/screen.h"
+#include "platform/display/screen.h"
 #include "tests/support/temp_device.h"
 
 namespace {

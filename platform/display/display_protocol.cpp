@@ -1,4 +1,4 @@
-#include "platform/window/display_protocol.h"
+#include "platform/display/display_protocol.h"
 
 #include <sys/socket.h>
 #include <unistd.h>

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "platform/window/screen_backend.h"
+#include "platform/display/screen_backend.h"
 
 namespace platform {
 

@@ -17,9 +17,8 @@
 
 #include "platform/device/clock.h"
 #include "platform/device/device.h"
-#include "platform/window/display.h"
-#include "platform/window/display_client.h"
-#include "platform/window/display_socket.h"
+#include "platform/display/display.h"
+#include "platform/display/display_socket.h"
 #include "platform/window/window_state.h"
 
 namespace platform {
@@ -231,6 +230,19 @@ bool ExistsOnHandheld(HWND window) {
     return r.U32(&result) && result != 0;
 }
 
+void WaitOnHandheld(const std::shared_ptr<wm::ThreadQueue>& queue) {
+    if (connection.load()->Lost()) {
+        static std::atomic<bool> said{false};
+        if (!said.exchange(true)) std::fprintf(stderr, "the handheld has gone; the program ends\n");
+        auto lock = wm::Locked();
+        queue->quit = true;
+        return;
+    }
+    connection.load()->Idle(queue);
+    auto lock = wm::Locked();
+    queue->wake.wait_for(lock, std::chrono::milliseconds(20));
+}
+
 void CloseConnection() {
     if (connection) connection.load()->Close();
 }
@@ -279,6 +291,7 @@ bool ConnectToHandheld() {
     made->Start();
     connection = made;
     SetRemoteWindows(&PostThroughHandheld, &ExistsOnHandheld);
+    SetDisplayClientHooks(&WaitOnHandheld, &IsDisplayClient);
     std::atexit(&CloseConnection);
     return true;
 }
@@ -291,24 +304,5 @@ std::optional<std::vector<unsigned char>> AskHandheldSip(display::SipCall call, 
     w.U32(static_cast<std::uint32_t>(call)).Bytes(arguments.bytes().data(), arguments.bytes().size());
     return connection.load()->Ask(ClientToHandheld::AskSip, w);
 }
-
-namespace wm {
-
-bool DisplayClientConnected() { return connection != nullptr; }
-
-void DisplayClientWait(const std::shared_ptr<ThreadQueue>& queue) {
-    if (connection.load()->Lost()) {
-        static std::atomic<bool> said{false};
-        if (!said.exchange(true)) std::fprintf(stderr, "the handheld has gone; the program ends\n");
-        auto lock = Locked();
-        queue->quit = true;
-        return;
-    }
-    connection.load()->Idle(queue);
-    auto lock = Locked();
-    queue->wake.wait_for(lock, std::chrono::milliseconds(20));
-}
-
-}  // namespace wm
 
 }  // namespace platform
