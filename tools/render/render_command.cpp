@@ -29,6 +29,7 @@
 #include "platform/window/drive.h"
 #include "platform/display/screen.h"
 #include "tools/skin/installed_skin.h"
+#include "tests/support/sip_callback_stand_in.h"
 #include "tools/command.h"
 #include "tools/keymaps/key_map_files.h"
 #include "tools/skin/mode_switch_failure.h"
@@ -128,30 +129,6 @@ std::string ParseOptions(const std::vector<std::string>& args, RenderOptions* o)
     if (o->middle && o->preview.empty()) return "--middle goes with --preview";
     return {};
 }
-
-// Places the SIP manager's window where the keyboard asks, as the SIP
-// manager does; typed keys go nowhere.
-class PanelCallback : public IIMCallback {
-public:
-    explicit PanelCallback(HWND sip) : sip_(sip) {}
-    HRESULT QueryInterface(const IID&, void** out) override {
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return 1; }
-    ULONG Release() override { return 1; }
-    HRESULT SetImInfo(IMINFO* info) override {
-        const RECT& r = info->rcSipRect;
-        MoveWindow(sip_, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
-        return S_OK;
-    }
-    HRESULT SendVirtualKey(BYTE, DWORD) override { return S_OK; }
-    HRESULT SendCharEvents(UINT, UINT, UINT, UINT*, UINT*) override { return S_OK; }
-    HRESULT SendString(BSTR, DWORD) override { return S_OK; }
-
-private:
-    HWND sip_;
-};
 
 // The key maps the modes load: the language's and "Numeric".
 std::string InstallMaps(skintool::ToolDevice& device, const RenderOptions& o, std::string* languageName,
@@ -297,7 +274,8 @@ int Render(const RenderOptions& o) {
         return Fail(o.skin, "cannot create the keyboard window");
     }
     SetWindowLongW(kw->window, GWL_USERDATA, reinterpret_cast<LONG_PTR>(kw));
-    PanelCallback callback(sip);
+    // Places the SIP manager's window where the keyboard asks.
+    testing_support::SipCallbackStandIn callback(sip);
     kw->callback = &callback;
     lstrcpynW(kw->skinName, skin.c_str(), kSkinNameChars);
     lstrcpynW(kw->primaryLanguage, platform::FromUtf8(language).c_str(), kLanguageChars);
