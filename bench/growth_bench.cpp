@@ -15,9 +15,9 @@
 
 #include "bench/support/keyboard_bench_device.h"
 #include "foundation/ini_file.h"
-#include "keyboard/resources/key_map_loader.h"
-#include "keyboard/resources/package_name_hash.h"
-#include "keyboard/resources/skin_package.h"
+#include "keyboard/files/key_map_loader.h"
+#include "keyboard/files/package_name_hash.h"
+#include "keyboard/files/skin_package.h"
 #include "platform/base/utf.h"
 
 namespace {
