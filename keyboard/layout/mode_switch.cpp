@@ -99,6 +99,30 @@ void ResizePanel(KeyboardWindow* kw, int panelWidth, const RECT& client) {
     if (kw->window) SetWindowPos(kw->window, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
 }
 
+// A panel wider than the screen, or so high that less than a third of the
+// screen stays for the application, cannot be shown: a skin picture of a few
+// pixels would otherwise be scaled up to fill the screen.
+bool PanelFitsScreen(const KeyboardWindow* kw, int panelWidth) {
+    const long long width = static_cast<long long>(kw->scale) * panelWidth;
+    const long long height = static_cast<long long>(kw->scale) * kw->modeImageInfo->bmHeight;
+    return width <= GetSystemMetrics(SM_CXSCREEN) && height * 3 <= 2LL * GetSystemMetrics(SM_CYSCREEN);
+}
+
+// Whether the key-map panel marks any key: one that marks none (or a picture
+// that cannot hold the colours) would make a keyboard that types nothing.
+bool MapHasKeys(const KeyboardWindow* kw, int panelWidth) {
+    const BITMAP* info = kw->modeImageInfo;
+    if (!info->bmBits || info->bmBitsPixel != 24) return false;
+    for (int y = 0; y < info->bmHeight; ++y) {
+        const BYTE* row = static_cast<const BYTE*>(info->bmBits) + static_cast<size_t>(y) * info->bmWidthBytes;
+        for (int x = 0; x < panelWidth; ++x) {
+            const BYTE* p = row + static_cast<size_t>(x) * 3;
+            if (KeyOfMapColour(p[0] * 0x10000u + p[1] * 0x100u + p[2], kMapColourBgr) != 0) return true;
+        }
+    }
+    return false;
+}
+
 DWORD MapColourAt(KeyboardWindow* kw, int x, int y) { return ReadMapPixel(kw, x, y, FALSE); }
 
 // The area of one key colour that starts at (x, y), grown downwards row by
@@ -214,6 +238,17 @@ BOOL SetMode(KeyboardWindow* kw, int mode) {
     const int clientWidth = client.right - client.left;
     kw->scale = (clientWidth > screenWidth ? clientWidth : screenWidth) / panelWidth;
     if (kw->scale < 1) kw->scale = 1;
+    const char16_t* bad = !PanelFitsScreen(kw, panelWidth)             ? u"SetMode failed - panel does not fit the screen\n"
+                          : kw->skin.hasMap && !MapHasKeys(kw, panelWidth) ? u"SetMode failed - no keys in the map\n"
+                                                                           : nullptr;
+    if (bad) {
+        kw->modeImage = nullptr;
+        std::free(kw->modeImageInfo);
+        kw->modeImageInfo = nullptr;
+        TraceMessage(bad);
+        ReportOnce(kw, kErrorSkin);
+        return FALSE;
+    }
     if (kw->callback && NeedsResize(kw, panelWidth, client)) ResizePanel(kw, panelWidth, client);
 
     kw->currentMode = mode;
