@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include "handheld/install/damaged_classes.h"
 #include "platform/base/utf.h"
 #include "platform/device/device.h"
 #include "platform/device/journal.h"
@@ -127,7 +128,11 @@ bool RegisterLibrary(const std::u16string& devicePath, std::string* error) {
     auto registerServer = reinterpret_cast<RegisterProc>(GetProcAddressW(library, u"DllRegisterServer"));
     const HRESULT hr = registerServer ? registerServer() : E_FAIL;
     FreeLibrary(library);
-    if (FAILED(hr)) *error = "DllRegisterServer of " + platform::ToUtf8(devicePath) + " failed";
+    if (FAILED(hr)) {
+        const std::string damaged = DamagedClassesAdvice();
+        *error = "DllRegisterServer of " + platform::ToUtf8(devicePath) + " failed" +
+                 (damaged.empty() ? std::string() : ": " + damaged);
+    }
     return SUCCEEDED(hr);
 }
 

@@ -77,6 +77,7 @@ void HandleControlMessage(KeyboardWindow* kw, WPARAM command, LPARAM argument) {
             break;
         case KBD_SHOWING:
             if (kw->currentMode != kw->textMode) SetMode(kw, kw->textMode);
+            ShowPendingReport(kw);
             break;
         default:
             break;

@@ -56,6 +56,8 @@ KeyboardWindow::KeyboardWindow()
       skinErrorReported(FALSE),
       keyMapErrorReported(FALSE),
       modeErrorReported(FALSE),
+      pendingReport(0),
+      cannotShowSkin(FALSE),
       backBuffer{},
       keyMap{},
       window(nullptr),

@@ -24,14 +24,30 @@ enum { kErrorLanguageMap = 2001, kErrorNumericMap = 2002, kErrorSkin = 2003, kEr
 constexpr DWORD kCalculatorTextWindow = 500;
 constexpr DWORD kCalculatorTextPause = 250;
 
-// Each kind of failure reaches the user once until a switch gets past it.
+BOOL* ReportedFlag(KeyboardWindow* kw, int code) {
+    return code == kErrorSkin   ? &kw->skinErrorReported
+           : code == kErrorMode ? &kw->modeErrorReported
+                                : &kw->keyMapErrorReported;
+}
+
+// Each kind of failure reaches the user once until a switch gets past it. A
+// failure that cannot be shown now (the quiet first seconds, no options
+// program) waits, and is shown when it can be: it counts as reported only
+// once it was.
 void ReportOnce(KeyboardWindow* kw, int code) {
-    BOOL* flag = code == kErrorSkin   ? &kw->skinErrorReported
-                 : code == kErrorMode ? &kw->modeErrorReported
-                                      : &kw->keyMapErrorReported;
+    BOOL* flag = ReportedFlag(kw, code);
     if (*flag) return;
-    *flag = TRUE;
-    ReportModeError(kw, code);
+    if (const DWORD quiet = QuietTimeLeft(); quiet > 0) {
+        kw->pendingReport = code;
+        if (kw->window) SetTimer(kw->window, PENDING_REPORT_TIMER, quiet, nullptr);
+        return;
+    }
+    if (ReportModeError(kw, code)) {
+        *flag = TRUE;
+        if (kw->pendingReport == code) kw->pendingReport = 0;
+    } else {
+        kw->pendingReport = code;
+    }
 }
 
 // Installs the key map of the mode; 0 with the error to report.
@@ -141,10 +157,21 @@ RECT TraceKeyArea(KeyboardWindow* kw, int x, int y, DWORD c) {
 
 }  // namespace
 
-void ReportModeError(KeyboardWindow* kw, int code) {
+BOOL ReportModeError(KeyboardWindow* kw, int code) {
     WCHAR arguments[64];
     StringCchPrintfW(arguments, 64, u"-p:%x -err:%d", HandleValue(kw->window), code);
-    LaunchOptionsProgram(kw->window, arguments, FALSE);
+    return LaunchOptionsProgram(kw->window, arguments, FALSE);
+}
+
+void ShowPendingReport(KeyboardWindow* kw) {
+    if (kw->window) KillTimer(kw->window, PENDING_REPORT_TIMER);
+    const int code = kw->pendingReport;
+    if (code == 0) return;
+    kw->pendingReport = 0;
+    // A failure that the fallback overcame stays unshown (in the first
+    // seconds a skin may still have been being installed); one that left
+    // the keyboard without any skin is shown now.
+    if (kw->cannotShowSkin) ReportOnce(kw, code);
 }
 
 DWORD ReadMapPixel(KeyboardWindow* kw, int x, int y, BOOL scaled) {
@@ -253,6 +280,7 @@ BOOL SetMode(KeyboardWindow* kw, int mode) {
 
     kw->currentMode = mode;
     kw->skinErrorReported = FALSE;
+    kw->cannotShowSkin = FALSE;
     TraceMessage(u"Attaching key mapping\n");
     if (kw->skin.hasMap) AttachKeyMapping(kw);
     BuildVariantTable(kw);
@@ -274,5 +302,10 @@ BOOL ShowFallbackSkin(KeyboardWindow* kw) {
     kw->activeLanguage = 1;
     const BOOL shown = SetMode(kw, kw->textMode);
     if (hadPreview) CreatePreview(kw);
+    if (!shown) {
+        // Not even iSkin: the panel says so instead of staying blank.
+        kw->cannotShowSkin = TRUE;
+        RefreshKeyboard(kw, nullptr);
+    }
     return shown;
 }

@@ -66,6 +66,11 @@ struct KeyboardWindow {
     BOOL skinErrorReported;
     BOOL keyMapErrorReported;
     BOOL modeErrorReported;
+    // A failure that could not be shown yet (the quiet first seconds, or no
+    // options program to start): its code, shown when it can be; 0 for none.
+    INT pendingReport;
+    // Not even the fallback skin could be shown: the panel says so.
+    BOOL cannotShowSkin;
 
     BackBuffer backBuffer;
     Calculator calculator;
