@@ -112,6 +112,3 @@ bool ReadRegistryString(HKEY root, const WCHAR* keyPath, const WCHAR* valueName,
     registryKey.Close();
     return read;
 }
-
-#include "keyboard/resources/keyboard_settings.h"
-int FirstFxTextLength() { return ReadFxText(1, nullptr, 0); }
