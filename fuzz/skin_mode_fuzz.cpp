@@ -78,9 +78,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     kw->instance = moduleInstance;
     kw->callback = &callback;
     GetWindowRect(sip, &kw->imInfo.rcSipRect);
-    lstrcpynW(kw->skinName, u"Fuzz", kSkinNameChars);
-    lstrcpynW(kw->primaryLanguage, u"US", kLanguageChars);
-    kw->numMode = 3;
+    lstrcpynW(kw->settings.skinName, u"Fuzz", kSkinNameChars);
+    lstrcpynW(kw->settings.primaryLanguage, u"US", kLanguageChars);
+    kw->settings.numMode = 3;
     screen = GetDC(window);
     return 0;
 }
@@ -93,10 +93,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         RECT all{0, 0, 4096, 4096};
         PaintKeyboard(kw, screen, &all);
         for (int key : {16, 18, 13, 100, 2}) {
-            kw->pressedKey = key;
-            RefreshKeyboard(kw, &kw->keyMap.keys[key].rect);
+            kw->pen.pressedKey = key;
+            RefreshKeyboard(kw, &kw->layout.keyMap.keys[key].rect);
         }
-        kw->pressedKey = 0;
+        kw->pen.pressedKey = 0;
     }
     return 0;
 }

@@ -62,7 +62,7 @@ public:
         kw_ = reinterpret_cast<KeyboardWindow*>(GetWindowLongW(window, GWL_USERDATA));
         if (!kw_) return nullptr;
         kw_->callback = &callback_;
-        if (kw_->previewWindow) DestroyPreview(kw_, FALSE);
+        if (kw_->view.previewWindow) DestroyPreview(kw_, FALSE);
         UpdateWindow(window);
         return kw_;
     }

@@ -54,9 +54,9 @@ HWND CreateIMWindow(HWND sipManagerWindow, HINSTANCE instance) {
 
     ApplySettings(kw);
 
-    if (kw->modeImage && kw->modeImageInfo) {
-        rect.right = kw->scale * CurrentPanelWidth(kw);
-        rect.bottom = kw->scale * kw->modeImageInfo->bmHeight;
+    if (kw->view.modeImage && kw->view.modeImageInfo) {
+        rect.right = kw->layout.scale * CurrentPanelWidth(kw);
+        rect.bottom = kw->layout.scale * kw->view.modeImageInfo->bmHeight;
     }
     TraceMessage(u"Creating SIP window (%d,%d,%d,%d)\n", rect.left, rect.top, rect.right, rect.bottom);
 
@@ -93,7 +93,7 @@ KeyboardWindow* StateOf(HWND window) { return reinterpret_cast<KeyboardWindow*>(
 void HandleTimer(KeyboardWindow* kw, WPARAM id) {
     if (id == REPEAT_DELAY_TIMER) {
         KillTimer(kw->window, REPEAT_DELAY_TIMER);
-        if (OnRepeatTimer(kw)) SetTimer(kw->window, REPEAT_RATE_TIMER, static_cast<UINT>(kw->repeatRate), nullptr);
+        if (OnRepeatTimer(kw)) SetTimer(kw->window, REPEAT_RATE_TIMER, static_cast<UINT>(kw->settings.repeatRate), nullptr);
     } else if (id == REPEAT_RATE_TIMER) {
         OnRepeatTimer(kw);
     }

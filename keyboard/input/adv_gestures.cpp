@@ -29,9 +29,9 @@ INT LookupAdvGesture(INT code, INT* alternativeKey) {
 }
 
 INT AdvGestureKey(const KeyboardWindow* kw, INT code) {
-    if (!kw->skin.advGestures) return 0;
+    if (!kw->layout.skin.advGestures) return 0;
     INT key = 0;
     const INT alternative = LookupAdvGesture(code, &key);
-    if (!alternative || kw->keyMap.keys[key].code != alternative) return 0;
+    if (!alternative || kw->layout.keyMap.keys[key].code != alternative) return 0;
     return key;
 }

@@ -14,12 +14,12 @@ const WCHAR kSettingsKey[] = u"Software\\Zantro\\Keyboard";
 
 void PlayKeySound(KeyboardWindow* kw) {
     // The preview paints before the sound starts.
-    if (kw->previewWindow) PumpMessages();
+    if (kw->view.previewWindow) PumpMessages();
     WCHAR path[MAX_PATH];
     if (!ReadRegistryString(HKEY_LOCAL_MACHINE, u"Software\\Apps\\Zantro Keyboard Pro", u"InstlDir", path, MAX_PATH))
         return;
     // A path too long for the device is no sound, not a cut-off name.
-    if (FAILED(StringCchCatW(path, MAX_PATH, u"\\Sounds\\")) || FAILED(StringCchCatW(path, MAX_PATH, kw->sound))) return;
+    if (FAILED(StringCchCatW(path, MAX_PATH, u"\\Sounds\\")) || FAILED(StringCchCatW(path, MAX_PATH, kw->settings.sound))) return;
     // Never waits for the sound of the last key: one still playing drops this one.
     sndPlaySoundW(path, SND_ASYNC | SND_NOSTOP);
 }
@@ -27,8 +27,8 @@ void PlayKeySound(KeyboardWindow* kw) {
 }  // namespace
 
 void PlayKeyFeedback(KeyboardWindow* kw) {
-    if (!kw->sound) return;
-    if (kw->sound == kVibrateMarker) {
+    if (!kw->settings.sound) return;
+    if (kw->settings.sound == kVibrateMarker) {
         Vibrate(kSettingsKey, TRUE);
         Sleep(kVibrationPulse);
         Vibrate(kSettingsKey, FALSE);

@@ -151,8 +151,8 @@ public:
             callback.sipWindow = sip;
             GetWindowRect(sip, &state_->imInfo.rcSipRect);
         }
-        lstrcpynW(state_->skinName, skin, kSkinNameChars);
-        lstrcpynW(state_->primaryLanguage, language, kLanguageChars);
+        lstrcpynW(state_->settings.skinName, skin, kSkinNameChars);
+        lstrcpynW(state_->settings.primaryLanguage, language, kLanguageChars);
         return *state_;
     }
 
