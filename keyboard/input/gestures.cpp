@@ -44,7 +44,7 @@ BOOL VerticalStroke(KeyboardWindow* kw, int dy) {
     if (dy > t) {
         // The calculator has no shifted keys: its key acts as tapped.
         if (kw->layout.currentMode == kModeCalc) return FALSE;
-        const INT alternative = AdvGestureKey(kw, kw->layout.keyMap.keys[kw->pen.pressedKey].code);
+        const INT alternative = AdvGestureKey(kw->layout, kw->layout.keyMap.keys[kw->pen.pressedKey].code);
         if (alternative)
             kw->pen.pressedKey = alternative;
         else

@@ -144,7 +144,7 @@ BOOL PerformCommand(KeyboardWindow* kw, int key, INT action) {
 BOOL ResolveKey(KeyboardWindow* kw, int key, INT* action, WCHAR* character) {
     if (key < 0 || key >= kKeyCount) return FALSE;
     const KeyDefinition& k = kw->layout.keyMap.keys[key];
-    const INT c = IsKeyShifted(kw) ? k.shiftedCode : k.code;
+    const INT c = IsKeyShifted(kw->pen) ? k.shiftedCode : k.code;
     // The accent key of the active layer lifts the layer again.
     if (kCodeAccent + kw->pen.accentLayer == k.code || kCodeAccent + kw->pen.accentLayer == k.shiftedCode) {
         ReleaseModifiers(kw, TRUE);

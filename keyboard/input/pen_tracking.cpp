@@ -20,8 +20,8 @@ void StopTimers(KeyboardWindow* kw) {
     KillTimer(kw->window, REPEAT_RATE_TIMER);
 }
 
-bool InKey(const KeyboardWindow* kw, int key, int x, int y) {
-    const RECT& r = kw->layout.keyMap.keys[key].rect;
+bool InKey(const KeyLayout& layout, int key, int x, int y) {
+    const RECT& r = layout.keyMap.keys[key].rect;
     return r.right > 0 && x >= r.left && x < r.right && y >= r.top && y < r.bottom;
 }
 
@@ -34,7 +34,7 @@ bool StillOnPressedKey(KeyboardWindow* kw, int x, int y) {
         const DWORD c = ReadMapPixel(kw, x, y, TRUE);
         return kw->pen.pressedKey > 0 && KeyOfMapColour(c, kMapColourBgr) == kw->pen.pressedKey;
     }
-    return kw->pen.pressedKey > 0 && InKey(kw, kw->pen.pressedKey, x, y);
+    return kw->pen.pressedKey > 0 && InKey(kw->layout, kw->pen.pressedKey, x, y);
 }
 
 }  // namespace
@@ -44,7 +44,7 @@ int HitTestKey(KeyboardWindow* kw, int x, int y) {
         return KeyOfMapColour(ReadMapPixel(kw, x, y, TRUE), kMapColourBgr);
     }
     for (int key = 0; key < kKeyCount; ++key)
-        if (InKey(kw, key, x, y)) return key;
+        if (InKey(kw->layout, key, x, y)) return key;
     return 0;
 }
 
@@ -113,7 +113,7 @@ BOOL OnRepeatTimer(KeyboardWindow* kw) {
     if (kw->pen.pressedKey == 0) return TRUE;
     // The long press selects the alternative, which acts at pen-up like any
     // key (a long press on Shift acts as Caps).
-    const INT alternative = AdvGestureKey(kw, kw->layout.keyMap.keys[kw->pen.pressedKey].code);
+    const INT alternative = AdvGestureKey(kw->layout, kw->layout.keyMap.keys[kw->pen.pressedKey].code);
     if (alternative) {
         kw->pen.pressedKey = alternative;
         KillTimer(kw->window, REPEAT_RATE_TIMER);

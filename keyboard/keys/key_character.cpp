@@ -12,12 +12,12 @@ int VariantRow(WCHAR c) { return c >= u'a' && c <= u'z' ? c - u'a' : c - 0x3B1; 
 
 }  // namespace
 
-BOOL IsKeyShifted(const KeyboardWindow* kw) { return (kw->pen.shiftOn ? 1 : 0) != (kw->pen.capsOn ? 1 : 0); }
+BOOL IsKeyShifted(const PenState& pen) { return (pen.shiftOn ? 1 : 0) != (pen.capsOn ? 1 : 0); }
 
 WCHAR GetKeyCharacter(const KeyboardWindow* kw, int key, BOOL labelForm) {
     if (key < 0 || key >= kKeyCount) return 0;
     const KeyDefinition& k = kw->layout.keyMap.keys[key];
-    const int shifted = IsKeyShifted(kw) ? 1 : 0;
+    const int shifted = IsKeyShifted(kw->pen) ? 1 : 0;
     if (kw->pen.ctrlOn && !labelForm) {
         const WCHAR b = k.chars[0];
         if (b >= u'a' && b <= u'z') return static_cast<WCHAR>(b - 0x60);

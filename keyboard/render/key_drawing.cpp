@@ -25,17 +25,17 @@ bool LabelAllowed(int hideLabels, INT code) {
 // the region leaves nothing in it: a key press then draws its own label, not
 // those of the neighbours whose edges it touches. The Backspace glyph and the
 // calculator's display may reach past that rectangle and are always drawn.
-bool LabelReaches(const KeyboardWindow* kw, const KeyDefinition& k, const RECT& label, const RECT& region) {
-    if (kw->layout.currentMode == kModeCalc || k.code == 0x10008 || k.shiftedCode == 0x10008) return true;
+bool LabelReaches(const KeyLayout& layout, const KeyDefinition& k, const RECT& label, const RECT& region) {
+    if (layout.currentMode == kModeCalc || k.code == 0x10008 || k.shiftedCode == 0x10008) return true;
     return Intersects(label, region);
 }
 
-bool IsLatched(const KeyboardWindow* kw, const KeyDefinition& k) {
-    if (kw->pen.shiftOn && k.code == 0x10010) return true;
-    if (kw->pen.capsOn && k.code == 0x10014) return true;
-    if (kw->pen.ctrlOn && k.code == 0x10011) return true;
-    const INT accent = 0x20000 + kw->pen.accentLayer;
-    return kw->pen.accentLayer != 0 && (accent == k.code || accent == k.shiftedCode);
+bool IsLatched(const PenState& pen, const KeyDefinition& k) {
+    if (pen.shiftOn && k.code == 0x10010) return true;
+    if (pen.capsOn && k.code == 0x10014) return true;
+    if (pen.ctrlOn && k.code == 0x10011) return true;
+    const INT accent = 0x20000 + pen.accentLayer;
+    return pen.accentLayer != 0 && (accent == k.code || accent == k.shiftedCode);
 }
 
 }  // namespace
@@ -49,7 +49,7 @@ void DrawKeyLabels(KeyboardWindow* kw, HDC dc, const RECT* region) {
         if (k.code == 0 || !Intersects(k.rect, *region)) continue;
         if (!allLabelled && !LabelAllowed(kw->layout.skin.hideLabels, k.code)) continue;
         RECT r = {k.rect.left + inset, k.rect.top + inset, k.rect.right - inset, k.rect.bottom - inset};
-        if (LabelReaches(kw, k, r, *region)) DrawKeyLabel(kw, dc, key, &r);
+        if (LabelReaches(kw->layout, k, r, *region)) DrawKeyLabel(kw, dc, key, &r);
     }
 }
 
@@ -111,5 +111,5 @@ void DrawShapedPressedKey(KeyboardWindow* kw, HDC dc, int key) {
 void DrawLatchedKeys(KeyboardWindow* kw, HDC dc, const RECT* region) {
     if (!kw->pen.shiftOn && !kw->pen.capsOn && !kw->pen.ctrlOn && !kw->pen.accentLayer) return;
     for (int key = 0; key < kKeyCount; ++key)
-        if (IsLatched(kw, kw->layout.keyMap.keys[key])) DrawPressedKey(kw, dc, key, region);
+        if (IsLatched(kw->pen, kw->layout.keyMap.keys[key])) DrawPressedKey(kw, dc, key, region);
 }
