@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "foundation/image_decoder.h"
+#include "keyboard/files/keyboard_contract.h"
 #include "foundation/registry_key.h"
 #include "keyboard/layout/mode_switch.h"
 #include "keyboard/render/painting.h"
@@ -52,9 +53,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     ResetLoadCaches();
     moduleInstance = GetModuleHandleW(nullptr);
     loadTickCount = GetTickCount();
-    RegistryKey key(u"Software\\Apps\\Zantro Keyboard Pro", HKEY_LOCAL_MACHINE);
+    RegistryKey key(kInstallKey, HKEY_LOCAL_MACHINE);
     key.Open(u"", true);
-    key.WriteString(u"InstlDir", u"\\Zantro");
+    key.WriteString(kInstallFolderValue, u"\\Zantro");
     const auto root = device.FsRoot() / "Zantro";
     const char map[] =
         "16 q Q\r\n17 w W\r\n18 e E 00e8 00c8 00e9 00c9\r\n13 20001 20002 \\00b4 `\r\n100 10104 a\\0020b\r\n";

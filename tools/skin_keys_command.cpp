@@ -10,6 +10,7 @@
 #include <string>
 #include <system_error>
 
+#include "keyboard/files/keyboard_contract.h"
 #include "foundation/registry_key.h"
 #include "keyboard/layout/mode_switch.h"
 #include "keyboard/files/skin_description.h"
@@ -44,7 +45,7 @@ int ModeOf(const std::string& text) {
 // name can never lead out of the device.
 bool InstallMap(const fs::path& from, const std::string& name, std::string* error) {
     WCHAR folder[MAX_PATH];
-    if (!ReadRegistryString(HKEY_LOCAL_MACHINE, u"Software\\Apps\\Zantro Keyboard Pro", u"InstlDir", folder,
+    if (!ReadInstallFolder(folder,
                             MAX_PATH)) {
         *error = "the device has no installation folder";
         return false;

@@ -4,6 +4,7 @@
 
 #include "foundation/registry_key.h"
 #include "foundation/trace_log.h"
+#include "keyboard/files/keyboard_contract.h"
 #include "keyboard/host/control_messages.h"
 #include "keyboard/host/rotation.h"
 #include "keyboard/input/pen_tracking.h"
@@ -22,7 +23,7 @@ constexpr int kKeyboardChildId = 100;
 constexpr DWORD kKeyboardVersion = 521;
 
 void WriteVersion() {
-    RegistryKey key(u"Software\\Zantro\\Keyboard", HKEY_LOCAL_MACHINE);
+    RegistryKey key(kKeyboardSettingsKey, HKEY_LOCAL_MACHINE);
     if (key.Open(u"", true)) key.WriteDword(u"Version", kKeyboardVersion);
 }
 

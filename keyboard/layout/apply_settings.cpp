@@ -10,6 +10,7 @@
 #include "keyboard/layout/mode_switch.h"
 #include "keyboard/render/key_preview.h"
 #include "keyboard/render/painting.h"
+#include "keyboard/files/keyboard_contract.h"
 #include "keyboard/files/keyboard_settings.h"
 #include "keyboard/files/skin_files.h"
 #include "keyboard/state/keyboard_window.h"
@@ -25,8 +26,9 @@ WCHAR* CopyOf(const WCHAR* text) {
 
 void SetSound(KeyboardWindow* kw, const WCHAR* soundFile) {
     ReleaseSound(&kw->settings);
-    if (!soundFile[0]) return;
-    kw->settings.sound = soundFile[0] == u'?' ? kVibrateMarker : CopyOf(soundFile);
+    const KeySound kind = KeySoundOf(soundFile);
+    if (kind == kKeySoundSilent) return;
+    kw->settings.sound = kind == kKeySoundVibrate ? kVibrateMarker : CopyOf(soundFile);
 }
 
 void CopySettings(KeyboardWindow* kw, const KeyboardSettings& s) {
