@@ -14,25 +14,15 @@
 #include "keyboard/state/module_state.h"
 #include "platform/device/device.h"
 #include "platform/setup/system_libraries.h"
+#include "tests/support/sip_callback_stand_in.h"
 
 namespace {
 
 KeyboardWindow* kw = nullptr;
 HDC screen = nullptr;
 
-class NoCallback : public IIMCallback {
-public:
-    HRESULT QueryInterface(const IID&, void** out) override {
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return 1; }
-    ULONG Release() override { return 1; }
-    HRESULT SetImInfo(IMINFO*) override { return S_OK; }
-    HRESULT SendVirtualKey(BYTE, DWORD) override { return S_OK; }
-    HRESULT SendCharEvents(UINT, UINT, UINT, UINT*, UINT*) override { return S_OK; }
-    HRESULT SendString(BSTR, DWORD) override { return S_OK; }
-} callback;
+// Places nothing (there is no SIP manager window) and keeps nothing.
+testing_support::SipCallbackStandIn callback;
 
 void WriteHost(const std::filesystem::path& path, const void* data, std::size_t size) {
     std::filesystem::create_directories(path.parent_path());

@@ -14,7 +14,7 @@
 #include "platform/device/device.h"
 #include "platform/device/journal.h"
 #include "platform/window/drive.h"
-#include "platform/window/screen.h"
+#include "platform/display/screen.h"
 #include "tests/support/temp_device.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "keyboard/state/keyboard_window.h"
 #include "keyboard/render/key_label.h"
 #include "keyboard/render/key_preview.h"
-#include "platform/window/screen.h"
+#include "platform/display/screen.h"
 #include "render_fixture.h"
 #include "tests/keyboard/files/skin_fixture.h"
 
