@@ -24,6 +24,8 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
             options->help = true;
         } else if (arg == "--install") {
             options->install = true;
+        } else if (arg == "--fresh") {
+            options->fresh = true;
         } else if (arg == "--headless") {
             options->headless = true;
         } else if (arg == "--device") {
@@ -64,8 +66,11 @@ std::string HelpText() {
            "with the current input method) and shows its screen in a window, or runs headless.\n"
            "\n"
            "Options:\n"
-           "  --device DIR     the device folder to boot; a missing or empty one is a new device\n"
-           "                   (default: device/ in the checkout, which git ignores)\n"
+           "  --device DIR     the device folder to boot; a missing or empty one is a new device, a\n"
+           "                   folder holding anything else is refused (default: device/ in the\n"
+           "                   checkout, which git ignores); one handheld at a time on a device\n"
+           "  --fresh          empty the device first and boot it as a new one (its settings, notes\n"
+           "                   and screenshots go); refused while another handheld runs on it\n"
            "  --profile NAME   the ready profile of a new device: " + profiles + "\n"
            "                   (default 240x320); an existing device keeps its own\n"
            "  --install        install the current build (ZKBDSVR, skins, languages, sounds) into\n"
