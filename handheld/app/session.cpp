@@ -12,6 +12,7 @@
 #include "handheld/device/profile_check.h"
 #include "handheld/install/install_keyboard.h"
 #include "handheld/screen/screen_view.h"
+#include "handheld/script/script_file.h"
 #include "handheld/script/script_runner.h"
 #include "handheld/sdl/sdl_audio.h"
 #include "handheld/sdl/sdl_screen.h"
@@ -29,20 +30,10 @@ namespace {
 constexpr int kFrameMilliseconds = 16;
 
 bool ReadScript(const std::filesystem::path& file, Script* script) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        std::cerr << "handheld: cannot read the script " << file.string() << "\n";
-        return false;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    script->name = file.string();
-    ScriptError error;
-    if (!ParseScript(text.str(), script, &error)) {
-        std::cerr << file.string() << ":" << error.line << ": " << error.reason << "\n";
-        return false;
-    }
-    return true;
+    std::string error;
+    if (ReadScriptFile(file, script, &error)) return true;
+    std::cerr << (error.compare(0, file.string().size(), file.string()) == 0 ? "" : "handheld: ") << error << "\n";
+    return false;
 }
 
 // Claims the folder (refusing one that is no device, or one in use), checks

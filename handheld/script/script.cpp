@@ -186,6 +186,7 @@ bool ParseScript(const std::string& text, Script* script, ScriptError* error) {
     std::istringstream in(text);
     int number = 0;
     bool booted = false;  // a command other than set came already
+    int penDownLine = 0;  // the line of the down the pen is still on, 0 while it is up
     for (std::string line; std::getline(in, line);) {
         ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -204,6 +205,25 @@ bool ParseScript(const std::string& text, Script* script, ScriptError* error) {
             if (error) *error = {number, "set comes before every other command: the keyboard reads its settings when the device boots"};
             return false;
         }
+        // The pen comes down, moves and goes up, as a hand holds it.
+        const char* const verbWord = command.verb == ScriptVerb::Up     ? "up"
+                                     : command.verb == ScriptVerb::Move ? "move"
+                                     : command.verb == ScriptVerb::Down ? "down"
+                                                                        : "tap";
+        const bool needsDown = command.verb == ScriptVerb::Up || command.verb == ScriptVerb::Move;
+        const bool needsUp = command.verb == ScriptVerb::Down || command.verb == ScriptVerb::Tap;
+        if (needsDown && !penDownLine) {
+            if (error) *error = {number, std::string("\"") + verbWord + "\" needs the pen down: a \"down X Y\" first"};
+            return false;
+        }
+        if (needsUp && penDownLine) {
+            if (error)
+                *error = {number, std::string("\"") + verbWord + "\" while the pen is down (since line " +
+                                      std::to_string(penDownLine) + "); an \"up X Y\" first"};
+            return false;
+        }
+        if (command.verb == ScriptVerb::Down) penDownLine = number;
+        if (command.verb == ScriptVerb::Up) penDownLine = 0;
         booted = booted || command.verb != ScriptVerb::Set;
         script->commands.push_back(std::move(command));
     }
@@ -211,7 +231,8 @@ bool ParseScript(const std::string& text, Script* script, ScriptError* error) {
 }
 
 const char* ScriptHelp() {
-    return "Script commands (one a line; a line starting with # is a comment; coordinates are screen pixels):\n"
+    return "Script commands (a UTF-8 file of at most 1 MiB, one command a line; a line starting with #\n"
+           "is a comment; coordinates are screen pixels; move and up need a down first):\n"
            "  tap X Y          pen down at X Y, held 50 ms, pen up\n"
            "  down X Y         pen down at X Y\n"
            "  move X Y         pen moves to X Y (while down)\n"

@@ -71,6 +71,12 @@ TEST(ScriptLines, BadLinesAreRefusedWithTheirNumberAndReason) {
         {"set Gestures 4294967296\n", 1, "a number must be whole and fit 32 bits"},
         {"set Gestures 1\ntap 1 2\nset SecLanguage GR\n", 3, "set comes before every other command"},
         {"set Fx\\ 1\n", 1, "a setting's name is NAME or SUBKEY\\NAME"},
+        // The pen in order: up and move need it down, down and tap need it up.
+        {"up 1 2\n", 1, "\"up\" needs the pen down"},
+        {"tap 1 1\nmove 1 2\n", 2, "\"move\" needs the pen down"},
+        {"down 1 2\ndown 3 4\n", 2, "\"down\" while the pen is down (since line 1)"},
+        {"down 1 2\nmove 2 2\ntap 3 4\n", 3, "\"tap\" while the pen is down (since line 1)"},
+        {"down 1 2\nup 1 2\nup 1 2\n", 3, "\"up\" needs the pen down"},
     };
     for (const auto& c : cases) {
         handheld::Script script;
