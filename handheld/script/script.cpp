@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <filesystem>
 #include <sstream>
 
 #include "platform/base/utf.h"
@@ -163,6 +164,15 @@ bool ParseLine(const std::string& line, ScriptCommand* command, std::string* rea
                 *reason = "a screenshot is a .png file, not \"" + words[1] + "\"";
                 return false;
             }
+            // A relative name stays inside the device's screenshots folder.
+            if (const std::filesystem::path path(words[1]); path.is_relative()) {
+                const auto normal = path.lexically_normal();
+                if (normal.empty() || *normal.begin() == "..") {
+                    *reason = "\"" + words[1] + "\" leads out of the device's screenshots folder (give an absolute path for "
+                              "a file elsewhere)";
+                    return false;
+                }
+            }
             command->file = words[1];
             return true;
         case ScriptVerb::Answer: {
@@ -238,8 +248,9 @@ const char* ScriptHelp() {
            "  move X Y         pen moves to X Y (while down)\n"
            "  up X Y           pen up at X Y\n"
            "  wait MS          let the device run MS milliseconds of its clock (0 to 3600000)\n"
-           "  shot FILE.png    screenshot of the whole screen; a relative FILE goes into the\n"
-           "                   device folder's screenshots/\n"
+           "  shot FILE.png    screenshot of the whole screen; a relative FILE goes into the device\n"
+           "                   folder's screenshots/ (and may not lead out of it with ..), an\n"
+           "                   absolute one into a folder that must exist\n"
            "  rotate           turn the screen (swap width and height)\n"
            "  show, hide       show or hide the input panel\n"
            "  options          open the input method's options\n"

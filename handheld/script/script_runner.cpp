@@ -130,9 +130,16 @@ private:
                 return true;
             case ScriptVerb::Shot: {
                 std::filesystem::path path = c.file;
-                if (path.is_relative()) path = shotDir_ / path;
                 std::error_code ec;
-                std::filesystem::create_directories(path.parent_path(), ec);
+                if (path.is_relative()) {
+                    // Folders of its own inside the screenshots folder are made.
+                    path = (shotDir_ / path).lexically_normal();
+                    std::filesystem::create_directories(path.parent_path(), ec);
+                } else if (!std::filesystem::is_directory(path.parent_path(), ec)) {
+                    *reason = "the folder " + path.parent_path().string() +
+                              " does not exist; an absolute screenshot goes into an existing folder";
+                    return false;
+                }
                 Settle();
                 if (!platform::TakeScreenshot(path)) {
                     *reason = "the screenshot " + path.string() + " could not be written";

@@ -71,6 +71,8 @@ TEST(ScriptLines, BadLinesAreRefusedWithTheirNumberAndReason) {
         {"set Gestures 4294967296\n", 1, "a number must be whole and fit 32 bits"},
         {"set Gestures 1\ntap 1 2\nset SecLanguage GR\n", 3, "set comes before every other command"},
         {"set Fx\\ 1\n", 1, "a setting's name is NAME or SUBKEY\\NAME"},
+        {"shot ../../../../tmp/x.png\n", 1, "leads out of the device's screenshots folder"},
+        {"shot a/../../x.png\n", 1, "leads out of the device's screenshots folder"},
         // The pen in order: up and move need it down, down and tap need it up.
         {"up 1 2\n", 1, "\"up\" needs the pen down"},
         {"tap 1 1\nmove 1 2\n", 2, "\"move\" needs the pen down"},
@@ -127,6 +129,23 @@ TEST(ScriptRun, ABadLineStopsTheRunNamingFileAndLine) {
     run = RunHandheld(folder, {"--headless", "--device", (folder / "device2").string(), "--script", script.string()});
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find(script.string() + ":2: unknown command \"fly\""), std::string::npos) << run.err;
+    std::filesystem::remove_all(folder);
+}
+
+TEST(ScriptRun, AnAbsoluteScreenshotNeedsAnExistingFolder) {
+    const auto folder = Scratch("shots");
+    std::filesystem::create_directories(folder);
+    const auto script = folder / "shots.script";
+    const auto missing = folder / "nowhere" / "deeper";
+    std::ofstream(script) << "shot " << (folder / "mine.png").string() << "\nshot sub/../inside.png\nshot "
+                          << (missing / "x.png").string() << "\n";
+    auto run = RunHandheld(folder, {"--headless", "--device", (folder / "device").string(), "--script", script.string()});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find(script.string() + ":3: the folder " + missing.string() + " does not exist"), std::string::npos)
+        << run.err;
+    EXPECT_TRUE(std::filesystem::exists(folder / "mine.png"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "device" / "screenshots" / "inside.png"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "nowhere"));
     std::filesystem::remove_all(folder);
 }
 
