@@ -5,7 +5,7 @@
 
 #include "keyboard/calculator/calculator.h"
 #include "tests/support/temp_device.h"
-#include "tools/calc_keys.h"
+#include "tools/calc/calc_keys.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static testing_support::TempDevice device;

@@ -8,7 +8,7 @@
 #include "platform/base/utf.h"
 #include "platform/device/journal.h"
 #include "tests/support/temp_device.h"
-#include "tools/calc_keys.h"
+#include "tools/calc/calc_keys.h"
 
 namespace {
 
