@@ -86,7 +86,7 @@ std::string HelpText() {
            "screenshot, Esc or q quits. The task bar's button at the right shows and hides the panel.\n"
            "At the end the handheld prints the notes text and the journal's path.\n"
            "\n" +
-           std::string(ScriptHelp());
+           ScriptHelp();
 }
 
 }  // namespace handheld

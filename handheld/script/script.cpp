@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "handheld/device/setting_check.h"
 #include "platform/base/utf.h"
 
 namespace handheld {
@@ -95,19 +96,26 @@ bool ParseSet(const std::string& line, const std::vector<std::string>& words, Sc
         *reason = "a setting's name is NAME or SUBKEY\\NAME, not \"" + command->name + "\"";
         return false;
     }
+    SettingInfo info;
+    if (!LookUpSetting(command->name, &info, reason)) return false;
+    command->name = info.name;
     const std::size_t at = line.find_first_not_of(" \t", line.find(words[1], 3) + words[1].size());
     std::string value = line.substr(at);
     value.erase(value.find_last_not_of(" \t") + 1);
     long n = 0;
-    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
-        value = value.substr(1, value.size() - 2);
-    } else if (Number(value, -2147483648L, 4294967295L, &n)) {
-        command->number = true;
-        command->dword = static_cast<unsigned long>(n) & 0xFFFFFFFFul;
-    } else if (std::isdigit(static_cast<unsigned char>(value[0])) || value[0] == '-') {
-        *reason = "a number must be whole and fit 32 bits, not \"" + value + "\" (quote a text)";
+    const bool quoted = value.size() >= 2 && value.front() == '"' && value.back() == '"';
+    if (quoted) value = value.substr(1, value.size() - 2);
+    if (!info.number) {
+        // A text setting takes a number as its text ("set PriLanguage 10").
+        command->text = platform::FromUtf8(value);
+        return true;
+    }
+    if (quoted || !Number(value, -2147483648L, 4294967295L, &n)) {
+        *reason = info.name + " takes a whole number that fits 32 bits, not \"" + value + "\"";
         return false;
     }
+    command->number = true;
+    command->dword = static_cast<unsigned long>(n) & 0xFFFFFFFFul;
     command->text = platform::FromUtf8(value);
     return true;
 }
@@ -240,8 +248,8 @@ bool ParseScript(const std::string& text, Script* script, ScriptError* error) {
     return true;
 }
 
-const char* ScriptHelp() {
-    return "Script commands (a UTF-8 file of at most 1 MiB, one command a line; a line starting with #\n"
+std::string ScriptHelp() {
+    return std::string("Script commands (a UTF-8 file of at most 1 MiB, one command a line; a line starting with #\n"
            "is a comment; coordinates are screen pixels; move and up need a down first):\n"
            "  tap X Y          pen down at X Y, held 50 ms, pen up\n"
            "  down X Y         pen down at X Y\n"
@@ -261,10 +269,11 @@ const char* ScriptHelp() {
            "  stats            print the taps so far, the process's resident memory and heap, its live GDI\n"
            "                   objects and its windows (to find leaks over a long run)\n"
            "  set NAME VALUE   before the other commands: writes the keyboard setting NAME (a value of\n"
-           "                   HKEY_LOCAL_MACHINE\\Software\\Zantro\\Keyboard) before the device boots;\n"
-           "                   a whole number as REG_DWORD, anything else as REG_SZ; the value stays\n"
-           "                   in the device's registry (e.g. set Gestures 1, set SecLanguage GR);\n"
-           "                   SUBKEY\\NAME writes below it (set Fx\\1 Kind regards)\n"
+           "                   HKEY_LOCAL_MACHINE\\Software\\Zantro\\Keyboard) before the device boots,\n"
+           "                   as its kind says; the value stays in the device's registry (set Gestures 1,\n"
+           "                   set SecLanguage GR, set Fx\\1 Kind regards). An unknown name is refused; a\n"
+           "                   skin or language the device lacks is warned about. The names:\n") +
+           SettingsHelp() +
            "Scripts run on the virtual clock: waits take no wall time and every run is the same.\n"
            "A bad line stops the run with the file, the line number and the reason.\n";
 }

@@ -43,6 +43,6 @@ struct ScriptError {
 bool ParseScript(const std::string& text, Script* script, ScriptError* error);
 
 // What the help text says about the commands.
-const char* ScriptHelp();
+std::string ScriptHelp();
 
 }  // namespace handheld

@@ -9,6 +9,7 @@
 
 #include <windows.h>
 
+#include "handheld/device/setting_check.h"
 #include "platform/base/utf.h"
 #include "platform/device/clock.h"
 #include "platform/device/device.h"
@@ -232,6 +233,10 @@ bool WriteScriptSettings(const Script& script, std::ostream& out) {
                      : RegSetValueExW(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(c.text.c_str()),
                                       static_cast<DWORD>((c.text.size() + 1) * sizeof(char16_t)));
         RegCloseKey(key);
+        // Written all the same: the user may install the skin later.
+        if (SettingInfo info{c.name, c.number}; !c.number)
+            if (const std::string warning = SettingWarning(info, c.text); !warning.empty())
+                out << script.name << ":" << c.line << ": warning: " << warning << "\n";
         if (result != ERROR_SUCCESS) {
             out << script.name << ":" << c.line << ": cannot write the setting " << c.name << " (error " << result
                 << ")\n";
