@@ -16,7 +16,7 @@
 
 #include "platform/device/device.h"
 #include "platform/window/drive.h"
-#include "platform/window/screen.h"
+#include "platform/display/screen.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "platform/setup/system_libraries.h"
 #include "platform/window/drive.h"
 #include "platform/window/modal.h"
-#include "platform/window/screen.h"
+#include "platform/display/screen.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "keyboard/calculator/calculator.h"
 #include "platform/base/utf.h"
 #include "platform/device/device.h"
+#include "tests/support/sip_callback_stand_in.h"
 #include "tools/calc/calc_keys.h"
 #include "tools/command.h"
 #include "tools/device/tool_device.h"
@@ -60,7 +61,8 @@ int RunCalc(const std::vector<std::string>& args) {
     profile.virtualClock = true;
     platform::Device::Current().SetProfile(profile);
 
-    calc_tool::TypedText application;
+    testing_support::SipCallbackStandIn application;
+    application.keepTyping = true;
     Calculator calculator;
     SetCalculatorCallback(&calculator, &application);
     for (INT code : codes) {

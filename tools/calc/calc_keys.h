@@ -5,10 +5,6 @@
 //   M MS   P M+   K MC   R MR   h history   t tap on the display
 #pragma once
 
-#include <sip.h>
-
-#include <string>
-
 #include "keyboard/calculator/calculator.h"
 
 namespace calc_tool {
@@ -42,29 +38,5 @@ inline INT CodeOfFace(char face) {
         default: return 0;
     }
 }
-
-// An application that receives what the calculator types: characters as
-// they come, a Return as "\r".
-class TypedText : public IIMCallback {
-public:
-    HRESULT QueryInterface(REFIID, void** object) override {
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return 1; }
-    ULONG Release() override { return 1; }
-    HRESULT SetImInfo(IMINFO*) override { return S_OK; }
-    HRESULT SendVirtualKey(BYTE virtualKey, DWORD flags) override {
-        if (virtualKey == 0x0D && !(flags & KEYEVENTF_KEYUP)) text += u'\r';
-        return S_OK;
-    }
-    HRESULT SendCharEvents(UINT, UINT, UINT count, UINT*, UINT* chars) override {
-        for (UINT i = 0; i < count; ++i) text += static_cast<char16_t>(chars[i]);
-        return S_OK;
-    }
-    HRESULT SendString(BSTR, DWORD) override { return S_OK; }
-
-    std::u16string text;
-};
 
 }  // namespace calc_tool

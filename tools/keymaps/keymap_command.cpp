@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "keyboard/resources/key_map_loader.h"
+#include "keyboard/files/key_map_loader.h"
 #include "platform/base/utf.h"
 #include "tools/command.h"
 #include "tools/device/host_file.h"

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <string>
 
-#include "keyboard/resources/package_name_hash.h"
+#include "keyboard/files/package_name_hash.h"
 #include "platform/base/utf.h"
 #include "tools/command.h"
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "keyboard/resources/package_name_hash.h"
+#include "keyboard/files/package_name_hash.h"
 #include "platform/base/utf.h"
 
 namespace skintool {

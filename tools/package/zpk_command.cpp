@@ -8,7 +8,7 @@
 #include <system_error>
 #include <vector>
 
-#include "keyboard/resources/skin_package.h"
+#include "keyboard/files/skin_package.h"
 #include "platform/base/utf.h"
 #include "tools/command.h"
 #include "tools/package/skin_package_writer.h"

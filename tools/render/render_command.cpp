@@ -12,23 +12,24 @@
 
 #include <sip.h>
 
-#include "keyboard/window/module_state.h"
+#include "keyboard/state/module_state.h"
 #include "keyboard/host/ime_window.h"
-#include "keyboard/window/keyboard_window.h"
-#include "keyboard/window/sip_geometry.h"
+#include "keyboard/state/keyboard_window.h"
+#include "keyboard/state/sip_geometry.h"
 #include "keyboard/render/key_label.h"
 #include "keyboard/render/key_preview.h"
 #include "keyboard/render/painting.h"
 #include "keyboard/layout/keyboard_fonts.h"
-#include "keyboard/resources/keyboard_settings.h"
+#include "keyboard/files/keyboard_settings.h"
 #include "keyboard/layout/mode_switch.h"
-#include "keyboard/resources/skin_description.h"
+#include "keyboard/files/skin_description.h"
 #include "platform/base/utf.h"
 #include "platform/device/profile.h"
 #include "platform/gdi/png_io.h"
 #include "platform/window/drive.h"
-#include "platform/window/screen.h"
+#include "platform/display/screen.h"
 #include "tools/skin/installed_skin.h"
+#include "tests/support/sip_callback_stand_in.h"
 #include "tools/command.h"
 #include "tools/keymaps/key_map_files.h"
 #include "tools/skin/mode_switch_failure.h"
@@ -128,30 +129,6 @@ std::string ParseOptions(const std::vector<std::string>& args, RenderOptions* o)
     if (o->middle && o->preview.empty()) return "--middle goes with --preview";
     return {};
 }
-
-// Places the SIP manager's window where the keyboard asks, as the SIP
-// manager does; typed keys go nowhere.
-class PanelCallback : public IIMCallback {
-public:
-    explicit PanelCallback(HWND sip) : sip_(sip) {}
-    HRESULT QueryInterface(const IID&, void** out) override {
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return 1; }
-    ULONG Release() override { return 1; }
-    HRESULT SetImInfo(IMINFO* info) override {
-        const RECT& r = info->rcSipRect;
-        MoveWindow(sip_, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
-        return S_OK;
-    }
-    HRESULT SendVirtualKey(BYTE, DWORD) override { return S_OK; }
-    HRESULT SendCharEvents(UINT, UINT, UINT, UINT*, UINT*) override { return S_OK; }
-    HRESULT SendString(BSTR, DWORD) override { return S_OK; }
-
-private:
-    HWND sip_;
-};
 
 // The key maps the modes load: the language's and "Numeric".
 std::string InstallMaps(skintool::ToolDevice& device, const RenderOptions& o, std::string* languageName,
@@ -297,7 +274,8 @@ int Render(const RenderOptions& o) {
         return Fail(o.skin, "cannot create the keyboard window");
     }
     SetWindowLongW(kw->window, GWL_USERDATA, reinterpret_cast<LONG_PTR>(kw));
-    PanelCallback callback(sip);
+    // Places the SIP manager's window where the keyboard asks.
+    testing_support::SipCallbackStandIn callback(sip);
     kw->callback = &callback;
     lstrcpynW(kw->skinName, skin.c_str(), kSkinNameChars);
     lstrcpynW(kw->primaryLanguage, platform::FromUtf8(language).c_str(), kLanguageChars);

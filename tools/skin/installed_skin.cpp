@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "keyboard/resources/skin_files.h"
-#include "keyboard/resources/skin_package.h"
+#include "keyboard/files/skin_files.h"
+#include "keyboard/files/skin_package.h"
 #include "platform/base/utf.h"
 #include "platform/include/windows.h"
 

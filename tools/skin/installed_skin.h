@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "keyboard/resources/skin_description.h"
+#include "keyboard/files/skin_description.h"
 #include "tools/skin/skin_canvas.h"
 
 namespace skintool {

@@ -1,7 +1,7 @@
 #include "tools/skin/mode_switch_failure.h"
 
-#include "keyboard/resources/skin_description.h"
-#include "keyboard/window/keyboard_window.h"
+#include "keyboard/files/skin_description.h"
+#include "keyboard/state/keyboard_window.h"
 #include "tools/skin/installed_skin.h"
 
 namespace skintool {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "keyboard/resources/skin_files.h"
+#include "keyboard/files/skin_files.h"
 #include "platform/base/utf.h"
 #include "platform/device/profile.h"
 #include "platform/include/windows.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "keyboard/window/keyboard_window.h"
+#include "keyboard/state/keyboard_window.h"
 #include "platform/base/utf.h"
 #include "platform/fs/names.h"
 

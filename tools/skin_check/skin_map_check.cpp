@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <map>
 
-#include "keyboard/resources/key_map_colour.h"
+#include "keyboard/files/key_map_colour.h"
 
 namespace skintool {
 

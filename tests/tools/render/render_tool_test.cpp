@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "platform/gdi/png_io.h"
-#include "platform/window/screen.h"
+#include "platform/display/screen.h"
 #include "tests/support/run_tool.h"
 #include "tests/support/temp_device.h"
 

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "keyboard/resources/package_name_hash.h"
+#include "keyboard/files/package_name_hash.h"
 #include "platform/gdi/png_io.h"
 #include "tests/support/temp_device.h"
 
