@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "foundation/registry_key.h"
-#include "keyboard/resources/keyboard_settings.h"
+#include "keyboard/files/keyboard_settings.h"
 #include "platform/base/utf.h"
 #include "platform/fs/devicepath.h"
 

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "handheld/device/setting_check.h"
+#include "handheld/script/typist.h"
 #include "platform/base/utf.h"
 
 namespace handheld {
@@ -26,6 +27,7 @@ constexpr VerbName kVerbs[] = {
     {"rotate", ScriptVerb::Rotate, 0},   {"show", ScriptVerb::Show, 0},       {"hide", ScriptVerb::Hide, 0},
     {"options", ScriptVerb::Options, 0}, {"answer", ScriptVerb::Answer, 0},   {"type-check", ScriptVerb::TypeCheck, 0},
     {"quit", ScriptVerb::Quit, 0},       {"set", ScriptVerb::Set, 0},         {"stats", ScriptVerb::Stats, 0},
+    {"type", ScriptVerb::Type, 0},       {"key", ScriptVerb::Key, 0},
 };
 
 struct ButtonName {
@@ -129,21 +131,26 @@ bool ParseLine(const std::string& line, ScriptCommand* command, std::string* rea
         return false;
     }
     command->verb = verb->verb;
-    if (verb->verb == ScriptVerb::TypeCheck) {
+    if (verb->verb == ScriptVerb::TypeCheck || verb->verb == ScriptVerb::Type) {
         // The text is the rest of the line after one space, kept as it stands.
-        const std::size_t at = line.find("type-check") + 10;
+        const std::size_t at = words[0].size();
         std::string rest = at < line.size() ? line.substr(at + 1) : std::string();
         std::string text;
         if (!Unescape(rest, &text, reason)) return false;
         command->text = platform::FromUtf8(text);
+        if (verb->verb == ScriptVerb::Type && command->text.empty()) {
+            *reason = "expected \"type TEXT\"";
+            return false;
+        }
         return true;
     }
     if (verb->verb == ScriptVerb::Set) return ParseSet(line, words, command, reason);
-    const std::size_t wanted = verb->points + (verb->verb == ScriptVerb::Shot || verb->verb == ScriptVerb::Answer);
+    const std::size_t wanted =
+        verb->points + (verb->verb == ScriptVerb::Shot || verb->verb == ScriptVerb::Answer || verb->verb == ScriptVerb::Key);
     if (words.size() - 1 != wanted) {
         static const char* const kUsage[] = {"tap X Y", "down X Y", "move X Y", "up X Y", "wait MS", "shot FILE.png",
                                              "rotate", "show", "hide", "options", "answer BUTTON", "type-check TEXT",
-                                             "quit", "set NAME VALUE", "stats"};
+                                             "quit", "set NAME VALUE", "stats", "type TEXT", "key NAME"};
         *reason = std::string("expected \"") + kUsage[verb - kVerbs] + "\"";
         return false;
     }
@@ -182,6 +189,9 @@ bool ParseLine(const std::string& line, ScriptCommand* command, std::string* rea
                 }
             }
             command->file = words[1];
+            return true;
+        case ScriptVerb::Key:
+            command->name = words[1];
             return true;
         case ScriptVerb::Answer: {
             const std::string name = Lower(words[1]);
@@ -227,9 +237,12 @@ bool ParseScript(const std::string& text, Script* script, ScriptError* error) {
         const char* const verbWord = command.verb == ScriptVerb::Up     ? "up"
                                      : command.verb == ScriptVerb::Move ? "move"
                                      : command.verb == ScriptVerb::Down ? "down"
+                                     : command.verb == ScriptVerb::Type ? "type"
+                                     : command.verb == ScriptVerb::Key  ? "key"
                                                                         : "tap";
         const bool needsDown = command.verb == ScriptVerb::Up || command.verb == ScriptVerb::Move;
-        const bool needsUp = command.verb == ScriptVerb::Down || command.verb == ScriptVerb::Tap;
+        const bool needsUp = command.verb == ScriptVerb::Down || command.verb == ScriptVerb::Tap ||
+                             command.verb == ScriptVerb::Type || command.verb == ScriptVerb::Key;
         if (needsDown && !penDownLine) {
             if (error) *error = {number, std::string("\"") + verbWord + "\" needs the pen down: a \"down X Y\" first"};
             return false;
@@ -255,6 +268,10 @@ std::string ScriptHelp() {
            "  down X Y         pen down at X Y\n"
            "  move X Y         pen moves to X Y (while down)\n"
            "  up X Y           pen up at X Y\n"
+           "  type TEXT        types TEXT (escapes \\n \\t \\\\) by tapping the keys the keyboard shows, with\n"
+           "                   Shift, Caps, the accent and variant keys, the numbers pad and the second\n"
+           "                   language as needed; a character it cannot type stops the run, named\n"
+           "  key NAME         taps the key of that name on the page shown: " + std::string(KeyNames()) + "\n"
            "  wait MS          let the device run MS milliseconds of its clock (0 to 3600000)\n"
            "  shot FILE.png    screenshot of the whole screen; a relative FILE goes into the device\n"
            "                   folder's screenshots/ (and may not lead out of it with ..), an\n"

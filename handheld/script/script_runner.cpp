@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include "handheld/device/setting_check.h"
+#include "handheld/script/typist.h"
 #include "platform/base/utf.h"
 #include "platform/device/clock.h"
 #include "platform/device/device.h"
@@ -129,6 +130,21 @@ private:
             case ScriptVerb::Wait:
                 Wait(c.milliseconds);
                 return true;
+            case ScriptVerb::Type:
+            case ScriptVerb::Key: {
+                const TapFunction tap = [this](POINT point, std::string*) {
+                    ScriptCommand at;
+                    at.x = point.x;
+                    at.y = point.y;
+                    Pen(platform::PenKind::Down, at);
+                    Wait(kTapMilliseconds);
+                    Pen(platform::PenKind::Up, at);
+                    ++run_.taps;
+                    return true;
+                };
+                return c.verb == ScriptVerb::Type ? TypeText(shell_, c.text, tap, reason)
+                                                  : TapKeyNamed(shell_, c.name, tap, reason);
+            }
             case ScriptVerb::Shot: {
                 std::filesystem::path path = c.file;
                 std::error_code ec;
