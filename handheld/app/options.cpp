@@ -81,9 +81,10 @@ std::string HelpText() {
            "  --zoom N         enlarge the window N times (default: the largest that fits)\n"
            "  --help           this text\n"
            "\n"
-           "In the window the mouse is the pen. Keys: F1 or k shows or hides the input panel,\n"
-           "F2 or o the input method's options, F3 or r rotates the screen, F4 or s takes a\n"
-           "screenshot, Esc or q quits. The task bar's button at the right shows and hides the panel.\n"
+           "In the window the mouse is the pen. F1 shows or hides the input panel, F2 opens the input\n"
+           "method's options, F3 rotates the screen, F4 takes a screenshot, Esc quits; a right click\n"
+           "opens a menu of these. Every other key types into the program in front, as a device's own\n"
+           "keyboard does. The task bar's button at the right shows and hides the panel.\n"
            "At the end the handheld prints the notes text and the journal's path.\n"
            "\n" +
            ScriptHelp();

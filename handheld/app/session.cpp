@@ -18,6 +18,7 @@
 #include "handheld/sdl/sdl_screen.h"
 #include "handheld/shell/shell.h"
 #include "platform/device/clock.h"
+#include "platform/sip/sip_callback.h"
 #include "platform/device/device.h"
 #include "platform/setup/system_libraries.h"
 #include "platform/display/display.h"
@@ -107,6 +108,19 @@ std::filesystem::path TakeShot() {
     return path;
 }
 
+// The computer's keyboard as the device's hardware keyboard: into the
+// program in front, in whichever process it runs, where the input panel's
+// characters go too.
+void TypeFromKeyboard(const platform::ScreenEvent& e) {
+    HWND target = platform::TypingTarget();
+    if (!target) return;
+    if (e.kind == platform::ScreenEvent::Kind::Char)
+        PostMessageW(target, WM_CHAR, e.character, 1);
+    else
+        PostMessageW(target, e.down ? WM_KEYDOWN : WM_KEYUP, static_cast<WPARAM>(e.virtualKey),
+                     e.down ? 1 : static_cast<LPARAM>(0xC0000001u));
+}
+
 // The user at the window: pen and commands as they come, the device's
 // clock going with the wall's.
 void RunInteractive(Shell& shell, platform::ScreenBackend& screen, ScreenView& view,
@@ -125,6 +139,11 @@ void RunInteractive(Shell& shell, platform::ScreenBackend& screen, ScreenView& v
             if (e->kind == platform::ScreenEvent::Kind::Pen) {
                 platform::InjectPen(e->pen, e->point);
                 // At once, so the click starts within this frame.
+                platform::RunMessagesUntilIdle();
+                continue;
+            }
+            if (e->kind == platform::ScreenEvent::Kind::Key || e->kind == platform::ScreenEvent::Kind::Char) {
+                TypeFromKeyboard(*e);
                 platform::RunMessagesUntilIdle();
                 continue;
             }

@@ -292,10 +292,16 @@ TEST(Window, AClickOfARealXEventReachesTheHandheld) {
         EXPECT_TRUE(waitForJournal("\"text\":\"q\"")) << "the click typed nothing";
         EXPECT_EQ(Shell(x + "mousemove --window " + window + " 225 307 click 1"), 0);
         EXPECT_TRUE(waitForJournal("\"kind\":\"sip-show\",\"shown\":false")) << "the panel button did nothing";
+        // The computer's keyboard types into the notes: letters that were
+        // once shortcuts (o options, q quit) are letters.
+        EXPECT_EQ(Shell(x + "type --window " + window + " 'hello, quit'"), 0);
+        EXPECT_EQ(Shell(x + "key --window " + window + " BackSpace Return"), 0);
+        EXPECT_TRUE(waitForJournal("\"text\":\"q\"")) << "the click typed nothing";
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
         EXPECT_EQ(Shell(x + "key --window " + window + " Escape"), 0);
         auto run = process.Wait();
         EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_NE(run.out.find("notes: \"q\""), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("notes: \"qhello, qui\\n\""), std::string::npos) << run.out;
         EXPECT_NE(run.err.find("SDL video driver \"x11\", renderer \"software\""), std::string::npos) << run.err;
     }
     stopXvfb();
