@@ -1,6 +1,7 @@
 #include "handheld/sdl/sdl_screen.h"
 
 #include "handheld/sdl/sdl_keys.h"
+#include "handheld/sdl/window_fit.h"
 
 #include <SDL2/SDL.h>
 
@@ -10,13 +11,11 @@
 namespace handheld {
 namespace {
 
-// The largest whole factor at which the screen fits the display's usable area.
-int FittingZoom(int width, int height) {
+// The display's usable area (without panels and docks), or nothing known.
+DisplayArea UsableArea() {
     SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return 1;
-    // Leave room for the window's frame.
-    const int across = (usable.w - 16) / width, down = (usable.h - 48) / height;
-    return std::max(1, std::min(across, down));
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return {};
+    return DisplayArea{usable.x, usable.y, usable.w, usable.h};
 }
 
 std::optional<platform::ScreenEvent> Command(platform::ScreenCommand command) {
@@ -67,10 +66,11 @@ std::unique_ptr<SdlScreen> SdlScreen::Open(int width, int height, int zoom, std:
         return nullptr;
     }
     std::unique_ptr<SdlScreen> screen(new SdlScreen);
-    screen->zoom_ = zoom > 0 ? zoom : FittingZoom(width, height);
+    const WindowFit fit = FitWindow(width, height, UsableArea(), zoom);
+    if (!fit.note.empty()) std::fprintf(stderr, "handheld: %s\n", fit.note.c_str());
+    screen->zoom_ = fit.zoom;
     screen->window_ = SDL_CreateWindow("Handheld (F1 panel, F2 options, F3 rotate, F4 screenshot, Esc quit; right click: menu)",
-                                       SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width * screen->zoom_,
-                                       height * screen->zoom_, SDL_WINDOW_HIDDEN);
+                                       fit.x, fit.y, width * screen->zoom_, height * screen->zoom_, SDL_WINDOW_HIDDEN);
     if (screen->window_)
         screen->renderer_ = SDL_CreateRenderer(screen->window_, -1, SDL_RENDERER_SOFTWARE);
     if (!screen->renderer_ || !screen->MakeTexture(width, height)) {
@@ -115,7 +115,12 @@ void SdlScreen::Present(const platform::Surface& frame, const RECT& damage) {
     if (frame.width != width_ || frame.height != height_) {
         // The screen turned: a window of the new shape, all of it drawn.
         MakeTexture(frame.width, frame.height);
+        // Turned, it may no longer fit at the same size.
+        const WindowFit fit = FitWindow(frame.width, frame.height, UsableArea(), zoom_);
+        if (!fit.note.empty()) std::fprintf(stderr, "handheld: %s\n", fit.note.c_str());
+        zoom_ = fit.zoom;
         SDL_SetWindowSize(window_, frame.width * zoom_, frame.height * zoom_);
+        SDL_SetWindowPosition(window_, fit.x, fit.y);
         part = SDL_Rect{0, 0, frame.width, frame.height};
     }
     if (part.w <= 0 || part.h <= 0) return;
