@@ -38,20 +38,26 @@ void ExpandLineBreaks(HWND edit, const WCHAR* text) {
 
 FxPage::FxPage(HWND ownerWindow, KeyboardSettings* sharedSettings)
     : OptionsPage(ownerWindow, 108, IDS_OPTIONS_TITLE, sharedSettings),
-      texts(new (std::nothrow) WCHAR[kFxPageTexts * kFxTextChars]()) {}
+      texts(new (std::nothrow) WCHAR[kFxPageTexts * kFxTextChars]()), hasText() {}
 
 FxPage::~FxPage() { delete[] texts; }
+
+void FxPage::ShowInEdit(int index) {
+    // A placeholder only names the line: typing into it would keep it.
+    ExpandLineBreaks(GetDlgItem(window, IDC_FX_EDIT), hasText[index] ? TextAt(index) : u"");
+}
 
 BOOL FxPage::OnInitDialog() {
     HWND list = GetDlgItem(window, IDC_FX_LIST);
     HWND edit = GetDlgItem(window, IDC_FX_EDIT);
     for (int i = 1; texts && i <= kFxPageTexts; ++i) {
         WCHAR* text = TextAt(i - 1);
-        if (ReadFxText(i, text, kFxTextChars) == 0) StringCchPrintfW(text, kFxTextChars, u"-- Text %d --", i);
+        hasText[i - 1] = ReadFxText(i, text, kFxTextChars) != 0;
+        if (!hasText[i - 1]) StringCchPrintfW(text, kFxTextChars, u"-- Text %d --", i);
         SanitizeFxText(text);
         SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
         if (i == 1) {
-            ExpandLineBreaks(edit, text);
+            ShowInEdit(0);
             SendMessageW(edit, EM_LIMITTEXT, kFxEditLimit, 0);
         }
     }
@@ -64,7 +70,7 @@ BOOL FxPage::OnCommand(WPARAM wParam, LPARAM lParam) {
     const int selected = static_cast<int>(SendDlgItemMessageW(window, IDC_FX_LIST, LB_GETCURSEL, 0, 0));
     const bool known = texts && selected >= 0 && selected < kFxPageTexts;
     if (id == IDC_FX_LIST && HIWORD(wParam) == LBN_SELCHANGE) {
-        if (known) ExpandLineBreaks(GetDlgItem(window, IDC_FX_EDIT), TextAt(selected));
+        if (known) ShowInEdit(selected);
         return TRUE;
     }
     if (id == IDC_FX_UPDATE && known) {
@@ -72,6 +78,7 @@ BOOL FxPage::OnCommand(WPARAM wParam, LPARAM lParam) {
         GetDlgItemTextW(window, IDC_FX_EDIT, text, kFxTextChars - 1);
         text[kFxTextChars - 2] = 0;
         SanitizeFxText(text);
+        hasText[selected] = TRUE;
         HWND list = GetDlgItem(window, IDC_FX_LIST);
         SendMessageW(list, LB_DELETESTRING, static_cast<WPARAM>(selected), 0);
         SendMessageW(list, LB_INSERTSTRING, static_cast<WPARAM>(selected), reinterpret_cast<LPARAM>(text));
