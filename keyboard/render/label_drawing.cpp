@@ -139,6 +139,13 @@ void DrawKeyLabel(KeyboardWindow* kw, HDC dc, int key, const RECT* rect) {
     if (colour != static_cast<COLORREF>(skin.textColor)) SetTextColor(dc, colour);
     RECT r = {rect->left + 1, rect->top + 1, rect->right, rect->bottom};
     const bool centred = mode != kModeFx || key == 1;
+    // A left-aligned label keeps the border of the key's edge again, as a
+    // centred one keeps it by its centring; on a larger screen the skin's
+    // edges are larger, as the calculator display's inset is.
+    if (!centred) {
+        const int factor = GetSystemMetrics(SM_CXSCREEN) / 240 > 0 ? GetSystemMetrics(SM_CXSCREEN) / 240 : 1;
+        r.left += 2 * GetSystemMetrics(SM_CXBORDER) * factor;
+    }
     if (mode == kModeFx && lstrlenW(label) > kFxFittedFrom) FitFxLabel(dc, label, r.right - r.left);
     DrawTextW(dc, label, -1, &r, DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER | (centred ? DT_CENTER : 0));
     if (colour != static_cast<COLORREF>(skin.textColor)) SetTextColor(dc, static_cast<COLORREF>(skin.textColor));
