@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Every example of docs/zkbd-tool.md run as written, in a checkout's outline
-(data/ of the sources, build/normal/ the build under test): each "$ " line
+(the sources' folders, build/normal/ the build under test): each "$ " line
 is a command, the lines after it what it prints. A shown output without
 "..." must be the whole output; with "..." its lines must come in that
 order. A command whose shown output has an error line of the tool must
@@ -58,7 +58,10 @@ def main():
         cases = blocks_commands(f.read())
     problems = []
     with tempfile.TemporaryDirectory() as tree:
-        os.symlink(os.path.join(source, "data"), os.path.join(tree, "data"))
+        # The checkout as README's commands leave it, its own outputs aside.
+        for entry in os.listdir(source):
+            if entry not in ("build", "out", "device", ".git"):
+                os.symlink(os.path.join(source, entry), os.path.join(tree, entry))
         os.makedirs(os.path.join(tree, "build"))
         os.symlink(os.path.abspath(build), os.path.join(tree, "build", "normal"))
         # One shell for all, so that the first lines' settings hold for the rest.
