@@ -51,9 +51,9 @@ KeyboardWindow* FindKeyboard(Shell& shell, std::string* reason) {
 }
 
 std::string Where(const KeyboardWindow* kw) {
-    std::string text = "skin " + platform::ToUtf8(kw->skinName) + ", " +
-                       (kw->currentMode >= 0 && kw->currentMode < 6 ? kModeNames[kw->currentMode] : "?") + " mode";
-    const WCHAR* language = kw->activeLanguage == 2 ? kw->secondaryLanguage : kw->primaryLanguage;
+    std::string text = "skin " + platform::ToUtf8(kw->settings.skinName) + ", " +
+                       (kw->layout.currentMode >= 0 && kw->layout.currentMode < 6 ? kModeNames[kw->layout.currentMode] : "?") + " mode";
+    const WCHAR* language = kw->settings.activeLanguage == 2 ? kw->settings.secondaryLanguage : kw->settings.primaryLanguage;
     return text + ", language " + platform::ToUtf8(language);
 }
 
@@ -69,21 +69,21 @@ struct Layers {
 class Probe {
 public:
     explicit Probe(KeyboardWindow* kw)
-        : kw_(kw), shift_(kw->shiftOn), caps_(kw->capsOn), ctrl_(kw->ctrlOn), accent_(kw->accentLayer),
-          variant_(kw->variantIndex) {}
+        : kw_(kw), shift_(kw->pen.shiftOn), caps_(kw->pen.capsOn), ctrl_(kw->pen.ctrlOn), accent_(kw->pen.accentLayer),
+          variant_(kw->pen.variantIndex) {}
     ~Probe() {
-        kw_->shiftOn = shift_;
-        kw_->capsOn = caps_;
-        kw_->ctrlOn = ctrl_;
-        kw_->accentLayer = accent_;
-        kw_->variantIndex = variant_;
+        kw_->pen.shiftOn = shift_;
+        kw_->pen.capsOn = caps_;
+        kw_->pen.ctrlOn = ctrl_;
+        kw_->pen.accentLayer = accent_;
+        kw_->pen.variantIndex = variant_;
     }
     WCHAR CharacterIn(const Layers& layers, int key) {
-        kw_->ctrlOn = FALSE;
-        kw_->accentLayer = layers.accent;
-        kw_->variantIndex = layers.variant;
+        kw_->pen.ctrlOn = FALSE;
+        kw_->pen.accentLayer = layers.accent;
+        kw_->pen.variantIndex = layers.variant;
         // Shift XOR Caps: Caps as it is, Shift to make up the rest.
-        kw_->shiftOn = (layers.shifted ? 1 : 0) != (caps_ ? 1 : 0);
+        kw_->pen.shiftOn = (layers.shifted ? 1 : 0) != (caps_ ? 1 : 0);
         return GetKeyCharacter(kw_, key, FALSE);
     }
 
@@ -93,10 +93,10 @@ private:
     INT accent_, variant_;
 };
 
-bool Shown(const KeyboardWindow* kw, int key) { return key > 0 && kw->keyMap.keys[key].rect.right > 0; }
+bool Shown(const KeyboardWindow* kw, int key) { return key > 0 && kw->layout.keyMap.keys[key].rect.right > 0; }
 
 bool IsCharacterKey(const KeyboardWindow* kw, int key) {
-    const INT code = kw->keyMap.keys[key].code;
+    const INT code = kw->layout.keyMap.keys[key].code;
     return code >= 0 && code < kCodeVirtualKey;
 }
 
@@ -105,18 +105,18 @@ std::vector<Layers> Candidates(const KeyboardWindow* kw) {
     std::set<int> accents{0};
     for (int key = 1; key < kKeyCount; ++key) {
         if (!Shown(kw, key)) continue;
-        for (INT code : {kw->keyMap.keys[key].code, kw->keyMap.keys[key].shiftedCode})
+        for (INT code : {kw->layout.keyMap.keys[key].code, kw->layout.keyMap.keys[key].shiftedCode})
             if (code > kCodeAccent && code <= kCodeLastAccent) accents.insert(code - kCodeAccent);
     }
     std::vector<Layers> out;
     // Fewest taps first: what is shown now, then Shift, then the layers.
     for (int accent : accents)
-        for (int variant = 0; variant <= (accent == 0 ? kw->variantCount : 0); ++variant)
-            for (bool shifted : {IsKeyShifted(kw) != 0, IsKeyShifted(kw) == 0}) out.push_back({accent, variant, shifted});
+        for (int variant = 0; variant <= (accent == 0 ? kw->layout.variantCount : 0); ++variant)
+            for (bool shifted : {IsKeyShifted(kw->pen) != 0, IsKeyShifted(kw->pen) == 0}) out.push_back({accent, variant, shifted});
     std::stable_sort(out.begin(), out.end(), [&](const Layers& a, const Layers& b) {
         auto cost = [&](const Layers& l) {
-            return (l.accent != kw->accentLayer ? 2 : 0) + (l.variant != kw->variantIndex ? 2 : 0) +
-                   (l.shifted != (IsKeyShifted(kw) != 0) ? 1 : 0);
+            return (l.accent != kw->pen.accentLayer ? 2 : 0) + (l.variant != kw->pen.variantIndex ? 2 : 0) +
+                   (l.shifted != (IsKeyShifted(kw->pen) != 0) ? 1 : 0);
         };
         return cost(a) < cost(b);
     });
@@ -141,8 +141,8 @@ int KeyWithCode(const KeyboardWindow* kw, INT code, bool* needsShift) {
     for (int pass = 0; pass < 2; ++pass)
         for (int key = 1; key < kKeyCount; ++key) {
             if (!Shown(kw, key)) continue;
-            const KeyDefinition& k = kw->keyMap.keys[key];
-            const bool shiftedNow = IsKeyShifted(kw) != 0;
+            const KeyDefinition& k = kw->layout.keyMap.keys[key];
+            const bool shiftedNow = IsKeyShifted(kw->pen) != 0;
             // Prefer the key that does it in the state shown.
             const bool unshiftedMatch = k.code == code, shiftedMatch = k.shiftedCode == code;
             if (pass == 0 && ((unshiftedMatch && !shiftedNow) || (shiftedMatch && shiftedNow))) {
@@ -202,7 +202,7 @@ private:
             bool moved = false;
             while (next < round.size() && !moved) {
                 const INT move = round[next++];
-                if (move == kCodeLanguage && (!IsTextMode() || !kw_->secondaryLanguage[0])) continue;
+                if (move == kCodeLanguage && (!IsTextMode() || !kw_->settings.secondaryLanguage[0])) continue;
                 bool needsShift = false;
                 const int key = KeyWithCode(kw_, move, &needsShift);
                 if (!key) continue;
@@ -221,7 +221,7 @@ private:
         return false;
     }
 
-    bool IsTextMode() const { return kw_->currentMode == kModeDefault || kw_->currentMode == kModeLarge; }
+    bool IsTextMode() const { return kw_->layout.currentMode == kModeDefault || kw_->layout.currentMode == kModeLarge; }
 
     // False with an empty reason when the page has no key for c.
     bool TypeHere(WCHAR c, std::string* reason) {
@@ -247,7 +247,7 @@ private:
     }
 
     bool SetShift(bool shifted, std::string* reason) {
-        if ((IsKeyShifted(kw_) != 0) == shifted) return true;
+        if ((IsKeyShifted(kw_->pen) != 0) == shifted) return true;
         bool unused = false;
         int key = KeyWithCode(kw_, kCodeVirtualKey + VK_SHIFT, &unused);
         if (!key) key = KeyWithCode(kw_, kCodeVirtualKey + VK_CAPITAL, &unused);
@@ -263,28 +263,28 @@ private:
     // variant steps unshifted (shifted, that key switches the language),
     // then Shift.
     bool SetLayers(const Layers& layers, std::string* reason) {
-        if (kw_->ctrlOn) {
+        if (kw_->pen.ctrlOn) {
             bool unused = false;
             if (const int ctrl = KeyWithCode(kw_, kCodeVirtualKey + VK_CONTROL, &unused); ctrl && !TapKey(ctrl, reason))
                 return false;
         }
-        if (kw_->accentLayer != layers.accent) {
+        if (kw_->pen.accentLayer != layers.accent) {
             bool needsShift = false;
             // A layer is lifted by its own key, another one taken by its key.
-            const int target = layers.accent ? layers.accent : kw_->accentLayer;
+            const int target = layers.accent ? layers.accent : kw_->pen.accentLayer;
             const int key = KeyWithCode(kw_, kCodeAccent + target, &needsShift);
             if (!key || (layers.accent && !SetShift(needsShift, reason)) || !TapKey(key, reason)) {
                 if (reason->empty()) *reason = "no accent key for the layer (" + Where(kw_) + ")";
                 return false;
             }
         }
-        if (kw_->variantIndex != layers.variant) {
+        if (kw_->pen.variantIndex != layers.variant) {
             if (!SetShift(false, reason)) return false;
             bool unused = false;
             const int key = KeyWithCode(kw_, kCodeVariant, &unused);
-            for (int i = 0; key && kw_->variantIndex != layers.variant && i <= kw_->variantCount; ++i)
+            for (int i = 0; key && kw_->pen.variantIndex != layers.variant && i <= kw_->layout.variantCount; ++i)
                 if (!TapKey(key, reason)) return false;
-            if (kw_->variantIndex != layers.variant) {
+            if (kw_->pen.variantIndex != layers.variant) {
                 *reason = "the variant key did not reach the layer (" + Where(kw_) + ")";
                 return false;
             }
@@ -295,7 +295,7 @@ private:
     // The key's middle, or the first point of its area that the keyboard
     // takes for that key (a key of an odd shape on the key-map panel).
     bool TapKey(int key, std::string* reason) {
-        const RECT r = kw_->keyMap.keys[key].rect;
+        const RECT r = kw_->layout.keyMap.keys[key].rect;
         POINT point{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
         if (HitTestKey(kw_, point.x, point.y) != key) {
             bool found = false;

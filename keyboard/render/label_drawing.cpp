@@ -42,12 +42,12 @@ bool IsPlainLetter(const WCHAR* label) {
 }
 
 COLORREF LabelColour(const KeyboardWindow* kw, int key, const WCHAR* label) {
-    const SkinDescription& skin = kw->skin;
+    const SkinDescription& skin = kw->layout.skin;
     if ((key == 1 || key == 100) && skin.modifSwitchColor != skin.textColor)
         return static_cast<COLORREF>(skin.modifSwitchColor);
-    if ((kw->variantIndex > 0 || kw->accentLayer >= 2) && IsPlainLetter(label)) {
+    if ((kw->pen.variantIndex > 0 || kw->pen.accentLayer >= 2) && IsPlainLetter(label)) {
         // A dotless i shows the plain i of its own key, not a fallback.
-        if (!(label[0] == u'i' && kw->keyMap.keys[key].code == 0x131))
+        if (!(label[0] == u'i' && kw->layout.keyMap.keys[key].code == 0x131))
             return static_cast<COLORREF>(skin.noDiakrColor);
     }
     return static_cast<COLORREF>(skin.textColor);
@@ -117,14 +117,14 @@ void DrawCalculatorDisplay(KeyboardWindow* kw, HDC dc, const RECT* rect) {
 
 KeyLabelKind LayOutKeyLabel(KeyboardWindow* kw, HDC dc, int key, const RECT* rect, WCHAR* label, int capacity,
                             RECT* box, BOOL* centred) {
-    const KeyDefinition& k = kw->keyMap.keys[key];
-    const SkinDescription& skin = kw->skin;
-    const int mode = kw->currentMode;
+    const KeyDefinition& k = kw->layout.keyMap.keys[key];
+    const SkinDescription& skin = kw->layout.skin;
+    const int mode = kw->layout.currentMode;
     if ((mode == kModeNumSmall || mode == kModeNumLarge) && !skin.drawNumLabels) return LabelNone;
     if (mode == kModeCalc) return LabelNone;
     // A Backspace whose shifted code is Backspace again keeps its glyph
     // shifted too, rather than going blank.
-    if (k.code == 0x10008 && ((kw->shiftOn ? 1 : 0) == (kw->capsOn ? 1 : 0) || k.shiftedCode == 0x10008))
+    if (k.code == 0x10008 && ((kw->pen.shiftOn ? 1 : 0) == (kw->pen.capsOn ? 1 : 0) || k.shiftedCode == 0x10008))
         return LabelGlyph;
     if (!GetKeyLabel(kw, key, label, capacity)) return LabelNone;
     RECT r = {rect->left + 1, rect->top + 1, rect->right, rect->bottom};
@@ -142,9 +142,9 @@ KeyLabelKind LayOutKeyLabel(KeyboardWindow* kw, HDC dc, int key, const RECT* rec
 }
 
 void DrawKeyLabel(KeyboardWindow* kw, HDC dc, int key, const RECT* rect) {
-    const KeyDefinition& k = kw->keyMap.keys[key];
-    const SkinDescription& skin = kw->skin;
-    if (kw->currentMode == kModeCalc) {
+    const KeyDefinition& k = kw->layout.keyMap.keys[key];
+    const SkinDescription& skin = kw->layout.skin;
+    if (kw->layout.currentMode == kModeCalc) {
         if (k.code != 0x10302) return;
         SetTextColor(dc, static_cast<COLORREF>(skin.calcResultColor));
         DrawCalculatorDisplay(kw, dc, rect);
@@ -156,7 +156,7 @@ void DrawKeyLabel(KeyboardWindow* kw, HDC dc, int key, const RECT* rect) {
     BOOL centred = TRUE;
     switch (LayOutKeyLabel(kw, dc, key, rect, label, kKeyLabelChars, &r, &centred)) {
         case LabelNone: return;
-        case LabelGlyph: DrawTintedGlyph(dc, kw->backGlyph, rect, static_cast<COLORREF>(skin.textColor)); return;
+        case LabelGlyph: DrawTintedGlyph(dc, kw->view.backGlyph, rect, static_cast<COLORREF>(skin.textColor)); return;
         case LabelText: break;
     }
     const COLORREF colour = LabelColour(kw, key, label);

@@ -82,13 +82,13 @@ public:
         moduleInstance = GetModuleHandleW(nullptr);
         auto kw = std::make_unique<KeyboardWindow>();
         CreateWindows(kw.get());
-        lstrcpynW(kw->skinName, skin_.c_str(), kSkinNameChars);
-        lstrcpynW(kw->primaryLanguage, u"US", kLanguageChars);
-        kw->textMode = mode == kModeLarge ? kModeLarge : kModeDefault;
+        lstrcpynW(kw->settings.skinName, skin_.c_str(), kSkinNameChars);
+        lstrcpynW(kw->settings.primaryLanguage, u"US", kLanguageChars);
+        kw->settings.textMode = mode == kModeLarge ? kModeLarge : kModeDefault;
         if (SetMode(kw.get(), mode)) {
             KeyboardSettings settings;
             settings.SetDefaults();
-            lstrcpynW(settings.skin, kw->skinName, kSkinNameChars);
+            lstrcpynW(settings.skin, kw->settings.skinName, kSkinNameChars);
             CreateKeyFonts(kw.get(), &settings);
             Keys(*kw, mode, spec, warnings);
         }
@@ -98,13 +98,13 @@ public:
 private:
     void Keys(KeyboardWindow& kw, int mode, const ModeSpec& spec, std::vector<std::string>* warnings) {
         HDC dc = CreateCompatibleDC(nullptr);
-        HGDIOBJ previous = kw.keyFont ? SelectObject(dc, kw.keyFont) : nullptr;
+        HGDIOBJ previous = kw.view.keyFont ? SelectObject(dc, kw.view.keyFont) : nullptr;
         std::map<int, Drawn> drawn;
         std::set<int> tooWide;
         for (bool shifted : {false, true}) {
-            kw.shiftOn = shifted;
+            kw.pen.shiftOn = shifted;
             for (int key = 1; key < kKeyCount; ++key) {
-                if (!KeyLabelled(&kw, key) || kw.keyMap.keys[key].rect.right == 0) continue;
+                if (!KeyLabelled(&kw, key) || kw.layout.keyMap.keys[key].rect.right == 0) continue;
                 const RECT area = KeyLabelArea(&kw, key);
                 WCHAR label[kKeyLabelChars] = {};
                 RECT box = {};
@@ -125,7 +125,7 @@ private:
                                     " for it, so it is cut");
             }
         }
-        kw.shiftOn = FALSE;
+        kw.pen.shiftOn = FALSE;
         if (previous) SelectObject(dc, previous);
         DeleteDC(dc);
         // A decoration of the image where the keyboard draws as well.
