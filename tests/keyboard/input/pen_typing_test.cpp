@@ -2,6 +2,7 @@
 // repeats on the virtual clock, sliding moves the press, and every pen-down
 // clicks or pulses as the settings ask.
 #include "tests/keyboard/input/typing_device.h"
+#include "platform/gdi/surface.h"
 
 using typing_testing::TypingDevice;
 
@@ -85,6 +86,46 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(HoldShiftCase{u"Classic", 1, false, {"vk 10 down", "vk 10 up"}},
                       HoldShiftCase{u"iSkin", 0, true, {"vk 14 down"}},
                       HoldShiftCase{u"iSkin", 1, true, {"vk 14 down"}}));
+
+// A long press that selects Shift's alternative moves the press to Caps; the
+// keyboard must then show Caps pressed, not Shift, and after the pen is up
+// nothing that is not latched may look pressed, however the pen left.
+TEST(PenTyping, AfterALongPressSelectsTheAlternativeNoKeyStaysDrawnPressed) {
+    struct Case {
+        const char* how;
+        bool ontoLetter;  // slide onto a letter, or off every key
+        std::string typed;
+    } cases[] = {{"slid off every key", false, "s"}, {"slid onto a letter", true, "as"}};
+    for (const Case& c : cases) {
+        TypingDevice device([] { TypingDevice::Set(u"Skin", std::u16string(u"iSkin")); });
+        KeyboardWindow& kw = device.Keyboard();
+        const platform::Surface idle = platform::SnapshotBitmap(kw.view.backBuffer.bitmap);
+        const int shift = device.KeyWith(kCodeVirtualKey + VK_SHIFT);
+        const int caps = device.KeyWith(kCodeVirtualKey + VK_CAPITAL);
+        device.Down(device.Centre(shift));
+        device.Wait(700);
+        ASSERT_EQ(kw.pen.pressedKey, caps) << c.how;
+        const platform::Surface held = platform::SnapshotBitmap(kw.view.backBuffer.bitmap);
+        auto changed = [&](int key) {
+            const RECT& r = kw.layout.keyMap.keys[key].rect;
+            int n = 0;
+            for (int y = r.top; y < r.bottom; ++y)
+                for (int x = r.left; x < r.right; ++x) n += held.Row(y)[x] != idle.Row(y)[x];
+            return n;
+        };
+        EXPECT_EQ(changed(shift), 0) << c.how << ": Shift still drawn pressed while Caps is chosen";
+        EXPECT_GT(changed(caps), 200) << c.how << ": the chosen Caps is drawn pressed";
+
+        const POINT away = c.ontoLetter ? device.Centre(device.KeyOf(u'a')) : device.Client(-20, -20);
+        device.Move(away);
+        device.Up(away);
+        device.Tap(device.KeyOf(u's'));
+        EXPECT_EQ(TypingDevice::Typed(), c.typed) << c.how;
+        EXPECT_FALSE(kw.pen.shiftOn || kw.pen.capsOn) << c.how;
+        EXPECT_TRUE(platform::SnapshotBitmap(kw.view.backBuffer.bitmap).pixels == idle.pixels)
+            << c.how << ": a key looks pressed after the pen is up";
+    }
+}
 
 TEST(PenTyping, SlidingMovesThePressAndOffEveryKeyTypesNothing) {
     TypingDevice device;
