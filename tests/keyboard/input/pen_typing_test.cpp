@@ -145,6 +145,28 @@ TEST(PenTyping, SlidingMovesThePressAndOffEveryKeyTypesNothing) {
     EXPECT_EQ(device.Sent(), std::vector<std::string>{});
 }
 
+// Keys that show no preview of their own (Shift, the mode and command keys)
+// must not leave the last letter's preview standing over the keyboard.
+TEST(PenTyping, SlidingOntoAKeyWithoutPreviewHidesThePreviousOne) {
+    TypingDevice device([] { TypingDevice::Set(u"ButtonPreview", 1); });
+    const KeyboardWindow& kw = device.Keyboard();
+    ASSERT_NE(kw.view.previewWindow, nullptr);
+    const INT silent[] = {kCodeVirtualKey + VK_SHIFT, kCodeNumbers, kCodeFx, kCodeVariant};
+    for (const INT code : silent) {
+        const int a = device.KeyOf(u'a');
+        const int key = device.KeyWith(code);
+        device.Down(device.Centre(a));
+        ASSERT_TRUE(IsWindowVisible(kw.view.previewWindow));
+        device.Move(device.Centre(key));
+        ASSERT_EQ(kw.pen.pressedKey, key);
+        EXPECT_FALSE(IsWindowVisible(kw.view.previewWindow)) << "code " << typing_testing::Hex(code);
+        // Back onto a letter, the preview shows again.
+        device.Move(device.Centre(a));
+        EXPECT_TRUE(IsWindowVisible(kw.view.previewWindow));
+        device.Up(device.Centre(a));
+    }
+}
+
 TEST(KeyFeedback, ASoundTappedTwiceWithinItsLengthPlaysOnce) {
     TypingDevice device;
     const int a = device.KeyOf(u'a');
