@@ -96,22 +96,6 @@ bool ReadXkbLayout(const std::string& spec, const XkbSources& sources, Layout* l
         *reason = "the XKB data has no layout " + spec;
         return false;
     }
-    // libxkbcommon falls back to the layout's default for a variant it does
-    // not know; a typing mistake should not make a map of the wrong layout.
-    if (!variant.empty()) {
-        const xkb_rule_names plain = {"evdev", "pc105", name.c_str(), "", ""};
-        Keymap fallback(xkb_keymap_new_from_names(context.get(), &plain, XKB_KEYMAP_COMPILE_NO_FLAGS));
-        char* a = xkb_keymap_get_as_string(keymap.get(), XKB_KEYMAP_FORMAT_TEXT_V1);
-        char* b = fallback ? xkb_keymap_get_as_string(fallback.get(), XKB_KEYMAP_FORMAT_TEXT_V1) : nullptr;
-        const bool same = a && b && std::string(a) == b;
-        std::free(a);
-        std::free(b);
-        if (same && variant != "basic") {
-            *reason = "the XKB data has no variant " + variant + " of " + name;
-            return false;
-        }
-    }
-
     FILE* file = std::fopen(sources.compose.c_str(), "r");
     if (!file) {
         *reason = "cannot read the compose table " + sources.compose;

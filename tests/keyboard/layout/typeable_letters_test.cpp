@@ -47,14 +47,50 @@ std::vector<Letter> Greek() {
     return letters;
 }
 
+// A script's letters from a lower-case and an upper-case string of equal
+// length (a zero: no capital).
+std::vector<Letter> Letters(std::u16string lower, std::u16string upper) {
+    std::vector<Letter> letters;
+    for (size_t i = 0; i < lower.size(); ++i) letters.push_back({lower[i], upper[i]});
+    return letters;
+}
+
+std::vector<Letter> Turkish() {
+    // No q, w or x; the dotless ı has the capital I, the dotted i the İ.
+    return Letters(u"abcçdefgğhıijklmnoöprsştuüvyz", u"ABCÇDEFGĞHIİJKLMNOÖPRSŞTUÜVYZ");
+}
+
+// Each language's standard alphabet.
 const std::map<std::u16string, std::vector<Letter>>& Alphabets() {
     static const std::map<std::u16string, std::vector<Letter>> alphabets = {
         {u"US", Latin(u"", u"")},
+        {u"GB", Latin(u"", u"")},
         {u"DE", Latin(u"äöüß", u"ÄÖÜ\0"s)},
         {u"FR", Latin(u"àâæçéèêëîïôœùûüÿ", u"ÀÂÆÇÉÈÊËÎÏÔŒÙÛÜŸ")},
         {u"GR", Greek()},
+        {u"ES", Latin(u"ñáéíóúü", u"ÑÁÉÍÓÚÜ")},
+        {u"IT", Latin(u"àèéìòù", u"ÀÈÉÌÒÙ")},
+        {u"PT", Latin(u"áâãàçéêíóôõú", u"ÁÂÃÀÇÉÊÍÓÔÕÚ")},
+        {u"NL", Latin(u"éëïóöü", u"ÉËÏÓÖÜ")},
+        {u"SE", Latin(u"åäö", u"ÅÄÖ")},
+        {u"FI", Latin(u"åäö", u"ÅÄÖ")},
+        {u"DK", Latin(u"æøå", u"ÆØÅ")},
+        {u"NO", Latin(u"æøå", u"ÆØÅ")},
+        {u"PL", Latin(u"ąćęłńóśźż", u"ĄĆĘŁŃÓŚŹŻ")},
+        {u"CZ", Latin(u"áčďéěíňóřšťúůýž", u"ÁČĎÉĚÍŇÓŘŠŤÚŮÝŽ")},
+        {u"SK", Latin(u"áäčďéíĺľňóôŕšťúýž", u"ÁÄČĎÉÍĹĽŇÓÔŔŠŤÚÝŽ")},
+        {u"HU", Latin(u"áéíóöőúüű", u"ÁÉÍÓÖŐÚÜŰ")},
+        {u"TR", Turkish()},
+        {u"RU", Letters(u"абвгдеёжзийклмнопрстуфхцчшщъыьэюя", u"АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ")},
+        {u"UA", Letters(u"абвгґдеєжзиіїйклмнопрстуфхцчшщьюя", u"АБВГҐДЕЄЖЗИІЇЙКЛМНОПРСТУФХЦЧШЩЬЮЯ")},
     };
     return alphabets;
+}
+
+// Languages of other scripts type Latin letters through their second
+// language, as on their desktops.
+bool WritesLatin(const std::u16string& language) {
+    return language != u"GR" && language != u"RU" && language != u"UA";
 }
 
 bool IsAccentCode(INT code) { return code > kCodeAccent && code <= kCodeLastAccent; }
@@ -140,6 +176,15 @@ TEST_P(TypeableLetters, EveryLetterOfEveryLanguageInBothTextModes) {
                         EXPECT_TRUE(typed.count(letter.upper)) << Hex(letter.upper) << " cannot be typed";
                     }
                 }
+                if (mode != 0) continue;
+                // The full keyboard also types every printable ASCII character
+                // and the euro sign.
+                for (char16_t c = 0x20; c < 0x7F; ++c) {
+                    const bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+                    if (letter && !WritesLatin(language)) continue;
+                    EXPECT_TRUE(typed.count(c)) << "'" << static_cast<char>(c) << "' cannot be typed";
+                }
+                EXPECT_TRUE(typed.count(u'€')) << "the euro sign cannot be typed";
             }
         }
     }

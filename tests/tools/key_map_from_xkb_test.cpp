@@ -1,0 +1,147 @@
+// zkbd-tool keymap from-xkb, run as a program on the XKB data of the host.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/run_tool.h"
+#include "tests/support/temp_device.h"
+
+namespace {
+
+using testing_support::ReadHostFile;
+using testing_support::RunTool;
+using testing_support::TempDevice;
+using testing_support::ToolRun;
+
+// The map's text (UTF-16 after the byte order mark, else 8-bit) as UTF-8
+// lines without their CR.
+std::string MapText(const std::string& bytes) {
+    std::u16string wide;
+    if (bytes.rfind("\xFF\xFE", 0) == 0) {
+        for (size_t i = 2; i + 1 < bytes.size(); i += 2)
+            wide += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                          static_cast<unsigned char>(bytes[i + 1]) << 8);
+    } else {
+        for (char c : bytes) wide += static_cast<char16_t>(static_cast<unsigned char>(c));
+    }
+    std::string out;
+    for (char16_t c : wide) {
+        if (c == u'\r') continue;
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+struct Made {
+    ToolRun run;
+    std::string bytes;
+    std::string text;
+};
+
+Made Make(const std::string& layout) {
+    TempDevice scratch;
+    const std::string out = (scratch.root() / "made.map").string();
+    Made made;
+    made.run = RunTool({"keymap", "from-xkb", layout, "--out", out});
+    made.bytes = ReadHostFile(out);
+    made.text = MapText(made.bytes);
+    return made;
+}
+
+TEST(KeyMapFromXkb, GermanKeysDeadKeysAndAltGr) {
+    Made de = Make("de");
+    ASSERT_EQ(de.run.status, 0) << de.run.err;
+    // Z and Y change places; the dead acute and grave share a key, the
+    // circumflex has one with the degree sign shifted.
+    EXPECT_NE(de.text.find("\n21 z Z "), std::string::npos) << de.text;
+    EXPECT_NE(de.text.find("\n42 y Y "), std::string::npos);
+    EXPECT_NE(de.text.find("\n13 20001 20002 ´ `\n"), std::string::npos);
+    EXPECT_NE(de.text.find("\n55 20003 B0 ^ °\n"), std::string::npos);
+    // The e key: acute, grave and circumflex layers, then AltGr's euro.
+    EXPECT_NE(de.text.find("\n18 e E é É è È ê Ê € € "), std::string::npos);
+    // AltGr is the shifted Ctrl key; q types @ under it.
+    EXPECT_NE(de.text.find("\n52 10011 20004 Ctrl AltGr\n"), std::string::npos);
+    EXPECT_NE(de.text.find("\n16 q Q 00 00 00 00 00 00 @ Ω\n"), std::string::npos);
+    // After a dead key the space bar types the accent itself.
+    EXPECT_NE(de.text.find("\n57 20 20 ' ' ` ` ^ ^\n"), std::string::npos);
+    // The ISO key beside Shift is not on the US map: its < and > become
+    // variants, its | goes under AltGr where the US layout has it.
+    EXPECT_NE(de.run.err.find("warning: key LSGT is not on the US map; its characters go elsewhere where they can: < > |\n"),
+              std::string::npos)
+        << de.run.err;
+    EXPECT_NE(de.text.find("\n56 # ' 00 00 00 00 00 00 ’ |\n"), std::string::npos);
+    // What a key has beyond four levels is named.
+    EXPECT_NE(de.run.err.find("warning: key 12 (AE11) has more than four levels; left out: U1E9E\n"),
+              std::string::npos);
+    // Letters the large keyboard has no key for: variants of their letter.
+    EXPECT_NE(de.text.find("\n29 a A á Á à À â Â æ Æ ä Ä "), std::string::npos);
+    EXPECT_NE(de.text.find("\n100 10104 àÀ âÂ æÆ äÄ "), std::string::npos);
+    EXPECT_EQ(de.bytes.rfind("\xFF\xFE", 0), 0u) << "ŧ and ſ need UTF-16";
+}
+
+TEST(KeyMapFromXkb, SameBytesOnEveryRun) {
+    Made first = Make("cz"), second = Make("cz");
+    ASSERT_EQ(first.run.status, 0) << first.run.err;
+    EXPECT_EQ(first.bytes, second.bytes);
+    EXPECT_EQ(first.run.err, second.run.err);
+}
+
+TEST(KeyMapFromXkb, UsMapIsEightBitAndOnlyGainsTheEuroSign) {
+    Made us = Make("us");
+    ASSERT_EQ(us.run.status, 0) << us.run.err;
+    EXPECT_NE(us.bytes.rfind("\xFF\xFE", 0), 0u);
+    EXPECT_EQ(us.text.rfind("2 1 !\n3 2 @\n", 0), 0u) << us.text;
+    EXPECT_NE(us.text.find("\n18 e E 00 00 € 00\n"), std::string::npos) << us.text;
+    EXPECT_NE(us.text.find("\n56 \\ |\n57 20 20\n"), std::string::npos);
+}
+
+TEST(KeyMapFromXkb, CyrillicLettersOfMissingKeysInALayerOnTheVariantKey) {
+    Made ru = Make("ru");
+    ASSERT_EQ(ru.run.status, 0) << ru.run.err;
+    // х ъ э ё sit on keys the large keyboard lacks: layer 3, selected by the
+    // variant key's place (shifted: the language switch as always).
+    EXPECT_NE(ru.text.find("\n100 20003 10102 хъ хъ\n"), std::string::npos) << ru.text;
+    EXPECT_NE(ru.text.find("\n20 е Е 00 00 00 00 ё Ё\n"), std::string::npos);
+    EXPECT_NE(ru.text.find("\n24 щ Щ 00 00 00 00 х Х\n"), std::string::npos);
+    EXPECT_NE(ru.text.find("\n38 ж Ж 00 00 00 00 э Э\n"), std::string::npos);
+    // ASCII the layout lacks comes under AltGr where the US layout has it.
+    EXPECT_NE(ru.text.find("\n3 2 \" 00 00 00 @\n"), std::string::npos);
+    // A level that AltGr does not reach in this layout is named.
+    EXPECT_NE(ru.run.err.find("key 9 (AE08) has more than four levels; left out: U20BD"), std::string::npos)
+        << ru.run.err;
+}
+
+TEST(KeyMapFromXkb, BadUse) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"keymap", "from-xkb", "de"}, "zkbd-tool: keymap from-xkb: --out FILE missing\n"},
+        {{"keymap", "from-xkb", "--out", "x.map"}, "zkbd-tool: keymap from-xkb: LAYOUT missing\n"},
+        {{"keymap", "from-xkb", "zz", "--out", "/tmp/x.map"}, "zkbd-tool: keymap from-xkb: zz: the XKB data has no layout zz\n"},
+        {{"keymap", "from-xkb", "de(nosuch)", "--out", "/tmp/x.map"},
+         "zkbd-tool: keymap from-xkb: de(nosuch): the XKB data has no layout de(nosuch)\n"},
+        {{"keymap", "from-xkb", "de,fr", "--out", "/tmp/x.map"}, "zkbd-tool: keymap from-xkb: de,fr: one layout only\n"},
+        {{"keymap", "from-xkb", "de", "--out", "/tmp/x.map", "--compose", "/no/such"},
+         "zkbd-tool: keymap from-xkb: de: cannot read the compose table /no/such\n"},
+        {{"keymap", "from-xkb", "de", "--out", "/no/such/dir/x.map"},
+         "zkbd-tool: keymap from-xkb: /no/such/dir/x.map: cannot write the file\n"},
+    };
+    for (const Case& c : cases) {
+        ToolRun run = RunTool(c.args);
+        EXPECT_EQ(run.status, 1) << c.err;
+        EXPECT_EQ(run.err.substr(0, c.err.size()), c.err);
+    }
+}
+
+}  // namespace
