@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "platform/base/utf.h"
-#include "tools/ansi_text.h"
+#include "tools/ini/ansi_text.h"
 
 namespace keymaps {
 
