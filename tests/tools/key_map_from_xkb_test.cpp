@@ -65,7 +65,7 @@ TEST(KeyMapFromXkb, GermanKeysDeadKeysAndAltGr) {
     EXPECT_NE(de.text.find("\n21 z Z "), std::string::npos) << de.text;
     EXPECT_NE(de.text.find("\n42 y Y "), std::string::npos);
     EXPECT_NE(de.text.find("\n13 20001 20002 ´ `\n"), std::string::npos);
-    EXPECT_NE(de.text.find("\n55 20003 B0 ^ °\n"), std::string::npos);
+    EXPECT_NE(de.text.find("\n55 20003 ° ^ °\n"), std::string::npos);
     // The e key: acute, grave and circumflex layers, then AltGr's euro.
     EXPECT_NE(de.text.find("\n18 e E é É è È ê Ê € € "), std::string::npos);
     // AltGr is the shifted Ctrl key; q types @ under it.
@@ -100,21 +100,22 @@ TEST(KeyMapFromXkb, UsMapIsEightBitAndOnlyGainsTheEuroSign) {
     ASSERT_EQ(us.run.status, 0) << us.run.err;
     EXPECT_NE(us.bytes.rfind("\xFF\xFE", 0), 0u);
     EXPECT_EQ(us.text.rfind("2 1 !\n3 2 @\n", 0), 0u) << us.text;
-    EXPECT_NE(us.text.find("\n18 e E 00 00 € 00\n"), std::string::npos) << us.text;
+    EXPECT_NE(us.bytes.find("\r\n18 e E \x80 00\r\n"), std::string::npos) << us.text;  // € in code page 1252
+    EXPECT_EQ(us.text.find("\n100 "), std::string::npos) << "no variants";
     EXPECT_NE(us.text.find("\n56 \\ |\n57 20 20\n"), std::string::npos);
 }
 
 TEST(KeyMapFromXkb, CyrillicLettersOfMissingKeysInALayerOnTheVariantKey) {
     Made ru = Make("ru");
     ASSERT_EQ(ru.run.status, 0) << ru.run.err;
-    // х ъ э ё sit on keys the large keyboard lacks: layer 3, selected by the
+    // х ъ э ё sit on keys the large keyboard lacks: layer 2, selected by the
     // variant key's place (shifted: the language switch as always).
-    EXPECT_NE(ru.text.find("\n100 20003 10102 хъ хъ\n"), std::string::npos) << ru.text;
-    EXPECT_NE(ru.text.find("\n20 е Е 00 00 00 00 ё Ё\n"), std::string::npos);
-    EXPECT_NE(ru.text.find("\n24 щ Щ 00 00 00 00 х Х\n"), std::string::npos);
-    EXPECT_NE(ru.text.find("\n38 ж Ж 00 00 00 00 э Э\n"), std::string::npos);
+    EXPECT_NE(ru.text.find("\n100 20002 10102 хъ хъ\n"), std::string::npos) << ru.text;
+    EXPECT_NE(ru.text.find("\n20 е Е 00 00 ё Ё\n"), std::string::npos);
+    EXPECT_NE(ru.text.find("\n24 щ Щ 00 00 х Х\n"), std::string::npos);
+    EXPECT_NE(ru.text.find("\n38 ж Ж 00 00 э Э\n"), std::string::npos);
     // ASCII the layout lacks comes under AltGr where the US layout has it.
-    EXPECT_NE(ru.text.find("\n3 2 \" 00 00 00 @\n"), std::string::npos);
+    EXPECT_NE(ru.text.find("\n3 2 \" 00 @\n"), std::string::npos);
     // A level that AltGr does not reach in this layout is named.
     EXPECT_NE(ru.run.err.find("key 9 (AE08) has more than four levels; left out: U20BD"), std::string::npos)
         << ru.run.err;

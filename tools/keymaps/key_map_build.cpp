@@ -158,8 +158,15 @@ private:
                 }
                 dead_.push_back(l.sym);
             }
-        // AltGr is at least layer 2, so that its letters are letter variants.
-        altGr_ = std::max<int>(static_cast<int>(dead_.size()) + 1, 2);
+        // AltGr's letters on letter keys are letter variants too when AltGr
+        // is at least layer 2 (variant k is pair k + 1).
+        bool altGrLetters = false;
+        for (const Source& s : sources_)
+            for (int level = 2; level < 4; ++level)
+                if (IsLargeKey(s.number) && s.key->levels[level].kind == Level::kCharacter &&
+                    IsLetter(s.key->levels[level].character))
+                    altGrLetters = true;
+        altGr_ = std::max<int>(static_cast<int>(dead_.size()) + 1, altGrLetters ? 2 : 1);
         letters_ = altGr_ + 1;
         firstExtra_ = altGr_;
     }

@@ -31,8 +31,8 @@ struct LanguageCase {
 
 const LanguageCase kLanguages[] = {
     {u"US", false, {{2, '1', '!'}, {16, 'q', 'Q'}, {25, 'p', 'P'}, {29, 'a', 'A'}, {37, 'l', 'L'}, {42, 'z', 'Z'},
-                    {48, 'm', 'M'}, {57, ' ', ' '}, {14, 0x10008, 0x1002E}, {52, 0x10011, 0x20002},
-                    {100, 0x10104, 0x10102}}, 1},
+                    {48, 'm', 'M'}, {57, ' ', ' '}, {14, 0x10008, 0x1002E}, {52, 0x10011, 0x20001},
+                    {100, 0x10104, 0x10102}}, 0},
     {u"GB", true, {{3, '2', '"'}, {4, '3', 0xA3}, {56, '#', '~'}, {57, ' ', ' '}}, 8},
     {u"DE", true, {{21, 'z', 'Z'}, {42, 'y', 'Y'}, {12, 0xDF, '?'}, {26, 0xFC, 0xDC}, {38, 0xF6, 0xD6},
                    {39, 0xE4, 0xC4}, {13, 0x20001, 0x20002}, {55, 0x20003, 0xB0}, {52, 0x10011, 0x20004},
@@ -54,8 +54,8 @@ const LanguageCase kLanguages[] = {
     {u"SK", true, {{3, 0x13E, '2'}, {27, 0xE4, '('}, {13, 0x20001, 0x20002}}, 10},
     {u"HU", true, {{11, 0xF6, 0xD6}, {26, 0x151, 0x150}, {56, 0x171, 0x170}, {21, 'z', 'Z'}}, 9},
     {u"TR", true, {{23, 0x131, 'I'}, {39, 'i', 0x130}, {26, 0x11F, 0x11E}, {38, 0x15F, 0x15E}}, 6},
-    {u"RU", true, {{16, 0x439, 0x419}, {55, 0x451, 0x401}, {26, 0x445, 0x425}, {100, 0x20003, 0x10102}}, 0},
-    {u"UA", true, {{30, 0x456, 0x406}, {27, 0x457, 0x407}, {56, 0x491, 0x490}, {100, 0x20003, 0x10102}}, 0},
+    {u"RU", true, {{16, 0x439, 0x419}, {55, 0x451, 0x401}, {26, 0x445, 0x425}, {100, 0x20002, 0x10102}}, 0},
+    {u"UA", true, {{30, 0x456, 0x406}, {27, 0x457, 0x407}, {56, 0x491, 0x490}, {100, 0x20002, 0x10102}}, 0},
     {u"Numeric", false, {{6, '7', '7'}, {18, '4', '4'}, {30, '1', '1'}, {43, '0', '0'}, {12, 0x10008, 0x10008},
                          {45, 0x10009, 0x10009}, {46, ' ', ' '}, {47, 0x1000D, 0x1000D}, {54, 0x10103, 0x10103},
                          {1, 0x10100, 0x10100}, {25, 'A', 'A'}, {40, 'F', 'F'}}, 0},
@@ -198,7 +198,7 @@ TEST(KeyMapLanguages, TheCatalogueNamesEveryMapItLists) {
     ASSERT_EQ(catalogue.Load(u"\\Program Files\\Zantro\\Languages\\Languages.ini"), 1);
     const char* codes = catalogue.GetString(nullptr, "Languages");
     ASSERT_NE(codes, nullptr);
-    EXPECT_STREQ(codes, "US,DE,FR,GR");
+    EXPECT_STREQ(codes, "US,DE,FR,GR,ES,IT,PT,NL,SE,DK,NO,FI,PL,CZ,SK,HU,TR,RU,UA,GB");
     std::string list = codes;
     for (size_t i = 0; i + 2 <= list.size(); i += 3) {
         std::string code = list.substr(i, 2);

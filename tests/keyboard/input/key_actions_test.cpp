@@ -192,7 +192,7 @@ TEST(KeyActions, AMissingSecondaryLanguageTypesUs) {
     EXPECT_EQ(TypingDevice::Typed(), "q");
 }
 
-// French: the variant key steps through the letter variants (ä, then à,
+// French: the variant key steps through the letter variants (ä, then æ,
 // ...), one letter at a time; one press beyond the last is the language
 // switch, which without a secondary language stays with the primary one.
 TEST(KeyActions, TheVariantKeyStepsThroughTheLayersAndThenSwitchesLanguage) {
@@ -204,7 +204,7 @@ TEST(KeyActions, TheVariantKeyStepsThroughTheLayersAndThenSwitchesLanguage) {
     device.Tap(kVariantKey);
     device.Tap(a);
     device.Tap(a);
-    EXPECT_EQ(TypingDevice::Typed(), "äàa");
+    EXPECT_EQ(TypingDevice::Typed(), "äæa");
     const int count = device.Keyboard().variantCount;
     ASSERT_GT(count, 1);
     for (int i = 0; i < count; ++i) device.Tap(kVariantKey);
