@@ -60,12 +60,15 @@ int RunKeymapFromXkb(const std::vector<std::string>& args) {
     if (!keymaps::ReadXkbLayout(spec, sources, &layout, &reason) ||
         !keymaps::ReadXkbLayout("us", sources, &us, &reason))
         return Fail("keymap from-xkb", spec, reason);
+    // A file that cannot be written fails before the warnings about a map
+    // nobody gets.
+    std::ofstream file(out, std::ios::binary | std::ios::trunc);
+    if (!file) return Fail("keymap from-xkb", out, "cannot write the file");
     keymaps::BuiltMap map;
     keymaps::BuildKeyMap(layout, us, &map);
     for (const std::string& warning : map.warnings)
         std::fprintf(stderr, "zkbd-tool: keymap from-xkb: %s: warning: %s\n", spec.c_str(), warning.c_str());
     const std::string bytes = keymaps::KeyMapBytes(map);
-    std::ofstream file(out, std::ios::binary | std::ios::trunc);
     file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     file.close();
     if (!file) return Fail("keymap from-xkb", out, "cannot write the file");
