@@ -101,6 +101,7 @@ public:
         PlaceKeys();
         AssignAccentLayers();
         BuildKeys();
+        AddTwoAccentLetters();
         WarnUnplacedKeys();
         IndexBases();
         AddLargeLetters();
@@ -113,6 +114,12 @@ private:
     struct Source {
         int number;  // our key, or 0 for a key the US map does not place
         const LayoutKey* key;
+    };
+
+    struct Candidate {
+        char16_t lower, upper;
+        int from;   // key number of its source (0: not on the map)
+        bool own;   // a key's own letter, not what an accent or AltGr makes
     };
 
     void Warn(const std::string& text) { out_->warnings.push_back(text); }
@@ -144,6 +151,11 @@ private:
         for (const Position& p : Positions())
             for (const LayoutKey& key : layout_.keys)
                 if (key.name == p.name) sources_.push_back({p.number, &key});
+        for (const Source& s : sources_) {
+            const Level& l = s.key->levels[0];
+            if (IsLargeKey(s.number) && l.kind == Level::kCharacter && l.character >= 0x3B1 && l.character <= 0x3C9)
+                greek_ = true;
+        }
     }
 
     void AssignAccentLayers() {
@@ -166,9 +178,48 @@ private:
                 if (IsLargeKey(s.number) && s.key->levels[level].kind == Level::kCharacter &&
                     IsLetter(s.key->levels[level].character))
                     altGrLetters = true;
-        altGr_ = std::max<int>(static_cast<int>(dead_.size()) + 1, altGrLetters ? 2 : 1);
+        // Greek's dialytika with tonos (ΐ ΰ, letters of its alphabet) are a
+        // layer of their own right after the accents, before AltGr. In Latin
+        // layouts two accents make rarer letters (Vietnamese), which come
+        // last, where there is room.
+        for (const Source& s : sources_) {
+            if (!greek_) break;
+            const Level* l = s.key->levels;
+            if (IsAccentLevel(l[0]) && IsAccentLevel(l[1]) && l[0].sym != l[1].sym && !TwoAccentLetters(l[0].sym, l[1].sym).empty())
+                twoAccents_.push_back({l[0].sym, l[1].sym});
+        }
+        const int fixed = static_cast<int>(dead_.size()) + (twoAccents_.empty() ? 0 : 1);
+        altGr_ = std::max<int>(fixed + 1, altGrLetters ? 2 : 1);
         letters_ = altGr_ + 1;
         firstExtra_ = altGr_;
+    }
+    // What the two accents of one key make of the large keys' letters.
+    std::vector<std::pair<int, Candidate>> TwoAccentLetters(uint32_t normal, uint32_t shifted) const {
+        std::vector<std::pair<int, Candidate>> out;
+        for (const Source& s : sources_) {
+            if (!IsLargeKey(s.number)) continue;
+            Candidate c{0, 0, s.number, false};
+            for (int level = 0; level < 2; ++level)
+                for (auto [first, second] : {std::pair{shifted, normal}, {normal, shifted}}) {
+                    char16_t& slot = level ? c.upper : c.lower;
+                    const char16_t made = Compose({first, second, s.key->levels[level].sym});
+                    if (!slot && IsLetter(made)) slot = made;
+                }
+            if (c.lower || c.upper) out.push_back({s.number, c});
+        }
+        return out;
+    }
+    void AddTwoAccentLetters() {
+        for (const auto& [first, second] : twoAccents_) {
+            for (const auto& [number, c] : TwoAccentLetters(first, second)) {
+                MapKey* key = KeyAt(number);
+                if (!key || RowOf(*key) < 0) continue;
+                char16_t* pair = key->pairs[dead_.size()];
+                if (pair[0] || pair[1] || HasVariant(*key, c.lower, c.upper)) continue;
+                pair[0] = c.lower;
+                pair[1] = c.upper;
+            }
+        }
     }
     int LayerOf(uint32_t deadSym) const {
         for (size_t i = 0; i < dead_.size(); ++i)
@@ -185,6 +236,8 @@ private:
     }
 
     char16_t DeadLabel(uint32_t sym) const {
+        // Greek keyboards mark the acute as the tonos.
+        if (sym == 0xfe51 /*acute*/ && greek_) return u'\u0384';
         if (char16_t c = Compose({sym, sym})) return c;
         if (char16_t c = Compose({sym, 0x20})) return c;
         return u'?';
@@ -354,12 +407,6 @@ private:
         auto it = base_.find(c);
         return it == base_.end() ? 0 : it->second.first;
     }
-
-    struct Candidate {
-        char16_t lower, upper;
-        int from;   // key number of its source (0: not on the map)
-        bool own;   // a key's own letter, not what an accent or AltGr makes
-    };
 
     // Letters the full keyboard types (or the layout has on a key we do not
     // place) that the large keyboard cannot reach.
@@ -599,9 +646,11 @@ private:
     std::vector<Source> unplaced_;
     std::vector<uint32_t> dead_;  // the accent layers' dead keys, layer 1 first
     std::set<uint32_t> altGrDeadSyms_;
+    std::vector<std::pair<uint32_t, uint32_t>> twoAccents_;  // the two accents of one key, normal first
     std::map<char16_t, std::pair<int, int>> base_;  // letter -> large key, level
     std::map<int, char16_t> layerLetters_;           // source key -> letter in the letters layer
     int altGr_ = 0, letters_ = 0, firstExtra_ = 0;
+    bool greek_ = false;
     bool latin_ = false;        // letters with variants: Latin or Greek
     bool latinScript_ = false;  // Latin letters
 };

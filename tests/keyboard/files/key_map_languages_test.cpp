@@ -40,7 +40,7 @@ const LanguageCase kLanguages[] = {
     {u"FR", true, {{16, 'a', 'A'}, {29, 'q', 'Q'}, {42, 'w', 'W'}, {38, 'm', 'M'}, {48, ',', '?'}, {2, '&', '1'},
                    {26, 0x20001, 0x20002}}, 10},
     {u"GR", true, {{29, 0x3B1, 0x391}, {45, 0x3C9, 0x3A9}, {17, 0x3C2, 0x3A3}, {38, 0x20001, 0x20002},
-                   {57, ' ', ' '}}, 3},
+                   {57, ' ', ' '}}, 4},
     {u"ES", true, {{38, 0xF1, 0xD1}, {26, 0x20001, 0x20002}, {39, 0x20003, 0x20004}, {56, 0xE7, 0xC7}}, 9},
     {u"IT", true, {{26, 0xE8, 0xE9}, {38, 0xF2, 0xE7}, {39, 0xE0, 0xB0}}, 8},
     {u"PT", true, {{38, 0xE7, 0xC7}, {27, 0x20001, 0x20002}, {56, 0x20003, 0x20004}}, 9},
@@ -126,8 +126,8 @@ TEST(KeyMapLanguages, LettersGetTheirVariants) {
     ASSERT_EQ(BuildVariantTableOf(&map, &table, &count), 1);
     EXPECT_EQ(table[0x3B9 - 0x3B1][2], 0x3CA);  // iota, first variant: with dialytika
     EXPECT_EQ(table[0x3B9 - 0x3B1][3], 0x3AA);
-    EXPECT_EQ(table[0x3B9 - 0x3B1][4], 0x37B);  // AltGr
-    EXPECT_EQ(table[0x3B9 - 0x3B1][6], 0x390);  // dialytika and tonos
+    EXPECT_EQ(table[0x3B9 - 0x3B1][4], 0x390);
+    EXPECT_EQ(table[0x3B9 - 0x3B1][6], 0x37B);  // AltGr
     EXPECT_EQ(map.keys[23].chars[2], 0x3AF);  // the tonos layer: iota with tonos
     ASSERT_EQ(LoadKeyMap(&map, u"DE", TRUE), 1);
     ASSERT_EQ(BuildVariantTableOf(&map, &table, &count), 1);
