@@ -5,6 +5,8 @@
 // panel), the meanings from the installed key maps; the alphabets are ours.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -185,6 +187,41 @@ TEST_P(TypeableLetters, EveryLetterOfEveryLanguageInBothTextModes) {
                     EXPECT_TRUE(typed.count(c)) << "'" << static_cast<char>(c) << "' cannot be typed";
                 }
                 EXPECT_TRUE(typed.count(u'€')) << "the euro sign cannot be typed";
+            }
+        }
+    }
+}
+
+// The maps made from the layouts type everything the hand-made German,
+// French and Greek maps typed, in the same mode of the same skin.
+TEST_P(TypeableLetters, MadeMapsKeepEveryCharacterOfTheHandMadeOnes) {
+    ModeSwitchDevice device(GetParam());
+    ASSERT_TRUE(ModeSwitchDevice::AddBuiltSkins()) << "the build has no skins";
+    ListSkins(nullptr);
+    // Each with a letter that only it types, so that a fallback to US shows.
+    const std::pair<const char*, char16_t> languages[] = {{"DE", u'ä'}, {"FR", u'é'}, {"GR", u'α'}};
+    for (const auto& [language, own] : languages) {
+        std::string fixture = std::string("handmade_") + language + ".map";
+        for (char& c : fixture) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        std::filesystem::copy_file(ZKBD_SOURCE_DIR "/tests/fixtures/keymaps/" + fixture,
+                                   ModeSwitchDevice::Host("Zantro/Languages/OLD.map"),
+                                   std::filesystem::copy_options::overwrite_existing);
+        for (const char16_t* skin : {u"iSkin", u"Classic"}) {
+            for (int mode : {0, 1}) {
+                SCOPED_TRACE(platform::ToUtf8(skin) + " " + language + " mode " + std::to_string(mode));
+                std::set<WORD> typed[2];
+                for (int made = 0; made < 2; ++made) {
+                    KeyboardWindow& kw = device.State(skin, made ? platform::FromUtf8(language).c_str() : u"OLD");
+                    ReleaseModeImages(&kw, nullptr);
+                    kw.settings.textMode = mode;
+                    ASSERT_EQ(SetMode(&kw, mode), TRUE);
+                    typed[made] = Typeable(kw);
+                }
+                ASSERT_TRUE(typed[0].count(own)) << "the hand-made map did not load";
+                for (WORD c : typed[0]) {
+                    if (!c) continue;
+                    EXPECT_TRUE(typed[1].count(c)) << Hex(c) << " was typed by the hand-made map";
+                }
             }
         }
     }
