@@ -88,6 +88,29 @@ TEST(KeyMapFromXkb, GermanKeysDeadKeysAndAltGr) {
     EXPECT_EQ(de.bytes.rfind("\xFF\xFE", 0), 0u) << "ŧ and ſ need UTF-16";
 }
 
+// Each warning says which key of the layout it is about.
+TEST(KeyMapFromXkb, EveryWarningNamesAKey) {
+    for (const char* layout : {"de", "cz", "ru", "gr", "fr(oss)"}) {
+        Made made = Make(layout);
+        ASSERT_EQ(made.run.status, 0) << made.run.err;
+        const std::string prefix = std::string("zkbd-tool: keymap from-xkb: ") + layout + ": warning: key ";
+        size_t lines = 0;
+        for (size_t at = 0; at < made.run.err.size(); ++lines) {
+            const size_t end = made.run.err.find('\n', at);
+            const std::string line = made.run.err.substr(at, end - at);
+            EXPECT_EQ(line.rfind(prefix, 0), 0u) << line;
+            at = end == std::string::npos ? made.run.err.size() : end + 1;
+        }
+        EXPECT_GT(lines, 0u) << layout << ": every one of these has something the map cannot hold";
+    }
+    // A dead key under AltGr whose letters find no place says so on its key.
+    Made de = Make("de");
+    EXPECT_NE(de.run.err.find("warning: key 13 (AE12) level 4 (AltGr Shift): dead_ogonek has no accent key; its letters "
+                              "are left out\n"),
+              std::string::npos)
+        << de.run.err;
+}
+
 TEST(KeyMapFromXkb, SameBytesOnEveryRun) {
     Made first = Make("cz"), second = Make("cz");
     ASSERT_EQ(first.run.status, 0) << first.run.err;

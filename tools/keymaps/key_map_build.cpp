@@ -120,9 +120,20 @@ private:
         char16_t lower, upper;
         int from;   // key number of its source (0: not on the map)
         bool own;   // a key's own letter, not what an accent or AltGr makes
+        const LayoutKey* unplaced = nullptr;  // the source when from is 0
     };
+    std::string FromText(const Candidate& c) const {
+        return c.from ? "key " + std::to_string(c.from) : c.unplaced ? "key " + c.unplaced->name : "a key";
+    }
 
     void Warn(const std::string& text) { out_->warnings.push_back(text); }
+    // A dead key under AltGr has no accent layer; the letters of the
+    // common accents become variants.
+    void WarnAltGrDead(const Source& s, int level) {
+        const Level& l = s.key->levels[level];
+        Warn(KeyText(s) + " " + kLevelNames[level] + ": " + l.symName + " has no accent key; its letters " +
+             (DeadPriority(l.sym) < kCommonAccents ? "become variants where there is room" : "are left out"));
+    }
     std::string KeyText(const Source& s) const {
         return s.number ? "key " + std::to_string(s.number) + " (" + s.key->name + ")" : "key " + s.key->name;
     }
@@ -228,13 +239,6 @@ private:
     }
     bool IsAccentLevel(const Level& l) const { return l.kind == Level::kDead && LayerOf(l.sym); }
 
-    std::string SymName(uint32_t sym) const {
-        for (const LayoutKey& key : layout_.keys)
-            for (const Level& l : key.levels)
-                if (l.sym == sym) return l.symName;
-        return "?";
-    }
-
     char16_t DeadLabel(uint32_t sym) const {
         // Greek keyboards mark the acute as the tonos.
         if (sym == 0xfe51 /*acute*/ && greek_) return u'\u0384';
@@ -262,10 +266,11 @@ private:
                 key.code = codes[0] ? codes[0] : codes[1];
                 key.shiftedCode = codes[1] ? codes[1] : codes[0];
                 for (int level = 2; level < 4; ++level)
-                    if (l[level].kind != Level::kNone && l[level].kind != Level::kOther)
+                    if (l[level].kind == Level::kCharacter)
                         Warn(KeyText(s) + " is an accent key: its " + kLevelNames[level] + " " +
-                             (l[level].kind == Level::kCharacter ? Utf8(l[level].character) : l[level].symName) +
-                             " is left out");
+                             Utf8(l[level].character) + " is left out");
+                    else if (l[level].kind == Level::kDead)
+                        WarnAltGrDead(s, level);
                 for (int level = 2; level < 4; ++level)
                     if (l[level].kind == Level::kDead) altGrDeadSyms_.insert(l[level].sym);
             } else {
@@ -286,8 +291,7 @@ private:
                 for (int level = 2; level < 4; ++level)
                     if (l[level].kind == Level::kDead) {
                         altGrDeadSyms_.insert(l[level].sym);
-                        Warn(KeyText(s) + " " + kLevelNames[level] + ": " + l[level].symName +
-                             " has no accent key; its letters become variants where there is room");
+                        WarnAltGrDead(s, level);
                     }
             }
             for (int level = 0; level < 4; ++level)
@@ -419,7 +423,7 @@ private:
                     {static_cast<char16_t>(key.code), static_cast<char16_t>(key.shiftedCode), number, true});
         for (const Source& s : unplaced_)
             for (int level = 0; level < 4; level += 2)
-                candidates.push_back({CharOf(s, level), CharOf(s, level + 1), 0, true});
+                candidates.push_back({CharOf(s, level), CharOf(s, level + 1), 0, true, s.key});
         for (auto& [number, key] : out_->keys)
             if (IsCharacterKey(key))
                 for (int p = 0; p < kPairs; ++p)
@@ -445,7 +449,7 @@ private:
                 // Another script: its own letters only, not what AltGr adds.
                 if (c.own) cyrillic.push_back(c);
             } else if (c.own) {
-                Warn("no letter key to carry " + Utf8(c.lower ? c.lower : c.upper) + " as a variant");
+                Warn(FromText(c) + ": no letter key to carry " + Utf8(c.lower ? c.lower : c.upper) + " as a variant");
             }
         }
         AddLettersLayer(cyrillic);
@@ -457,7 +461,9 @@ private:
     void AddLettersLayer(const std::vector<Candidate>& letters) {
         if (letters.empty()) return;
         if (letters_ > kMaxAccentLayers) {
-            Warn("no accent layer left for the letters the large keyboard lacks");
+            for (const Candidate& c : letters)
+                Warn(FromText(c) + ": no accent layer left for " + Utf8(c.lower ? c.lower : c.upper) +
+                     ", which the large keyboard lacks");
             return;
         }
         const int p = letters_ - 1;
@@ -483,7 +489,9 @@ private:
                 if (key && IsCharacterKey(*key) && !key->pairs[p][0] && !key->pairs[p][1]) free.push_back(key);
             }
             if (free.size() < list.size()) {
-                Warn("no room in the letters layer for the row of key " + std::to_string(row));
+                for (size_t i = free.size(); i < list.size(); ++i)
+                    Warn(FromText(list[i]) + ": no room in the letters layer of the row of key " + std::to_string(row) +
+                         " for " + Utf8(list[i].lower ? list[i].lower : list[i].upper));
                 list.resize(free.size());
             }
             const size_t offset = free.size() - list.size();
@@ -547,12 +555,8 @@ private:
         std::stable_sort(syms.begin(), syms.end(),
                          [](uint32_t a, uint32_t b) { return DeadPriority(a) < DeadPriority(b); });
         std::map<int, std::string> dropped;
-        for (uint32_t sym : syms) {
-            if (DeadPriority(sym) < kCommonAccents)
-                AddComposed({sym}, &dropped);
-            else
-                Warn(SymName(sym) + " under AltGr: its letters are left out");
-        }
+        for (uint32_t sym : syms)
+            if (DeadPriority(sym) < kCommonAccents) AddComposed({sym}, &dropped);
         for (const auto& [number, letters] : dropped)
             Warn("key " + std::to_string(number) + ": no variant left for the letters of dead keys under AltGr:" +
                  letters);
