@@ -134,11 +134,15 @@ TEST(KeyMapFromXkb, CyrillicLettersOfMissingKeysInALayerOnTheVariantKey) {
     // х ъ э ё sit on keys the large keyboard lacks: layer 2, selected by the
     // variant key's place (shifted: the language switch as always).
     EXPECT_NE(ru.text.find("\n100 20002 10102 хъ хъ\n"), std::string::npos) << ru.text;
-    EXPECT_NE(ru.text.find("\n20 е Е 00 00 ё Ё\n"), std::string::npos);
-    EXPECT_NE(ru.text.find("\n24 щ Щ 00 00 х Х\n"), std::string::npos);
+    EXPECT_NE(ru.text.find("\n20 е Е t T ё Ё\n"), std::string::npos);
+    EXPECT_NE(ru.text.find("\n24 щ Щ o O х Х\n"), std::string::npos);
     EXPECT_NE(ru.text.find("\n38 ж Ж 00 00 э Э\n"), std::string::npos);
-    // ASCII the layout lacks comes under AltGr where the US layout has it.
+    // ASCII the layout lacks comes under AltGr where the US layout has it,
+    // the Latin letters too; the euro sign then finds the 5.
     EXPECT_NE(ru.text.find("\n3 2 \" 00 @\n"), std::string::npos);
+    EXPECT_NE(ru.text.find("\n16 й Й q Q\n"), std::string::npos);
+    EXPECT_NE(ru.text.find("\n18 у У e E\n"), std::string::npos);
+    EXPECT_NE(ru.text.find("\n6 5 % € 00\n"), std::string::npos);
     // A level that AltGr does not reach in this layout is named.
     EXPECT_NE(ru.run.err.find("key 9 (AE08) has more than four levels; left out: U20BD"), std::string::npos)
         << ru.run.err;

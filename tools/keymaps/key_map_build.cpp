@@ -511,31 +511,78 @@ private:
         for (const Source& s : unplaced_)
             for (int level = 0; level < 4; ++level)
                 if (char16_t c = CharOf(s, level); c && !IsLetter(c)) wanted.push_back(c);
-        // A layout of another script leaves the Latin letters to the second
-        // language, as its desktop does.
-        for (char16_t c = 0x21; c < 0x7F; ++c)
-            if (latinScript_ || !IsLetter(c)) wanted.push_back(c);
+        // A layout of another script types the Latin letters too (an
+        // address, a name), not only through the second language.
+        // Letters on their own US keys first, then the rest wherever there
+        // is room.
+        for (bool anyKey : {false, true})
+            for (char16_t c = u'a'; c <= u'z'; ++c) PlaceLatinLetter(c, anyKey);
+        for (char16_t c = 0x21; c < 0x7F; ++c) wanted.push_back(c);
         wanted.push_back(u'€');
         for (char16_t c : wanted) {
             if (DefaultReach().count(c)) continue;
             if (PlaceUnderAltGr(c)) continue;
-            MapKey* carrier = nullptr;
-            for (int row : {42, 29, 16})
-                for (int n = row; n < row + 10 && !carrier; ++n)
-                    if (MapKey* key = KeyAt(n); key && RowOf(*key) >= 0 && FreeExtraPair(*key)) carrier = key;
-            if (carrier) {
-                FreeExtraPair(*carrier)[0] = c;
+            if (char16_t* pair = LowestFreeExtraPair()) {
+                pair[0] = c;
             } else {
                 Warn("no place for " + Utf8(c));
             }
         }
     }
-    bool PlaceUnderAltGr(char16_t c) {
+    // The keys and levels where the US layout has c.
+    std::vector<std::pair<std::string, int>> UsPlaces(char16_t c) const {
         std::vector<std::pair<std::string, int>> places;
         for (const LayoutKey& key : us_.keys)
             for (int level = 0; level < 2; ++level)
                 if (key.levels[level].kind == Level::kCharacter && key.levels[level].character == c)
                     places.push_back({key.name, level});
+        return places;
+    }
+    // A Latin letter and its capital that the map lacks, together: in a
+    // variant of the letter on their US key, else under AltGr on that key,
+    // else (anyKey) in a variant of any letter.
+    void PlaceLatinLetter(char16_t lower, bool anyKey) {
+        const char16_t upper = static_cast<char16_t>(lower - 0x20);
+        const std::set<char16_t> reach = DefaultReach();
+        const char16_t want[2] = {reach.count(lower) ? u'\0' : lower, reach.count(upper) ? u'\0' : upper};
+        if (!want[0] && !want[1]) return;
+        auto fits = [&](const char16_t* pair) {
+            return (!want[0] || !pair[0]) && (!want[1] || !pair[1]);
+        };
+        auto put = [&](char16_t* pair) {
+            for (int level = 0; level < 2; ++level)
+                if (want[level]) pair[level] = want[level];
+        };
+        for (const auto& [name, level] : UsPlaces(lower))
+            for (const Source& s : sources_) {
+                MapKey* key = s.key->name == name ? KeyAt(s.number) : nullptr;
+                if (!key || !IsCharacterKey(*key)) continue;
+                // Greek letters have variants: the Latin ones become the
+                // first variant after the fixed layers, almost a layer of
+                // their own, which the large keyboard reaches too.
+                if (RowOf(*key) >= 0)
+                    for (int p = firstExtra_; p < kPairs; ++p)
+                        if (fits(key->pairs[p])) return put(key->pairs[p]);
+                if (fits(key->pairs[altGr_ - 1])) return put(key->pairs[altGr_ - 1]);
+            }
+        if (char16_t* pair = anyKey ? LowestFreeExtraPair() : nullptr) put(pair);
+    }
+    // The free variant pair of a letter key that adds the fewest layers
+    // (the bottom letter row first); null when none is left.
+    char16_t* LowestFreeExtraPair() {
+        char16_t* best = nullptr;
+        int bestIndex = kPairs;
+        for (int row : {42, 29, 16})
+            for (int n = row; n < row + 10; ++n)
+                if (MapKey* key = KeyAt(n); key && RowOf(*key) >= 0)
+                    if (char16_t* pair = FreeExtraPair(*key)) {
+                        const int index = static_cast<int>((pair - key->pairs[0]) / 2);
+                        if (index < bestIndex) best = pair, bestIndex = index;
+                    }
+        return best;
+    }
+    bool PlaceUnderAltGr(char16_t c) {
+        std::vector<std::pair<std::string, int>> places = UsPlaces(c);
         if (c == u'€') places = {{"AD03", 0}, {"AE05", 0}, {"AE04", 0}};
         for (const auto& [name, level] : places)
             for (const Source& s : sources_) {

@@ -89,12 +89,6 @@ const std::map<std::u16string, std::vector<Letter>>& Alphabets() {
     return alphabets;
 }
 
-// Languages of other scripts type Latin letters through their second
-// language, as on their desktops.
-bool WritesLatin(const std::u16string& language) {
-    return language != u"GR" && language != u"RU" && language != u"UA";
-}
-
 bool IsAccentCode(INT code) { return code > kCodeAccent && code <= kCodeLastAccent; }
 
 // The character key k types in a state of the keyboard: the keyboard's own
@@ -181,11 +175,8 @@ TEST_P(TypeableLetters, EveryLetterOfEveryLanguageInBothTextModes) {
                 if (mode != 0) continue;
                 // The full keyboard also types every printable ASCII character
                 // and the euro sign.
-                for (char16_t c = 0x20; c < 0x7F; ++c) {
-                    const bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-                    if (letter && !WritesLatin(language)) continue;
+                for (char16_t c = 0x20; c < 0x7F; ++c)
                     EXPECT_TRUE(typed.count(c)) << "'" << static_cast<char>(c) << "' cannot be typed";
-                }
                 EXPECT_TRUE(typed.count(u'€')) << "the euro sign cannot be typed";
             }
         }
