@@ -126,6 +126,16 @@ TEST(KeyMapFromXkb, UsMapIsEightBitAndOnlyGainsTheEuroSign) {
     EXPECT_NE(us.bytes.find("\r\n18 e E \x80 00\r\n"), std::string::npos) << us.text;  // € in code page 1252
     EXPECT_EQ(us.text.find("\n100 "), std::string::npos) << "no variants";
     EXPECT_NE(us.text.find("\n56 \\ |\n57 20 20\n"), std::string::npos);
+    // Every key where the hand-made US map had it, as it had it.
+    const std::string handmade = MapText(ReadHostFile(ZKBD_SOURCE_DIR "/tests/fixtures/keymaps/handmade_us.map"));
+    ASSERT_FALSE(handmade.empty());
+    for (size_t at = 0; at < handmade.size();) {
+        const size_t end = handmade.find('\n', at);
+        const std::string line = handmade.substr(at, end - at);
+        at = end == std::string::npos ? handmade.size() : end + 1;
+        if (line.empty() || line.rfind("18 ", 0) == 0) continue;  // the e key gains the euro sign
+        EXPECT_NE(("\n" + us.text).find("\n" + line + "\n"), std::string::npos) << line;
+    }
 }
 
 TEST(KeyMapFromXkb, CyrillicLettersOfMissingKeysInALayerOnTheVariantKey) {
