@@ -678,12 +678,20 @@ private:
         variant.code = kCodeVariant;
         variant.shiftedCode = kCodeLanguage;
         for (int step = 1; step <= count; ++step) {
+            // A letter and its capital where the step has one other than
+            // the key's own, else its first letters, else whatever it holds.
             std::u16string sample;
             for (const MapKey* key : letters) {
-                for (char16_t c : key->pairs[step])
-                    if (c && sample.size() < 2) sample += c;
-                if (sample.size() == 2) break;
+                const char16_t* pair = key->pairs[step];
+                if (sample.empty() && IsLetter(pair[0]) && IsLetter(pair[1]) && pair[0] != key->code)
+                    sample = {pair[0], pair[1]};
             }
+            for (bool lettersOnly : {true, false})
+                for (const MapKey* key : letters)
+                    for (char16_t c : key->pairs[step])
+                        if (c && sample.size() < 2 && (!lettersOnly || IsLetter(c)) &&
+                            sample.find(c) == std::u16string::npos)
+                            sample += c;
             while (sample.size() < 2) sample += u' ';
             variant.labels.push_back(sample);
         }
