@@ -72,7 +72,7 @@ TEST(TypeCommand, WhatCannotBeTypedIsNamed) {
         const char* lines;
         const char* words;
     } cases[] = {
-        {"type ab€\n", ":1: \"€\" cannot be typed on this keyboard (skin iSkin, Default mode, language US; looked on "
+        {"type ab中\n", ":1: \"中\" cannot be typed on this keyboard (skin iSkin, Default mode, language US; looked on "
                        "every page it switches to)"},
         {"key Enter\n", ":1: unknown key \"Enter\" (Shift, Caps, Ctrl, Return,"},
         {"set NumMode 2\nkey 123\nkey Shift\n", ":3: the keyboard shows no Shift key now (skin iSkin, Calc mode"},

@@ -69,7 +69,7 @@ TEST(KeyMapFromXkb, GermanKeysDeadKeysAndAltGr) {
     // The e key: acute, grave and circumflex layers, then AltGr's euro.
     EXPECT_NE(de.text.find("\n18 e E é É è È ê Ê € € "), std::string::npos);
     // AltGr is the shifted Ctrl key; q types @ under it.
-    EXPECT_NE(de.text.find("\n52 10011 20004 Ctrl AltGr\n"), std::string::npos);
+    EXPECT_NE(de.text.find("\n52 10011 20004 Ctrl AGr\n"), std::string::npos);
     EXPECT_NE(de.text.find("\n16 q Q 00 00 00 00 00 00 @ Ω\n"), std::string::npos);
     // After a dead key the space bar types the accent itself.
     EXPECT_NE(de.text.find("\n57 20 20 ' ' ` ` ^ ^\n"), std::string::npos);

@@ -645,7 +645,7 @@ private:
             ctrl.number = kCtrlKey;
             ctrl.code = kCodeCtrl;
             ctrl.shiftedCode = kCodeAccent + altGr_;
-            ctrl.labels = {u"Ctrl", u"AltGr"};
+            ctrl.labels = {u"Ctrl", u"AGr"};  // "AltGr" does not fit the key on a 240-wide screen
             out_->keys[kCtrlKey] = ctrl;
         }
         if (!layerLetters_.empty()) {
