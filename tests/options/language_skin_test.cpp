@@ -42,6 +42,14 @@ TEST_F(PagesTest, TheCatalogueGivesTheSameLanguagesWithOrWithoutCommasAndIgnores
     }
 }
 
+TEST_F(PagesTest, ALanguageNameTooLongForTheListIsShownCutToThirtyOneCharacters) {
+    // 42 characters, one of them outside ASCII in the device's code page.
+    WriteCatalogue("Languages=US,XX\nUS=English\nXX=Deutsch (Schweiz, mit Schweizer Tastatur\xE9)\n");
+    std::vector<std::u16string> primary;
+    RunSheet({[&](HWND sheet) { primary = Items(Item(sheet, kLanguage, IDC_PRIMARY_LANGUAGE)); }});
+    EXPECT_EQ(primary, (std::vector<std::u16string>{u"Deutsch (Schweiz, mit Schweizer", u"English"}));
+}
+
 TEST_F(PagesTest, ASkinUnfitForBothLanguagesWarnsOnceWhenPicked) {
     WriteCatalogue("Languages=US,DE\nUS=English\nDE=Deutsch\n");
     AddSkin("Alpha", {"Default"});
