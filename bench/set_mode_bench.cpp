@@ -29,12 +29,12 @@ namespace {
 int ParseAndScanFloor(KeyboardWindow& kw, KeyMap& scratch) {
     BYTE* text = nullptr;
     IniFile ini;
-    if (ReadSkinFile(kw.skinName, u"Skin.ini", &text, nullptr)) {
+    if (ReadSkinFile(kw.settings.skinName, u"Skin.ini", &text, nullptr)) {
         ini.Parse(reinterpret_cast<char*>(text));
         std::free(text);
     }
-    int keys = LoadKeyMap(&scratch, kw.primaryLanguage, TRUE);
-    const BITMAP& info = *kw.modeImageInfo;
+    int keys = LoadKeyMap(&scratch, kw.settings.primaryLanguage, TRUE);
+    const BITMAP& info = *kw.view.modeImageInfo;
     const int panelWidth = CurrentPanelWidth(&kw);
     for (int y = 0; y < info.bmHeight; ++y) {
         const BYTE* row = static_cast<const BYTE*>(info.bmBits) + static_cast<size_t>(y) * info.bmWidthBytes;
@@ -46,13 +46,13 @@ int ParseAndScanFloor(KeyboardWindow& kw, KeyMap& scratch) {
 void WarmSetMode(benchmark::State& state, const char* profile) {
     bench_support::KeyboardBenchDevice device(profile);
     KeyboardWindow* kw = device.Keyboard();
-    if (!kw || !kw->modeImageInfo) {
+    if (!kw || !kw->view.modeImageInfo) {
         state.SkipWithError("the default skin did not load");
         return;
     }
     static KeyMap scratch;
     bench_support::RunPaired(
-        state, [&] { benchmark::DoNotOptimize(SetMode(kw, kw->textMode)); },
+        state, [&] { benchmark::DoNotOptimize(SetMode(kw, kw->settings.textMode)); },
         [&] { benchmark::DoNotOptimize(ParseAndScanFloor(*kw, scratch)); });
 }
 BENCHMARK_CAPTURE(WarmSetMode, 240x320, "240x320")->UseManualTime();
@@ -64,7 +64,7 @@ BENCHMARK_CAPTURE(WarmSetMode, 480x640, "480x640")->UseManualTime();
 void WholeRepaint(benchmark::State& state, const char* profile) {
     bench_support::KeyboardBenchDevice device(profile);
     KeyboardWindow* kw = device.Keyboard();
-    if (!kw || !kw->modeImageInfo) {
+    if (!kw || !kw->view.modeImageInfo) {
         state.SkipWithError("the default skin did not load");
         return;
     }
@@ -120,22 +120,22 @@ HBITMAP DecodeWithLibpng(const BYTE* bytes, size_t size) {
 void ColdSetMode(benchmark::State& state, const char* profile) {
     bench_support::KeyboardBenchDevice device(profile);
     KeyboardWindow* kw = device.Keyboard();
-    if (!kw || !kw->modeImageInfo) {
+    if (!kw || !kw->view.modeImageInfo) {
         state.SkipWithError("the default skin did not load");
         return;
     }
     WCHAR member[MAX_PATH];
-    CopyWide(member, MAX_PATH, ModeName(kw->textMode));
-    AppendModeSuffix(&kw->skin, member, MAX_PATH);
+    CopyWide(member, MAX_PATH, ModeName(kw->settings.textMode));
+    AppendModeSuffix(&kw->layout.skin, member, MAX_PATH);
     AppendWide(member, MAX_PATH, u".png");
     BYTE* png = nullptr;
     DWORD size = 0;
-    if (!ReadSkinFile(kw->skinName, member, &png, &size)) {
+    if (!ReadSkinFile(kw->settings.skinName, member, &png, &size)) {
         state.SkipWithError("the mode image is not in the skin");
         return;
     }
     bench_support::RunPaired(
-        state, [&] { benchmark::DoNotOptimize(SetMode(kw, kw->textMode)); },
+        state, [&] { benchmark::DoNotOptimize(SetMode(kw, kw->settings.textMode)); },
         [&] {
             HBITMAP bitmap = DecodeWithLibpng(png, size);
             benchmark::DoNotOptimize(bitmap);

@@ -12,7 +12,7 @@ using namespace render_testing;
 
 namespace {
 
-RECT RectOf(const KeyboardWindow& kw, int key) { return kw.keyMap.keys[key].rect; }
+RECT RectOf(const KeyboardWindow& kw, int key) { return kw.layout.keyMap.keys[key].rect; }
 
 std::u16string LabelOf(const KeyboardWindow& kw, int key) {
     WCHAR label[kKeyLabelChars];
@@ -38,7 +38,7 @@ TEST(KeyPress, PaintsThePressedPanelOnlyInsideTheKeyAndReleaseRestoresIt) {
     KeyboardWindow& kw = device.Painted();
     const platform::Surface before = RenderDevice::Buffer(kw);
     const RECT key = RectOf(kw, 17);
-    kw.pressedKey = 17;
+    kw.pen.pressedKey = 17;
     RefreshKeyboard(&kw, &key);
     const platform::Surface pressed = RenderDevice::Buffer(kw);
     int inside = 0, outside = 0;
@@ -49,7 +49,7 @@ TEST(KeyPress, PaintsThePressedPanelOnlyInsideTheKeyAndReleaseRestoresIt) {
     EXPECT_EQ(outside, 0);
     EXPECT_GT(CountColour(pressed, key, kPressed), 400);
 
-    kw.pressedKey = 0;
+    kw.pen.pressedKey = 0;
     RefreshKeyboard(&kw, &key);
     EXPECT_EQ(RenderDevice::Buffer(kw).pixels, before.pixels);
 }
@@ -61,7 +61,7 @@ TEST(KeyPress, WithoutPressedPanelMovesTheLabelByOnePixel) {
     const RECT key = RectOf(kw, 16);
     const RECT label = InkBox(RenderDevice::Buffer(kw), key, kNormal);
     ASSERT_LT(label.left, label.right);
-    kw.pressedKey = 16;
+    kw.pen.pressedKey = 16;
     RefreshKeyboard(&kw, &key);
     const RECT moved = InkBox(RenderDevice::Buffer(kw), key, kNormal);
     EXPECT_EQ(moved.left, label.left + 1);
@@ -86,12 +86,12 @@ TEST(HideLabels, ModeFxLabelsEveryKeyButAPressedNonTextKeyLosesItsLabel) {
     KeyboardWindow& kw = device.Painted(kModeFx);
     const RECT abc = RectOf(kw, 1);
     EXPECT_GT(CountOther(RenderDevice::Buffer(kw), abc, kNormal), 10);
-    kw.pressedKey = 1;
+    kw.pen.pressedKey = 1;
     RefreshKeyboard(&kw, &abc);
     EXPECT_EQ(CountOther(RenderDevice::Buffer(kw), abc, kPressed), 0);
     // A text key keeps its label pressed.
     const RECT text = RectOf(kw, 2);
-    kw.pressedKey = 2;
+    kw.pen.pressedKey = 2;
     RefreshKeyboard(&kw, &text);
     EXPECT_GT(CountOther(RenderDevice::Buffer(kw), text, kPressed), 10);
 }
@@ -101,8 +101,8 @@ TEST(Latched, ShiftAndCapsTogetherDrawUnshiftedLabelsAndTheBackspaceGlyph) {
     KeyboardWindow& kw = device.Painted();
     const platform::Surface plain = RenderDevice::Buffer(kw);
     EXPECT_GT(CountOther(plain, RectOf(kw, 14), kNormal), 10);  // the glyph
-    kw.shiftOn = TRUE;
-    kw.capsOn = TRUE;
+    kw.pen.shiftOn = TRUE;
+    kw.pen.capsOn = TRUE;
     RefreshKeyboard(&kw, nullptr);
     const platform::Surface both = RenderDevice::Buffer(kw);
     EXPECT_EQ(LabelOf(kw, 16), u"q");
@@ -114,7 +114,7 @@ TEST(Latched, ShiftAndCapsTogetherDrawUnshiftedLabelsAndTheBackspaceGlyph) {
     }
     EXPECT_GT(CountColour(both, RectOf(kw, 41), kPressed), 200);  // Shift drawn pressed
     EXPECT_GT(CountColour(both, RectOf(kw, 28), kPressed), 200);  // Caps drawn pressed
-    kw.capsOn = FALSE;
+    kw.pen.capsOn = FALSE;
     EXPECT_EQ(LabelOf(kw, 16), u"Q");
     EXPECT_EQ(LabelOf(kw, 14), u"Del");
 }
@@ -122,22 +122,22 @@ TEST(Latched, ShiftAndCapsTogetherDrawUnshiftedLabelsAndTheBackspaceGlyph) {
 TEST(Rotation, FirstRefreshDropsTheBufferAndTheNextPaintRebuildsIt) {
     RenderDevice device;
     KeyboardWindow& kw = device.Painted();
-    ASSERT_NE(kw.backBuffer.dc, nullptr);
+    ASSERT_NE(kw.view.backBuffer.dc, nullptr);
     MoveWindow(kw.window, 0, 0, 320, 60, FALSE);
     RefreshKeyboard(&kw, nullptr);
-    EXPECT_EQ(kw.backBuffer.dc, nullptr);
+    EXPECT_EQ(kw.view.backBuffer.dc, nullptr);
     RenderDevice::Paint(kw);
-    EXPECT_EQ(kw.backBuffer.width, 320);
-    EXPECT_EQ(kw.backBuffer.height, 60);
+    EXPECT_EQ(kw.view.backBuffer.width, 320);
+    EXPECT_EQ(kw.view.backBuffer.height, 60);
 }
 
 TEST(ShapedKey, PressedChangesOnlyThePixelsOfItsOwnMapArea) {
     RenderDevice device;
     KeyboardWindow& kw = device.Painted();
-    const KeyDefinition& enter = kw.keyMap.keys[40];
+    const KeyDefinition& enter = kw.layout.keyMap.keys[40];
     ASSERT_NE(enter.mapColour, 0u);  // key 27 lies inside its rectangle
     const platform::Surface before = RenderDevice::Buffer(kw);
-    kw.pressedKey = 40;
+    kw.pen.pressedKey = 40;
     RefreshKeyboard(&kw, &enter.rect);
     const platform::Surface after = RenderDevice::Buffer(kw);
     int own = 0, foreign = 0;
@@ -153,8 +153,8 @@ TEST(ShapedKey, PressedChangesOnlyThePixelsOfItsOwnMapArea) {
 TEST(VariantLayer, LettersWithoutAVariantAreDrawnInNoDiakrColor) {
     RenderDevice device("[General]\r\nTextColor=0x000000\r\nNoDiakrColor=0x0000FF\r\n");
     KeyboardWindow& kw = device.Painted(kModeDefault, u"DE");
-    ASSERT_NE(kw.variantTable, nullptr);
-    kw.variantIndex = 1;
+    ASSERT_NE(kw.layout.variantTable, nullptr);
+    kw.pen.variantIndex = 1;
     RefreshKeyboard(&kw, nullptr);
     const platform::Surface s = RenderDevice::Buffer(kw);
     EXPECT_EQ(LabelOf(kw, 29), u"\u00E0");  // a shows its variant
