@@ -24,6 +24,7 @@ constexpr VerbName kVerbs[] = {
     {"rotate", ScriptVerb::Rotate, 0},   {"show", ScriptVerb::Show, 0},       {"hide", ScriptVerb::Hide, 0},
     {"options", ScriptVerb::Options, 0}, {"answer", ScriptVerb::Answer, 0},   {"type-check", ScriptVerb::TypeCheck, 0},
     {"quit", ScriptVerb::Quit, 0},       {"set", ScriptVerb::Set, 0},         {"stats", ScriptVerb::Stats, 0},
+    {"start", ScriptVerb::Start, 0},
 };
 
 struct ButtonName {
@@ -111,6 +112,34 @@ bool ParseSet(const std::string& line, const std::vector<std::string>& words, Sc
     return true;
 }
 
+// start PROGRAM [ARGUMENTS]: the program's device path, in quotes when it
+// has blanks, then the rest of the line as its command line.
+bool ParseStart(const std::string& line, ScriptCommand* command, std::string* reason) {
+    std::size_t at = line.find_first_not_of(" \t", 5);
+    if (at == std::string::npos || at == 5) {
+        *reason = "expected \"start PROGRAM [ARGUMENTS]\"";
+        return false;
+    }
+    std::size_t end;
+    if (line[at] == '"') {
+        end = line.find('"', at + 1);
+        if (end == std::string::npos || end == at + 1) {
+            *reason = "a quoted program path needs its closing quote";
+            return false;
+        }
+        command->file = line.substr(at + 1, end - at - 1);
+        ++end;
+    } else {
+        end = line.find_first_of(" \t", at);
+        command->file = line.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    }
+    const std::size_t from = end < line.size() ? line.find_first_not_of(" \t", end) : std::string::npos;
+    std::string arguments = from == std::string::npos ? std::string() : line.substr(from);
+    arguments.erase(arguments.find_last_not_of(" \t") + 1);
+    command->text = platform::FromUtf8(arguments);
+    return true;
+}
+
 bool ParseLine(const std::string& line, ScriptCommand* command, std::string* reason) {
     const auto words = Words(line);
     const auto* verb = std::find_if(std::begin(kVerbs), std::end(kVerbs),
@@ -130,11 +159,12 @@ bool ParseLine(const std::string& line, ScriptCommand* command, std::string* rea
         return true;
     }
     if (verb->verb == ScriptVerb::Set) return ParseSet(line, words, command, reason);
+    if (verb->verb == ScriptVerb::Start) return ParseStart(line, command, reason);
     const std::size_t wanted = verb->points + (verb->verb == ScriptVerb::Shot || verb->verb == ScriptVerb::Answer);
     if (words.size() - 1 != wanted) {
         static const char* const kUsage[] = {"tap X Y", "down X Y", "move X Y", "up X Y", "wait MS", "shot FILE.png",
                                              "rotate", "show", "hide", "options", "answer BUTTON", "type-check TEXT",
-                                             "quit", "set NAME VALUE", "stats"};
+                                             "quit", "set NAME VALUE", "stats", "start PROGRAM"};
         *reason = std::string("expected \"") + kUsage[verb - kVerbs] + "\"";
         return false;
     }
@@ -228,6 +258,8 @@ const char* ScriptHelp() {
            "  quit             end the run here\n"
            "  stats            print the taps so far, the process's resident memory and heap, its live GDI\n"
            "                   objects and its windows (to find leaks over a long run)\n"
+           "  start PROGRAM [ARGUMENTS]  start a program of the device as from its program list\n"
+           "                   (start \"\\Program Files\\Zantro Keyboard Pro\\ZKbdOpt.exe\" -intro)\n"
            "  set NAME VALUE   before the other commands: writes the keyboard setting NAME (a value of\n"
            "                   HKEY_LOCAL_MACHINE\\Software\\Zantro\\Keyboard) before the device boots;\n"
            "                   a whole number as REG_DWORD, anything else as REG_SZ; the value stays\n"

@@ -157,6 +157,20 @@ private:
                 shell_.Options();
                 Settle();
                 return true;
+            case ScriptVerb::Start: {
+                std::u16string path = platform::FromUtf8(c.file);
+                std::u16string arguments = c.text;
+                PROCESS_INFORMATION started{};
+                if (!CreateProcessW(path.c_str(), arguments.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                    nullptr, &started)) {
+                    *reason = "the program " + c.file + " could not be started";
+                    return false;
+                }
+                CloseHandle(started.hThread);
+                CloseHandle(started.hProcess);
+                Settle();
+                return true;
+            }
             case ScriptVerb::Answer:
                 if (!platform::QueueMessageBoxAnswer(c.button)) {
                     *reason = "the answer could not be queued in the device's run folder";
