@@ -1,5 +1,5 @@
-// Property sheets as the device shows them: the whole screen between the
-// task bar and the menu bar, a title line with "ok" at the top, the pages
+// Property sheets as the device shows them: the whole screen from its top
+// to the menu bar, which lies just above the task bar, a title line with "ok" at the top, the pages
 // in the middle and their tabs along the bottom (TCS_BOTTOM) or top.
 #include <algorithm>
 #include <string>
@@ -12,6 +12,7 @@
 #include "platform/controls/dialog_manager.h"
 #include "platform/controls/propsheet.h"
 #include "platform/kernel/resource.h"
+#include "platform/window/desktop.h"
 #include "platform/window/modal.h"
 
 namespace platform::controls {
@@ -44,6 +45,13 @@ Sheet* SheetOf(HWND w) { return reinterpret_cast<Sheet*>(GetWindowLongW(w, DWL_U
 LRESULT Notify(HWND page, HWND sheet, UINT code) {
     PSHNOTIFY n{{sheet, 0, code}, 0};
     return SendMessageW(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&n));
+}
+
+// The work area above the task bar less the menu bar along its bottom.
+RECT SheetRect() {
+    RECT r = platform::WorkArea();
+    r.bottom = std::max(r.top, r.bottom - static_cast<LONG>(GetSystemMetrics(SM_CYMENU)));
+    return r;
 }
 
 int TitleHeight() {
@@ -279,9 +287,9 @@ bool BuildSheet(Sheet& s) {
         callback(nullptr, PSCB_PRECREATE, 0);
         callback(nullptr, PSCB_GETVERSION, 0);
     }
-    const int top = GetSystemMetrics(SM_CYCAPTION);
-    const int height = GetSystemMetrics(SM_CYSCREEN) - top - GetSystemMetrics(SM_CYMENU);
-    s.window = CreateWindowExW(0, WC_DIALOG, u"", WS_POPUP, 0, top, GetSystemMetrics(SM_CXSCREEN), height,
+    const RECT place = SheetRect();
+    s.window = CreateWindowExW(0, WC_DIALOG, u"", WS_POPUP, place.left, place.top, place.right - place.left,
+                               place.bottom - place.top,
                                platform::LocalOwner(h.hwndParent), nullptr, h.hInstance, nullptr);
     DialogRecord* record = s.window ? RecordOf(s.window) : nullptr;
     if (!record) return false;
