@@ -9,6 +9,7 @@
 #include "options/framework/soft_reset.h"
 #include "options/framework/texts.h"
 #include "options/program/run_sheets.h"
+#include "options/program/single_instance.h"
 
 namespace {
 
@@ -39,7 +40,12 @@ int OptionsProgramMain(HINSTANCE instance, const WCHAR* commandLine) {
     dibAllocator = new DibAllocator();
     HWND owner = WindowSwitch(commandLine, u"-p:");
     int messageNumber = 0;
-    if (HasSwitch(commandLine, u"-intro")) {
+    const bool showsMessage = !HasSwitch(commandLine, u"-intro") && HasSwitch(commandLine, u"-err:");
+    // A second sheet or wizard only brings the running one to the front.
+    const OptionsClaim claim = showsMessage ? OptionsClaim{} : ClaimOptionsProgram();
+    if (claim.another) {
+        // Nothing more: the running one is in front now and saves its own.
+    } else if (HasSwitch(commandLine, u"-intro")) {
         HWND keyboard = WindowSwitch(commandLine, u"-h:");
         CoInitializeEx(nullptr, COINIT_MULTITHREADED);
         RunStartupWizard(owner);
@@ -55,6 +61,7 @@ int OptionsProgramMain(HINSTANCE instance, const WCHAR* commandLine) {
         NotifyKeyboard(keyboard);
         CoUninitialize();
     }
+    ReleaseOptionsProgram(claim);
     delete dibAllocator;
     dibAllocator = nullptr;
     FreeResourceModule();

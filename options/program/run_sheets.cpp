@@ -8,15 +8,18 @@
 #include "options/framework/texts.h"
 #include "options/pages/options_sheet.h"
 #include "options/pages/startup_wizard.h"
+#include "options/program/settings_changes.h"
 
 void RunOptions(HWND owner) {
     KeyboardSettings settings;
     settings.SetDefaults();
     settings.Transfer(false);
+    const KeyboardSettings before = settings;
     OptionsSheet* sheet = new OptionsSheet(owner, &settings);
     sheet->Run(0, FALSE);
-    // The pages decide what they change in the record.
-    settings.Transfer(true);
+    // The pages decide what they change in the record; only those changes
+    // go over what is stored now.
+    WriteChanges(before, settings);
     delete sheet;
 }
 
@@ -24,11 +27,12 @@ void RunStartupWizard(HWND owner) {
     KeyboardSettings settings;
     settings.SetDefaults();
     settings.Transfer(false);
+    const KeyboardSettings before = settings;
     HWND wizardOwner = nullptr;
     if (IsWindowsCE5OrLater()) wizardOwner = owner && IsWindow(owner) ? owner : GetForegroundWindow();
     StartupWizard* wizard = new StartupWizard(wizardOwner, &settings);
     wizard->Run(0, FALSE);
-    settings.Transfer(true);
+    WriteChanges(before, settings);
     if (HasLeftoverFiles()) {
         RestoreDefaultInputMethod();
         if (ShowMessage(wizardOwner, MB_TOPMOST | MB_ICONWARNING | MB_YESNO, 2006, 20005) == IDYES) SoftReset();
