@@ -24,7 +24,7 @@ constexpr VerbName kVerbs[] = {
     {"rotate", ScriptVerb::Rotate, 0},   {"show", ScriptVerb::Show, 0},       {"hide", ScriptVerb::Hide, 0},
     {"options", ScriptVerb::Options, 0}, {"answer", ScriptVerb::Answer, 0},   {"type-check", ScriptVerb::TypeCheck, 0},
     {"quit", ScriptVerb::Quit, 0},       {"set", ScriptVerb::Set, 0},         {"stats", ScriptVerb::Stats, 0},
-    {"start", ScriptVerb::Start, 0},
+    {"start", ScriptVerb::Start, 0},     {"file", ScriptVerb::File, 0},       {"default-im", ScriptVerb::DefaultIm, 0},
 };
 
 struct ButtonName {
@@ -160,6 +160,22 @@ bool ParseLine(const std::string& line, ScriptCommand* command, std::string* rea
     }
     if (verb->verb == ScriptVerb::Set) return ParseSet(line, words, command, reason);
     if (verb->verb == ScriptVerb::Start) return ParseStart(line, command, reason);
+    if (verb->verb == ScriptVerb::File) {
+        if (words.size() != 2 || words[1].front() != '\\') {
+            *reason = "expected \"file PATH\" with a device path from its root (\\Windows\\...)";
+            return false;
+        }
+        command->file = words[1];
+        return true;
+    }
+    if (verb->verb == ScriptVerb::DefaultIm) {
+        const std::u16string text = words.size() == 2 ? platform::FromUtf8(words[1]) : std::u16string();
+        if (words.size() != 2 || CLSIDFromString(text.c_str(), &command->clsid) != NOERROR) {
+            *reason = "expected \"default-im {CLSID}\", the input method's class in braces";
+            return false;
+        }
+        return true;
+    }
     const std::size_t wanted = verb->points + (verb->verb == ScriptVerb::Shot || verb->verb == ScriptVerb::Answer);
     if (words.size() - 1 != wanted) {
         static const char* const kUsage[] = {"tap X Y", "down X Y", "move X Y", "up X Y", "wait MS", "shot FILE.png",
@@ -230,11 +246,13 @@ bool ParseScript(const std::string& text, Script* script, ScriptError* error) {
             if (error) *error = {number, reason};
             return false;
         }
-        if (command.verb == ScriptVerb::Set && booted) {
-            if (error) *error = {number, "set comes before every other command: the keyboard reads its settings when the device boots"};
+        const bool beforeBoot = command.verb == ScriptVerb::Set || command.verb == ScriptVerb::DefaultIm;
+        if (beforeBoot && booted) {
+            if (error) *error = {number, std::string(command.verb == ScriptVerb::Set ? "set" : "default-im") +
+                                             " comes before every other command: the device reads it when it boots"};
             return false;
         }
-        booted = booted || command.verb != ScriptVerb::Set;
+        booted = booted || !beforeBoot;
         script->commands.push_back(std::move(command));
     }
     return true;
@@ -260,6 +278,10 @@ const char* ScriptHelp() {
            "                   objects and its windows (to find leaks over a long run)\n"
            "  start PROGRAM [ARGUMENTS]  start a program of the device as from its program list\n"
            "                   (start \"\\Program Files\\Zantro Keyboard Pro\\ZKbdOpt.exe\" -intro)\n"
+           "  file PATH        make an empty file on the device (folders too), e.g. the leftover of an\n"
+           "                   update: file \\Windows\\FilesToBeDeleted\\ZKbd1.tmp\n"
+           "  default-im {CLSID}  before the other commands: the user's default input method\n"
+           "                   (HKEY_CURRENT_USER\\ControlPanel\\Sip \"DefaultIm\"), which the device boots with\n"
            "  set NAME VALUE   before the other commands: writes the keyboard setting NAME (a value of\n"
            "                   HKEY_LOCAL_MACHINE\\Software\\Zantro\\Keyboard) before the device boots;\n"
            "                   a whole number as REG_DWORD, anything else as REG_SZ; the value stays\n"
