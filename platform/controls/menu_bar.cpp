@@ -143,6 +143,16 @@ void Tapped(HWND w, MenuBar& b, int index) {
 
 LRESULT Handle(HWND w, MenuBar& b, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
+    case WM_SETTINGCHANGE:
+        // The screen turned: along the bottom of the new work area.
+        if (wParam == SETTINGCHANGE_RESET) {
+            const RECT work = platform::WorkArea();
+            const int height = GetSystemMetrics(SM_CYMENU);
+            MoveWindow(w, 0, work.bottom - height, work.right, height, TRUE);
+            Layout(w, b);
+            InvalidateRect(w, nullptr, TRUE);
+        }
+        return 0;
     case WM_CREATE: {
         auto* info = static_cast<CreateInfo*>(reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpCreateParams);
         b.parent = info->parent;

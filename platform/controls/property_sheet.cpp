@@ -95,8 +95,11 @@ void Layout(Sheet& s) {
     const bool bottom = StyleOf(s.tab) & TCS_BOTTOM;
     MoveWindow(s.tab, 0, bottom ? client.bottom - strip : title + sc, client.right, strip, TRUE);
     const RECT area = PageArea(s);
-    for (Page& p : s.pages)
-        if (p.window) MoveWindow(p.window, area.left, area.top, area.right - area.left, area.bottom - area.top, TRUE);
+    for (Page& p : s.pages) {
+        if (!p.window) continue;
+        MoveWindow(p.window, area.left, area.top, area.right - area.left, area.bottom - area.top, TRUE);
+        FitDialogScroll(p.window);
+    }
 }
 
 LRESULT PageDlgProcCall(DLGPROC proc, HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -116,6 +119,7 @@ bool MakePage(Sheet& s, std::size_t index) {
     if (!p.window) return false;
     const RECT area = PageArea(s);
     MoveWindow(p.window, area.left, area.top, area.right - area.left, area.bottom - area.top, FALSE);
+    FitDialogScroll(p.window);
     (void)PageDlgProcCall;
     return true;
 }
@@ -214,6 +218,17 @@ INT_PTR SheetDlgProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     }
     case WM_SIZE: Layout(*s); return TRUE;
+    case WM_SETTINGCHANGE:
+        // The screen turned: the sheet fills the new work area, its pages
+        // hear it too.
+        if (wParam == SETTINGCHANGE_RESET) {
+            const RECT place = SheetRect();
+            MoveWindow(w, place.left, place.top, place.right - place.left, place.bottom - place.top, TRUE);
+            InvalidateRect(w, nullptr, TRUE);
+        }
+        for (Page& p : s->pages)
+            if (p.window) SendMessageW(p.window, WM_SETTINGCHANGE, wParam, lParam);
+        return TRUE;
     case WM_CLOSE: Cancel(*s); return TRUE;
     case PSM_GETTABCONTROL: SetWindowLongW(w, DWL_MSGRESULT, reinterpret_cast<LONG_PTR>(s->tab)); return TRUE;
     case PSM_GETCURRENTPAGEHWND:
