@@ -37,15 +37,18 @@ void ShowErrorMessage(HWND owner, int messageNumber) {
 
 int OptionsProgramMain(HINSTANCE instance, const WCHAR* commandLine) {
     LoadResourceModule(instance, u"Keyboard");
+    const bool showsMessage = !HasSwitch(commandLine, u"-intro") && HasSwitch(commandLine, u"-err:");
+    // A second sheet or wizard only brings the running one to the front
+    // (found by its caption, a text of the resources) and ends.
+    const OptionsClaim claim = showsMessage ? OptionsClaim{} : ClaimOptionsProgram();
+    if (claim.another) {
+        FreeResourceModule();
+        return 0;
+    }
     dibAllocator = new DibAllocator();
     HWND owner = WindowSwitch(commandLine, u"-p:");
     int messageNumber = 0;
-    const bool showsMessage = !HasSwitch(commandLine, u"-intro") && HasSwitch(commandLine, u"-err:");
-    // A second sheet or wizard only brings the running one to the front.
-    const OptionsClaim claim = showsMessage ? OptionsClaim{} : ClaimOptionsProgram();
-    if (claim.another) {
-        // Nothing more: the running one is in front now and saves its own.
-    } else if (HasSwitch(commandLine, u"-intro")) {
+    if (HasSwitch(commandLine, u"-intro")) {
         HWND keyboard = WindowSwitch(commandLine, u"-h:");
         CoInitializeEx(nullptr, COINIT_MULTITHREADED);
         RunStartupWizard(owner);
