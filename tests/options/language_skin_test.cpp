@@ -80,6 +80,14 @@ TEST_F(PagesTest, TheShippedCatalogueListsAllTwentyLanguages) {
     }
 }
 
+TEST_F(PagesTest, ALanguageNameTooLongForTheListIsShownCutToThirtyOneCharacters) {
+    // 42 characters, one of them outside ASCII in the device's code page.
+    WriteCatalogue("Languages=US,XX\nUS=English\nXX=Deutsch (Schweiz, mit Schweizer Tastatur\xE9)\n");
+    std::vector<std::u16string> primary;
+    RunSheet({[&](HWND sheet) { primary = Items(Item(sheet, kLanguage, IDC_PRIMARY_LANGUAGE)); }});
+    EXPECT_EQ(primary, (std::vector<std::u16string>{u"Deutsch (Schweiz, mit Schweizer", u"English"}));
+}
+
 TEST_F(PagesTest, ASkinUnfitForBothLanguagesWarnsOnceWhenPicked) {
     WriteCatalogue("Languages=US,DE\nUS=English\nDE=Deutsch\n");
     AddSkin("Alpha", {"Default"});
@@ -124,6 +132,38 @@ TEST_F(PagesTest, FontSizeZeroShowsZeroAndATypedSizeInRangeIsStored) {
         }});
         EXPECT_EQ(shown, u"0");
         EXPECT_EQ(settings.fontSize, c.stored);
+    }
+}
+
+// A high-resolution screen has two-pixel borders: the sizes shown are twice
+// the stored ones, and a picked skin's size is stored as the keyboard itself
+// stores it, whatever the screen.
+TEST_F(PagesTest, APickedSkinsFontSizeIsStoredAsOnTheSmallScreenOnEveryProfile) {
+    AddSkin("Alpha", {"Default"});
+    AddSkin("Beta", {"Default"}, true, "[Font]\nSize=9\nBold=1\n");
+    const struct {
+        const char* profile;
+        const char16_t *shown, *firstSize, *lastSize;
+    } cases[] = {{"240x320", u"9", u"8", u"25"}, {"480x640", u"18", u"16", u"50"}, {"480x800", u"18", u"16", u"50"}};
+    for (const auto& c : cases) {
+        auto p = *platform::ReadyProfile(c.profile);
+        p.virtualClock = true;
+        device_.device().SetProfile(p);
+        settings.SetDefaults();
+        StringCchCopyW(settings.skin, kSettingChars, u"Alpha");
+        std::u16string shown;
+        std::vector<std::u16string> sizes;
+        RunSheet({[&](HWND sheet) {
+            Pick(Item(sheet, kSkin, IDC_SKIN_LIST), 1);
+            HWND size = GetDlgItem(CurrentPage(sheet), IDC_FONT_SIZE);
+            shown = TextOf(size);
+            sizes = Items(size);
+        }});
+        EXPECT_EQ(shown, c.shown) << c.profile;
+        ASSERT_EQ(sizes.size(), 18u) << c.profile;
+        EXPECT_EQ(sizes.front(), c.firstSize) << c.profile;
+        EXPECT_EQ(sizes.back(), c.lastSize) << c.profile;
+        EXPECT_EQ(settings.fontSize, -9) << c.profile;
     }
 }
 
