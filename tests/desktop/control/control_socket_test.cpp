@@ -319,19 +319,28 @@ TEST(ControlSocketHostilePeers, APeerOfAnotherUserIsClosedUnheard) {
     int status = 0;
     {
         Loop loop(server.get(), nullptr);
+        // The child of a process with threads allocates nothing.
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s/control", temp.Runtime().c_str());
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             if (::setgid(65534) != 0 || ::setuid(65534) != 0) _exit(3);
-            const int fd = Connect(temp);
-            if (fd < 0) _exit(4);
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            if (fd < 0 || ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) _exit(4);
             ::send(fd, "hide\n", 5, MSG_NOSIGNAL);
-            _exit(ReadAll(fd).empty() ? 0 : 5);
+            timeval wait{10, 0};
+            ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+            char answer[64];
+            // Closed unheard: the end of the stream, or a reset for the request it left unread.
+            const ssize_t n = ::recv(fd, answer, sizeof answer, 0);
+            _exit(n == 0 || (n < 0 && errno == ECONNRESET) ? 0 : n > 0 ? 5 : 6);
         }
         ::waitpid(child, &status, 0);
     }
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "3: no other user, 4: could not connect, 5: was answered";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "3: no other user, 4: could not connect, 5: was answered, 6: left waiting";
     EXPECT_TRUE(keyboard.visible);
     EXPECT_EQ(ControlServerCountsOf(*server).refused, 1);
 }
