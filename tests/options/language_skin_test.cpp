@@ -1,5 +1,9 @@
 // The Language, Skin and 123 pages with the skin preview, and the vibration
 // LED test with its mail report.
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
 #include "keyboard/files/skin_description.h"
 #include "options/pages/language_page.h"
 #include "options/pages/numeric_page.h"
@@ -39,6 +43,40 @@ TEST_F(PagesTest, TheCatalogueGivesTheSameLanguagesWithOrWithoutCommasAndIgnores
         EXPECT_EQ(secondarySelected, 3);
         EXPECT_EQ(std::u16string(settings.secondaryLanguage), u"");
         EXPECT_EQ(std::u16string(settings.primaryLanguage), u"de");
+    }
+}
+
+// The shipped catalogue: all twenty languages listed by their names, the
+// ones beyond ASCII through the catalogue's code page, and a pick stores
+// the code of the name picked.
+TEST_F(PagesTest, TheShippedCatalogueListsAllTwentyLanguages) {
+    std::ifstream in(ZKBD_SOURCE_DIR "/data/languages/Languages.ini", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_FALSE(text.empty());
+    std::ofstream(Host("Zantro/Languages/Languages.ini"), std::ios::binary) << text;
+    const std::vector<std::pair<std::u16string, std::u16string>> picks = {
+        {u"Polski", u"PL"}, {u"Türkçe", u"TR"}, {u"Ukrainian", u"UA"}, {u"English (UK)", u"GB"}};
+    for (const auto& [name, code] : picks) {
+        SCOPED_TRACE(platform::ToUtf8(name));
+        settings.SetDefaults();
+        std::vector<std::u16string> primary, secondary;
+        RunSheet({[&](HWND sheet) {
+            HWND first = Item(sheet, kLanguage, IDC_PRIMARY_LANGUAGE);
+            primary = Items(first);
+            secondary = Items(GetDlgItem(CurrentPage(sheet), IDC_SECONDARY_LANGUAGE));
+            const auto at = std::find(primary.begin(), primary.end(), name);
+            ASSERT_NE(at, primary.end());
+            Pick(first, static_cast<int>(at - primary.begin()));
+        }});
+        std::vector<std::u16string> names = {
+            u"English (US)", u"Deutsch", u"Français", u"Greek", u"Español", u"Italiano", u"Português",
+            u"Nederlands", u"Svenska", u"Dansk", u"Norsk", u"Suomi", u"Polski", u"Czech", u"Slovak",
+            u"Magyar", u"Türkçe", u"Russian", u"Ukrainian", u"English (UK)"};
+        std::sort(names.begin(), names.end());
+        std::sort(primary.begin(), primary.end());
+        EXPECT_EQ(primary, names);
+        EXPECT_EQ(secondary.size(), 21u);  // and "< None >"
+        EXPECT_EQ(std::u16string(settings.primaryLanguage), code);
     }
 }
 
