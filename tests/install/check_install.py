@@ -10,6 +10,7 @@ Exits 77 (skipped) for `deb` when dpkg-deb is missing.
 
 import configparser
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -96,7 +97,8 @@ def check_tree(root, build):
 
     for page, must in (("zkbd-desktop.1", ["--show", "--hide", "--toggle", "--options", "sm.puri.OSK0",
                                            "Hidden=false", "~/.config/autostart"]),
-                       ("zkbd-tool.1", ["skin build", "skin check", "render", "keymap", "zpk list", "calc"])):
+                       ("zkbd-tool.1", ["skin build", "skin check", "skin install", "render", "keymap from-xkb", "zpk list",
+                                        "calc", "hash"])):
         path = os.path.join(root, "usr/share/man/man1", page)
         if shutil.which("groff"):
             r = run(["groff", "-man", "-Tutf8", "-ww", "-z", path])
@@ -121,12 +123,43 @@ def check_tree(root, build):
     check("not found" not in r.stdout and len(taken) == 1 and
           os.path.realpath(taken[0]) == os.path.realpath(os.path.join(root, "usr/lib/zkbd/libplatform.so")),
           "zkbd-tool takes the installed libplatform.so: " + r.stdout)
+    # The page names every verb and sub-verb the tool's own help lists, so
+    # that a new one is not left out of it.
+    page = os.path.join(root, "usr/share/man/man1/zkbd-tool.1")
+    text = run(["groff", "-man", "-Tascii", "-P", "-cbou", page]).stdout if shutil.which("groff") else open(page).read()
+    text = " ".join(text.split())
+    for verb in verbs_of(run([tool, "--help"], env=env).stdout):
+        usage = run([tool, verb, "--help"], env=env).stdout
+        for form in forms_of(verb, usage):
+            check(form in text, "zkbd-tool.1 tells of " + form)
     desktop = os.path.join(root, "usr/bin/zkbd-desktop")
     if os.path.exists(desktop):
         r = run(["ldd", desktop])
         check("not found" not in r.stdout, "zkbd-desktop finds its libraries: " + r.stdout)
         r = run([desktop, "--help"], env=env)
         check(r.returncode == 0, "the installed zkbd-desktop --help: " + r.stdout + r.stderr)
+
+
+def verbs_of(help_text):
+    """The verbs `zkbd-tool --help` lists, one indented word a line after "verbs:"."""
+    verbs = []
+    listing = False
+    for line in help_text.splitlines():
+        if line.strip() == "verbs:":
+            listing = True
+        elif listing and line.startswith("  ") and line.split():
+            verbs.append(line.split()[0])
+    return verbs
+
+
+def forms_of(verb, usage):
+    """"skin build", "zpk list": each sub-verb a verb's usage names; the verb alone without any."""
+    forms = set()
+    for line in usage.splitlines():
+        words = line.replace("usage:", "").split()
+        if len(words) >= 3 and words[0] == "zkbd-tool" and words[1] == verb and re.fullmatch("[a-z][a-z-]*", words[2]):
+            forms.add(verb + " " + words[2])
+    return sorted(forms) or [verb]
 
 
 def read_entry(path):
