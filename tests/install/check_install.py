@@ -138,6 +138,10 @@ def check_tree(root, build):
         check("not found" not in r.stdout, "zkbd-desktop finds its libraries: " + r.stdout)
         r = run([desktop, "--help"], env=env)
         check(r.returncode == 0, "the installed zkbd-desktop --help: " + r.stdout + r.stderr)
+        page = os.path.join(root, "usr/share/man/man1/zkbd-desktop.1")
+        text = open(page).read().replace("\\-", "-")
+        for option in sorted(set(re.findall(r"(?<![\w-])--[a-z][a-z-]*", r.stdout))):
+            check(option in text, "zkbd-desktop.1 tells of " + option + ", which --help lists")
 
 
 def verbs_of(help_text):
