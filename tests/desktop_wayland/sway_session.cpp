@@ -30,9 +30,11 @@ bool Run(const std::string& command) { return std::system(command.c_str()) == 0;
 // The unprivileged user sway runs as when the tests run as root.
 bool TestUser(uid_t* uid, gid_t* gid, std::string* error) {
     passwd* pw = getpwnam(kUser);
-    if (!pw) {
+    // Tests running side by side may add it at once: one wins, the others find it.
+    for (int i = 0; i < 20 && !pw; ++i) {
         Run(std::string("useradd --system --no-create-home --shell /usr/sbin/nologin ") + kUser + " >/dev/null 2>&1");
         pw = getpwnam(kUser);
+        if (!pw) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     if (!pw) {
         *error = std::string("no user ") + kUser + " to run sway as (useradd failed)";
@@ -149,8 +151,12 @@ void SwaySession::Stop() {
     }
 }
 
-std::string SwaySession::Command(const std::string& command, bool* ok) {
-    std::string line = "swaymsg -s '" + ipc_ + "' -- " + command + " 2>&1";
+std::string SwaySession::Tree() { return Swaymsg("-t get_tree", nullptr); }
+
+std::string SwaySession::Command(const std::string& command, bool* ok) { return Swaymsg("-- " + command, ok); }
+
+std::string SwaySession::Swaymsg(const std::string& args, bool* ok) {
+    std::string line = "swaymsg -s '" + ipc_ + "' " + args + " 2>&1";
     std::string out;
     FILE* p = popen(line.c_str(), "r");
     if (!p) {

@@ -23,9 +23,12 @@ public:
 
     // Runs a sway command (swaymsg); its output. ok: it ran and sway said yes.
     std::string Command(const std::string& command, bool* ok = nullptr);
+    // The layout tree as sway's JSON.
+    std::string Tree();
     const std::string& RuntimeDir() const { return dir_; }
 
 private:
+    std::string Swaymsg(const std::string& args, bool* ok);
     std::string dir_;
     std::string ipc_;
     pid_t pid_ = -1;

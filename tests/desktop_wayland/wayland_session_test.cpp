@@ -13,6 +13,7 @@
 #include "desktop/wayland/client/virtual_keys.h"
 #include "platform/window/messages.h"
 #include "tests/desktop_wayland/sway_session.h"
+#include "tests/desktop_wayland/virtual_pointer.h"
 
 namespace desktop::wayland {
 namespace {
@@ -109,6 +110,10 @@ protected:
         keys_ = VirtualKeys::Open(*connection_, u"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ ,.!", &error);
         ASSERT_TRUE(keys_) << error;
         ASSERT_TRUE(Wait([](const Lines& l) { return Count(l, "focus in") > 0; })) << "the probe got no focus";
+        // Nor a pointer until the tests' own.
+        mouse_ = zkbd_test::VirtualPointer::Open();
+        ASSERT_TRUE(mouse_) << "sway offers no virtual pointer";
+        ASSERT_TRUE(WaitUntil([this] { return connection_->HasPointer(); }));
     }
     void TearDown() override {
         if (gSway) gSway->Command("output HEADLESS-1 scale 1");
@@ -137,15 +142,20 @@ protected:
         EXPECT_TRUE(WaitUntil([&] { return panel->Mapped(); })) << "the panel was never configured";
         return panel;
     }
+    // Presses once the pointer is over one of our surfaces, as a user's
+    // click lands after the pointer got there.
     void Click(int x, int y) {
-        gSway->Command("seat - cursor set " + std::to_string(x) + " " + std::to_string(y));
-        gSway->Command("seat - cursor press button1");
-        gSway->Command("seat - cursor release button1");
+        mouse_->MoveTo(x, y, layout_.cx, layout_.cy);
+        EXPECT_TRUE(WaitUntil([&] { return connection_->PointerFocus() != nullptr; })) << "nothing of ours at " << x << "," << y;
+        mouse_->Press(true);
+        mouse_->Press(false);
     }
 
     Child probe_;
     std::unique_ptr<Connection> connection_;
     std::unique_ptr<VirtualKeys> keys_;
+    std::unique_ptr<zkbd_test::VirtualPointer> mouse_;
+    SIZE layout_{1280, 720};
     std::vector<PenRecord> pen_;
 };
 
@@ -253,10 +263,10 @@ TEST_F(WaylandSession, ClicksReachThePenInFramePixels) {
     EXPECT_EQ(pen_[2].point.y, height - 1);
     // A drag moves the pen.
     pen_.clear();
-    gSway->Command("seat - cursor set " + std::to_string(left + 10 * zoom) + " " + std::to_string(top + 10 * zoom));
-    gSway->Command("seat - cursor press button1");
-    gSway->Command("seat - cursor move 40 0");
-    gSway->Command("seat - cursor release button1");
+    mouse_->MoveTo(left + 10 * zoom, top + 10 * zoom, layout_.cx, layout_.cy);
+    mouse_->Press(true);
+    mouse_->MoveTo(left + 30 * zoom, top + 10 * zoom, layout_.cx, layout_.cy);
+    mouse_->Press(false);
     ASSERT_TRUE(WaitUntil([&] { return pen_.size() >= 3 && pen_.back().kind == platform::PenKind::Up; }));
     EXPECT_EQ(pen_.front().kind, platform::PenKind::Down);
     EXPECT_EQ(pen_[1].kind, platform::PenKind::Move);
@@ -275,6 +285,7 @@ TEST_F(WaylandSession, AnOutputScaleOfTwoDrawsAtTwiceThePixelsAndThePenStaysInFr
     ASSERT_TRUE(WaitUntil([&] { return panel->Pixels()->Scale() == 2; })) << "the panel kept scale 1";
     // The output is 640x360 in surface units now.
     EXPECT_TRUE(WaitUntil([&] { return connection_->OutputSize().cx == 640; }));
+    layout_ = {640, 360};
     const int left = (640 - width) / 2, top = 360 - height;
     Click(left + 150, top + 30);
     ASSERT_TRUE(WaitUntil([&] { return pen_.size() >= 2; }));
@@ -293,11 +304,16 @@ TEST_F(WaylandSession, AToplevelShowsItsPixelsAndTakesThePen) {
     // A fixed size: sway floats it; put it where the click can find it.
     bool ok = false;
     for (int i = 0; i < 50 && !ok; ++i) {
-        gSway->Command("[app_id=\"zkbd-options\"] move position 100 100", &ok);
+        gSway->Command("'[app_id=\"zkbd-options\"]' floating enable, move position 100 100", &ok);
         connection_->Dispatch(20);
     }
     ASSERT_TRUE(ok) << "sway does not know the window";
-    Click(100 + 2 * 30 + 1, 100 + 2 * 40 + 1);
+    // The move takes effect when sway's transaction does: the pointer
+    // enters the window then.
+    mouse_->MoveTo(100 + 2 * 30 + 1, 100 + 2 * 40 + 1, layout_.cx, layout_.cy);
+    ASSERT_TRUE(WaitUntil([&] { return connection_->PointerFocus() == &window->Pixels(); }));
+    mouse_->Press(true);
+    mouse_->Press(false);
     ASSERT_TRUE(WaitUntil([&] { return pen_.size() >= 2; }));
     EXPECT_EQ(pen_[0].kind, platform::PenKind::Down);
     EXPECT_EQ(pen_[0].point.x, 30);

@@ -50,6 +50,11 @@ public:
     bool HasLayerShell() const { return layerShell_ != nullptr; }
     bool HasVirtualKeyboard() const { return keyboardManager_ != nullptr; }
     bool HasXdgShell() const { return wmBase_ != nullptr; }
+    // The seat has a pointer or a touch screen now.
+    bool HasPointer() const { return pointer_ != nullptr; }
+    bool HasTouch() const { return touch_ != nullptr; }
+    // The surface under the pointer, null when none of ours.
+    const PixelSurface* PointerFocus() const { return pointerFocus_; }
     // The first output's size in surface units (its mode over its scale),
     // {0, 0} before the compositor told it: what the keyboard may span.
     SIZE OutputSize() const;

@@ -10,7 +10,12 @@ struct LayerEvents {
         auto* k = static_cast<KeyboardSurface*>(data);
         zwlr_layer_surface_v1_ack_configure(layer, serial);
         k->configured_ = {static_cast<LONG>(width), static_cast<LONG>(height)};
-        if (k->surface_ && !k->surface_->Ready()) k->surface_->SetReady(true);
+        if (!k->surface_) return;
+        // The compositor waits for a commit that carries the answer.
+        if (!k->surface_->Ready())
+            k->surface_->SetReady(true);
+        else
+            wl_surface_commit(k->surface_->Surface());
     }
     static void Closed(void* data, zwlr_layer_surface_v1*) {
         auto* k = static_cast<KeyboardSurface*>(data);

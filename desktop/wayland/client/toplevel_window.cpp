@@ -8,7 +8,11 @@ struct ToplevelEvents {
     static void SurfaceConfigure(void* data, xdg_surface* surface, std::uint32_t serial) {
         auto* w = static_cast<ToplevelWindow*>(data);
         xdg_surface_ack_configure(surface, serial);
-        if (!w->surface_->Ready()) w->surface_->SetReady(true);
+        // The compositor waits for a commit that carries the answer.
+        if (!w->surface_->Ready())
+            w->surface_->SetReady(true);
+        else
+            wl_surface_commit(w->surface_->Surface());
     }
     // Its size is its frame's: the compositor's suggestions are left alone.
     static void Configure(void*, xdg_toplevel*, std::int32_t, std::int32_t, wl_array*) {}
