@@ -1,8 +1,12 @@
 // Clicks for the benchmarks on a wlroots compositor: reads lines
-//   click X Y W H    (a point of the W x H output layout)
+//   click X Y W H HOLD    (a point of the W x H output layout, the button
+//                          held HOLD milliseconds, as a finger's tap)
 // from stdin and answers each with the monotonic clock in microseconds at
-// which the press went out, then lets go.
+// which the press and the release went out.
 #include <time.h>
+
+#include <chrono>
+#include <thread>
 
 #include <cstdio>
 #include <iostream>
@@ -10,6 +14,14 @@
 #include <string>
 
 #include "tests/desktop_wayland/virtual_pointer.h"
+
+namespace {
+long long Microseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<long long>(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+}
+}  // namespace
 
 int main() {
     auto mouse = zkbd_test::VirtualPointer::Open();
@@ -21,14 +33,16 @@ int main() {
     while (std::getline(std::cin, line)) {
         std::istringstream in(line);
         std::string word;
-        int x = 0, y = 0, w = 0, h = 0;
+        int x = 0, y = 0, w = 0, h = 0, hold = 0;
         if (!(in >> word >> x >> y >> w >> h) || word != "click") continue;
+        in >> hold;
         mouse->MoveTo(x, y, w, h);
-        timespec t{};
-        clock_gettime(CLOCK_MONOTONIC, &t);
+        const long long pressed = Microseconds();
         mouse->Press(true);
+        if (hold > 0) std::this_thread::sleep_for(std::chrono::milliseconds(hold));
+        const long long released = Microseconds();
         mouse->Press(false);
-        std::printf("%lld\n", static_cast<long long>(t.tv_sec) * 1000000 + t.tv_nsec / 1000);
+        std::printf("%lld %lld\n", pressed, released);
         std::fflush(stdout);
     }
     return 0;
