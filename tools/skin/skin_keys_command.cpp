@@ -16,7 +16,6 @@
 #include "keyboard/files/skin_description.h"
 #include "keyboard/state/keyboard_window.h"
 #include "keyboard/state/module_state.h"
-#include "keyboard/state/sip_geometry.h"
 #include "platform/base/utf.h"
 #include "platform/fs/devicepath.h"
 #include "platform/window/drive.h"
@@ -24,6 +23,8 @@
 #include "tools/skin/mode_switch_failure.h"
 #include "tools/skin/skin_commands.h"
 #include "tools/device/tool_device.h"
+#include "keyboard/state/sip_geometry.h"
+#include "tools/skin/tool_windows.h"
 
 namespace {
 
@@ -79,23 +80,6 @@ void PrintKeys(const KeyboardWindow& kw) {
     }
 }
 
-// A SIP manager window across the bottom of the screen and the keyboard
-// window inside it, as the SIP manager lays them out.
-void CreateWindows(KeyboardWindow* kw) {
-    const int width = GetSystemMetrics(SM_CXSCREEN);
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.lpszClassName = u"ZkbdToolSip";
-    RegisterClassW(&wc);
-    const RECT panel = ComputeSipRect(0, 0);
-    HWND sip = CreateWindowExW(0, u"ZkbdToolSip", u"", WS_POPUP | WS_VISIBLE, panel.left, panel.top, width,
-                               panel.bottom - panel.top, nullptr, nullptr, nullptr, nullptr);
-    kw->parentWindow = sip;
-    kw->window = CreateWindowExW(0, u"ZkbdToolSip", u"", WS_CHILD | WS_VISIBLE, 0, 0, width,
-                                 panel.bottom - panel.top, sip, nullptr, nullptr, nullptr);
-    GetWindowRect(sip, &kw->imInfo.rcSipRect);
-}
-
 int SwitchAndList(const fs::path& skinPath, int mode, const std::string& profile, const std::string& language) {
     skintool::ToolDevice device(profile);
     std::u16string skin;
@@ -116,7 +100,7 @@ int SwitchAndList(const fs::path& skinPath, int mode, const std::string& profile
     int status = 0;
     {
         auto kw = std::make_unique<KeyboardWindow>();
-        CreateWindows(kw.get());
+        CreateToolKeyboardWindows(kw.get());
         lstrcpynW(kw->settings.skinName, skin.c_str(), kSkinNameChars);
         lstrcpynW(kw->settings.primaryLanguage, platform::FromUtf8(languageName).c_str(), kLanguageChars);
         kw->settings.textMode = mode == kModeLarge ? kModeLarge : kModeDefault;

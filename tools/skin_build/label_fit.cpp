@@ -12,12 +12,12 @@
 #include "keyboard/render/label_drawing.h"
 #include "keyboard/state/keyboard_window.h"
 #include "keyboard/state/module_state.h"
-#include "keyboard/state/sip_geometry.h"
 #include "platform/base/utf.h"
 #include "platform/window/drive.h"
 #include "tools/device/tool_device.h"
 #include "tools/keymaps/key_map_files.h"
 #include "tools/skin/installed_skin.h"
+#include "tools/skin/tool_windows.h"
 
 namespace skintool {
 namespace {
@@ -39,22 +39,6 @@ int ModeNumber(const std::string& name) {
     for (int mode = 0; mode < 6; ++mode)
         if (name == kModeNames[mode]) return mode;
     return -1;
-}
-
-// The SIP manager's window across the bottom and the keyboard window in it.
-void CreateWindows(KeyboardWindow* kw) {
-    const int width = GetSystemMetrics(SM_CXSCREEN);
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.lpszClassName = u"ZkbdToolLabels";
-    RegisterClassW(&wc);
-    const RECT panel = ComputeSipRect(0, 0);
-    HWND sip = CreateWindowExW(0, u"ZkbdToolLabels", u"", WS_POPUP | WS_VISIBLE, panel.left, panel.top, width,
-                               panel.bottom - panel.top, nullptr, nullptr, nullptr, nullptr);
-    kw->parentWindow = sip;
-    kw->window = CreateWindowExW(0, u"ZkbdToolLabels", u"", WS_CHILD | WS_VISIBLE, 0, 0, width,
-                                 panel.bottom - panel.top, sip, nullptr, nullptr, nullptr);
-    GetWindowRect(sip, &kw->imInfo.rcSipRect);
 }
 
 struct Drawn {
@@ -81,7 +65,7 @@ public:
         }
         moduleInstance = GetModuleHandleW(nullptr);
         auto kw = std::make_unique<KeyboardWindow>();
-        CreateWindows(kw.get());
+        CreateToolKeyboardWindows(kw.get());
         lstrcpynW(kw->settings.skinName, skin_.c_str(), kSkinNameChars);
         lstrcpynW(kw->settings.primaryLanguage, u"US", kLanguageChars);
         kw->settings.textMode = mode == kModeLarge ? kModeLarge : kModeDefault;
