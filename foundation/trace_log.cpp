@@ -114,8 +114,40 @@ void TraceLog::Write(const WCHAR* message) {
             if (converted > 0) length += converted;
         }
         line[length++] = '\n';
+        if (!Fits(static_cast<DWORD>(length))) StartAnew();
         DWORD written = 0;
-        WriteFile(file, line, static_cast<DWORD>(length), &written, nullptr);
+        if (file) WriteFile(file, line, static_cast<DWORD>(length), &written, nullptr);
     }
     if (!wasOpen) Close();
+}
+
+bool TraceLog::Fits(DWORD lineLength) const {
+    DWORD high = 0;
+    DWORD size = GetFileSize(file, &high);
+    if (size == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) return true;
+    unsigned long long total = (static_cast<unsigned long long>(high) << 32) + size;
+    // A trace that is empty takes any line.
+    return total == 0 || total + lineLength <= kLargestFile;
+}
+
+void TraceLog::StartAnew() {
+    CloseHandle(file);
+    file = nullptr;
+    size_t length = 0;
+    while (path[length]) ++length;
+    WCHAR older[MAX_PATH + 4];
+    std::memcpy(older, path, length * sizeof(WCHAR));
+    std::memcpy(older + length, u".old", 5 * sizeof(WCHAR));
+    DeleteFileW(older);
+    MoveFileW(path, older);
+    // When the trace could not be moved aside it is started again empty:
+    // a device with little storage keeps the limit either way.
+    HANDLE opened =
+        CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (opened == INVALID_HANDLE_VALUE) {
+        writerLock.unlock();
+        lock.unlock();
+        return;
+    }
+    file = opened;
 }

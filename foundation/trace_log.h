@@ -1,7 +1,9 @@
 // The trace of the input method's life: one line per call, appended to a file
 // beside the module that holds this code (ZKBDSVR.dll traces into
 // ZKBDSVR.log), opened and closed again for every line so that each line is
-// on the medium as soon as the call returns. Always on.
+// on the medium as soon as the call returns. Always on, and bounded: a line
+// that would take the file past 256 kB first moves it aside to the one
+// older file (ZKBDSVR.log.old, replacing the one before) and starts anew.
 #pragma once
 
 #include <windows.h>
@@ -48,10 +50,16 @@ public:
     TraceLog& operator=(const TraceLog&) = delete;
 
     static constexpr size_t kLongestMessage = 2047;
+    static constexpr size_t kLargestFile = 256 * 1024;
 
     std::mutex lock;  // held exactly while the trace file is open
     WCHAR path[MAX_PATH];
     HANDLE file;  // null while closed
+
+private:
+    bool Fits(DWORD lineLength) const;
+    // Moves the full trace aside and opens an empty one in its place.
+    void StartAnew();
 };
 
 // Writes one trace line; the caller's last-error value is kept.

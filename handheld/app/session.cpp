@@ -16,12 +16,22 @@
 #include "platform/device/clock.h"
 #include "platform/device/device.h"
 #include "platform/setup/system_libraries.h"
+#include "platform/display/crossing_messages.h"
 #include "platform/display/display.h"
 #include "platform/window/drive.h"
 #include "platform/display/screen.h"
 
 namespace handheld {
 namespace {
+
+// The keyboard's control message (WM_USER + 100) crosses from the options
+// program only with the sub-commands that are posted and carry nothing:
+// refresh (4), hiding (6) and showing (7), lParam 0. The others carry
+// pointers (the callback, IMINFO, SIPINFO) and stay in the SIP manager.
+constexpr std::uint32_t kKeyboardControl = 1124;
+bool KeyboardControlIsPlain(std::uint64_t wParam, std::uint64_t lParam) {
+    return (wParam == 4 || wParam == 6 || wParam == 7) && lParam == 0;
+}
 
 constexpr int kFrameMilliseconds = 16;
 
@@ -178,6 +188,7 @@ int RunSession(const Options& options) {
     int status = 0;
     std::vector<std::filesystem::path> shots;
     // The device's display: the programs started on it show on this screen.
+    platform::display::AllowCrossingMessage(kKeyboardControl, &KeyboardControlIsPlain);
     if (!platform::StartDisplayServer(&why)) std::cerr << "handheld: " << why << "; programs run with their own screens\n";
     {
         Shell shell;

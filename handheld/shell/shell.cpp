@@ -1,5 +1,6 @@
 #include "handheld/shell/shell.h"
 
+#include "handheld/install/damaged_classes.h"
 #include "handheld/shell/stock_keyboard.h"
 #include "platform/device/device.h"
 #include "platform/device/journal.h"
@@ -40,7 +41,10 @@ bool Shell::Boot(std::string* error) {
         hr = sip_->LoadDefault();
     }
     if (FAILED(hr)) {
-        if (error)
+        const std::string damaged = DamagedClassesAdvice();
+        if (error && !damaged.empty())
+            *error = damaged;
+        else if (error)
             *error = hr == REGDB_E_CLASSNOTREG ? "no input method is registered on the device (install one with --install)"
                                                : "the input method could not be loaded (HRESULT " +
                                                      std::to_string(static_cast<unsigned long>(hr)) + ")";

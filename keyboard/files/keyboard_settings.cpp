@@ -121,6 +121,13 @@ bool WriteFxText(int number, const WCHAR* text) {
     return ok;
 }
 
+bool FxKeyExists() {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kFxKey, 0, 0, &key) != ERROR_SUCCESS) return false;
+    RegCloseKey(key);
+    return true;
+}
+
 bool GetLanguageFilePath(WCHAR* destination, const WCHAR* fileName) {
     destination[0] = 0;
     if (!ReadInstallFolder(destination,

@@ -39,5 +39,7 @@ struct KeyboardSettings {
 int ReadFxText(int number, WCHAR* buffer, int capacity);
 // Options program: writes the text into the existing Fx key.
 bool WriteFxText(int number, const WCHAR* text);
+// Whether the installation made the Fx key (without it nothing is stored).
+bool FxKeyExists();
 // "InstlDir" + "\Languages\" + file name into a 260-character destination.
 bool GetLanguageFilePath(WCHAR* destination, const WCHAR* fileName);

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "options/framework/shell_services.h"
+#include "options/framework/texts.h"
 
 void SanitizeFxText(WCHAR* text) {
     if (!text) return;
@@ -42,13 +43,19 @@ FxPage::FxPage(HWND ownerWindow, KeyboardSettings* sharedSettings)
 
 FxPage::~FxPage() { delete[] texts; }
 
+WCHAR* FxPage::ReadStoredText(int index) {
+    WCHAR* text = TextAt(index);
+    if (ReadFxText(index + 1, text, kFxTextChars) == 0)
+        StringCchPrintfW(text, kFxTextChars, u"-- Text %d --", index + 1);
+    SanitizeFxText(text);
+    return text;
+}
+
 BOOL FxPage::OnInitDialog() {
     HWND list = GetDlgItem(window, IDC_FX_LIST);
     HWND edit = GetDlgItem(window, IDC_FX_EDIT);
     for (int i = 1; texts && i <= kFxPageTexts; ++i) {
-        WCHAR* text = TextAt(i - 1);
-        if (ReadFxText(i, text, kFxTextChars) == 0) StringCchPrintfW(text, kFxTextChars, u"-- Text %d --", i);
-        SanitizeFxText(text);
+        WCHAR* text = ReadStoredText(i - 1);
         SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
         if (i == 1) {
             ExpandLineBreaks(edit, text);
@@ -72,12 +79,19 @@ BOOL FxPage::OnCommand(WPARAM wParam, LPARAM lParam) {
         GetDlgItemTextW(window, IDC_FX_EDIT, text, kFxTextChars - 1);
         text[kFxTextChars - 2] = 0;
         SanitizeFxText(text);
+        // Without the Fx key nothing is stored; the list keeps the edit. A
+        // write the device refused (a full disk) is said and can be tried
+        // again; given up, the list shows the stored text again and the box
+        // keeps what was typed.
+        bool stored = WriteFxText(selected + 1, text) || !FxKeyExists();
+        while (!stored && ShowMessage(window, MB_TOPMOST | MB_ICONERROR | MB_RETRYCANCEL, IDS_ERROR_CAPTION,
+                                      IDS_FX_TEXT_NOT_SAVED, selected + 1) == IDRETRY)
+            stored = WriteFxText(selected + 1, text);
+        if (!stored) ReadStoredText(selected);
         HWND list = GetDlgItem(window, IDC_FX_LIST);
         SendMessageW(list, LB_DELETESTRING, static_cast<WPARAM>(selected), 0);
         SendMessageW(list, LB_INSERTSTRING, static_cast<WPARAM>(selected), reinterpret_cast<LPARAM>(text));
         SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(selected), 0);
-        // Without the Fx key nothing is stored; the list keeps the edit.
-        WriteFxText(selected + 1, text);
         return TRUE;
     }
     if (id == IDM_HELP) {

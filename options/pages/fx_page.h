@@ -24,6 +24,8 @@ public:
 
 private:
     WCHAR* TextAt(int index) { return texts + index * kFxTextChars; }
+    // Buffer index filled with the stored text (or its placeholder).
+    WCHAR* ReadStoredText(int index);
 };
 
 // The stored form, in place, on at most the first 512 characters: CR LF

@@ -9,6 +9,19 @@
 #include "options/pages/options_sheet.h"
 #include "options/pages/startup_wizard.h"
 
+namespace {
+
+// A save the device refused (a full disk) is said, and tried again as long
+// as the user asks; values that could not be written keep what was stored.
+void SaveSettings(KeyboardSettings* settings, HWND owner) {
+    while (!settings->Transfer(true))
+        if (ShowMessage(owner, MB_TOPMOST | MB_ICONERROR | MB_RETRYCANCEL, IDS_ERROR_CAPTION,
+                        IDS_SETTINGS_NOT_SAVED) != IDRETRY)
+            return;
+}
+
+}  // namespace
+
 void RunOptions(HWND owner) {
     KeyboardSettings settings;
     settings.SetDefaults();
@@ -16,7 +29,7 @@ void RunOptions(HWND owner) {
     OptionsSheet* sheet = new OptionsSheet(owner, &settings);
     sheet->Run(0, FALSE);
     // The pages decide what they change in the record.
-    settings.Transfer(true);
+    SaveSettings(&settings, owner);
     delete sheet;
 }
 
@@ -28,7 +41,7 @@ void RunStartupWizard(HWND owner) {
     if (IsWindowsCE5OrLater()) wizardOwner = owner && IsWindow(owner) ? owner : GetForegroundWindow();
     StartupWizard* wizard = new StartupWizard(wizardOwner, &settings);
     wizard->Run(0, FALSE);
-    settings.Transfer(true);
+    SaveSettings(&settings, wizardOwner);
     if (HasLeftoverFiles()) {
         RestoreDefaultInputMethod();
         if (ShowMessage(wizardOwner, MB_TOPMOST | MB_ICONWARNING | MB_YESNO, 2006, 20005) == IDYES) SoftReset();

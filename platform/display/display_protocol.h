@@ -106,6 +106,25 @@ struct Frame {
 // The largest payload either side accepts: a 1024 x 1024 surface and more.
 inline constexpr std::uint32_t kMaxPayload = 16u << 20;
 
+// Frames as they arrive on a socket read without blocking: bytes go in as
+// they come, whole frames come out in order. A head that declares more than
+// kMaxPayload breaks the stream for good.
+class FrameAssembler {
+public:
+    void Add(const unsigned char* data, std::size_t size);
+    // The next whole frame, or nothing until more bytes come (or for good
+    // once broken).
+    std::optional<Frame> Next();
+    bool broken() const { return broken_; }
+    // Part of a frame (its head or a piece of its payload) has arrived.
+    bool InFrame() const { return buffer_.size() > at_; }
+
+private:
+    std::vector<unsigned char> buffer_;
+    std::size_t at_ = 0;
+    bool broken_ = false;
+};
+
 // Writes a whole frame to a socket; false when the peer is gone.
 bool SendFrame(int fd, std::uint32_t kind, const std::vector<unsigned char>& payload);
 // Reads one whole frame, blocking; empty when the peer is gone or sent a

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -122,6 +123,36 @@ TEST(TraceLog, AnOpenLogTakesManyLinesAndAnUnusablePathDropsThem) {
     TraceLog empty(nullptr);
     empty.Open();
     EXPECT_EQ(empty.file, nullptr);
+}
+
+TEST(TraceLog, AFullTraceBecomesTheOneOlderFileAndANewOneBegins) {
+    testing_support::TempDevice device;
+    const auto folder = device.device().FsRoot() / "Windows";
+    const auto current = folder / "Busy.log";
+    const auto older = folder / "Busy.log.old";
+    const std::string earlier(TraceLog::kLargestFile - 10, 'e');
+    std::ofstream(current, std::ios::binary) << earlier;
+    std::ofstream(older, std::ios::binary) << "oldest";
+    TraceLog log(u"\\Windows\\Busy.log");
+    log.Write(u"next line");
+    // The line did not fit: the full trace replaced the older one.
+    EXPECT_EQ(ReadAll(older), earlier);
+    EXPECT_EQ(ReadAll(current), Stamp() + "next line\n");
+    // Line by line, an open log included, neither file passes the limit.
+    log.Open();
+    for (int i = 0; i < 20000; ++i) log.Write(u"line %d of a long run of taps", i);
+    log.Close();
+    for (int i = 0; i < 100; ++i) log.Write(u"one more");
+    EXPECT_LE(std::filesystem::file_size(current), TraceLog::kLargestFile);
+    EXPECT_LE(std::filesystem::file_size(older), TraceLog::kLargestFile);
+    EXPECT_GT(std::filesystem::file_size(older), TraceLog::kLargestFile - 64);
+    EXPECT_NE(ReadAll(current).find("one more\n"), std::string::npos);
+    EXPECT_NE(ReadAll(older).find("of a long run of taps\n"), std::string::npos);
+    std::vector<std::string> names;
+    for (const auto& item : std::filesystem::directory_iterator(folder))
+        if (item.path().filename().string().rfind("Busy", 0) == 0) names.push_back(item.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Busy.log", "Busy.log.old"}));
 }
 
 TEST(TraceMessage, TraceFileTakesTheModulesNameWithLogForItsExtension) {

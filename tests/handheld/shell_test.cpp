@@ -157,6 +157,31 @@ public:
 // "?Vibrate" pulses the vibration LED on every key touch: while it is on the
 // screen shows moved right by a pixel with the task bar's light on, and after
 // the pulse it is back in place with the light off.
+// With the device's HKEY_CLASSES_ROOT store damaged, the handheld does not
+// advise an installation that would fail in turn: the boot and the
+// installation both name the file and what mends it.
+TEST(DamagedClasses, TheBootAndTheInstallationSayWhatIsWrongAndWhatMendsIt) {
+    testing_support::TempDevice device{"240x320"};
+    handheld::InstallSource source;
+    source.library = ZKBDSVR_PATH;
+    ASSERT_TRUE(handheld::InstallKeyboard(source).ok);
+    const auto store = device.device().RegistryDir() / "HKEY_CLASSES_ROOT.reg";
+    std::ofstream(store, std::ios::binary | std::ios::trunc) << "this is no registry store\n[\n";
+    std::string error;
+    {
+        handheld::Shell shell;
+        EXPECT_FALSE(shell.Boot(&error));
+        shell.Shutdown();
+    }
+    const auto install = handheld::InstallKeyboard(source);
+    EXPECT_FALSE(install.ok);
+    for (const std::string& said : {error, install.error}) {
+        EXPECT_NE(said.find(store.string() + " is damaged"), std::string::npos) << said;
+        EXPECT_NE(said.find("repair that file, or remove it"), std::string::npos) << said;
+    }
+    platform::DestroyThreadWindows();
+}
+
 TEST(LedLights, AVibrationPulseShakesTheScreenAndLightsTheTaskBar) {
     testing_support::TempDevice device{"240x320"};
     handheld::InstallSource source;
