@@ -4,6 +4,7 @@
 //   shot FILE.png                            a screenshot
 //   rotate | show | hide | options | quit
 //   answer BUTTON                            for the next message box
+//   type TEXT | key NAME                     typed with the keyboard's keys
 //   type-check TEXT                          the notes must hold TEXT (\n \t \\)
 //   set NAME VALUE                           a keyboard setting, written before boot
 //   stats                                    prints taps so far, memory, GDI objects, windows
@@ -14,7 +15,7 @@
 
 namespace handheld {
 
-enum class ScriptVerb { Tap, Down, Move, Up, Wait, Shot, Rotate, Show, Hide, Options, Answer, TypeCheck, Set, Stats, Quit };
+enum class ScriptVerb { Tap, Down, Move, Up, Wait, Shot, Rotate, Show, Hide, Options, Answer, TypeCheck, Set, Stats, Quit, Type, Key };
 
 struct ScriptCommand {
     ScriptVerb verb = ScriptVerb::Quit;
@@ -23,8 +24,8 @@ struct ScriptCommand {
     long milliseconds = 0;  // wait
     int button = 0;         // answer: IDOK, IDYES, ...
     std::string file;       // shot
-    std::u16string text;    // type-check, escapes resolved; set: a text value
-    std::string name;       // set: the registry value's name
+    std::u16string text;    // type, type-check, escapes resolved; set: a text value
+    std::string name;       // set: the registry value's name; key: the key's name
     bool number = false;    // set: VALUE is a whole number (REG_DWORD) rather than a text (REG_SZ)
     unsigned long dword = 0;
 };
@@ -43,6 +44,6 @@ struct ScriptError {
 bool ParseScript(const std::string& text, Script* script, ScriptError* error);
 
 // What the help text says about the commands.
-const char* ScriptHelp();
+std::string ScriptHelp();
 
 }  // namespace handheld

@@ -9,6 +9,8 @@
 
 #include <windows.h>
 
+#include "handheld/device/setting_check.h"
+#include "handheld/script/typist.h"
 #include "platform/base/utf.h"
 #include "platform/device/clock.h"
 #include "platform/device/device.h"
@@ -128,11 +130,33 @@ private:
             case ScriptVerb::Wait:
                 Wait(c.milliseconds);
                 return true;
+            case ScriptVerb::Type:
+            case ScriptVerb::Key: {
+                const TapFunction tap = [this](POINT point, std::string*) {
+                    ScriptCommand at;
+                    at.x = point.x;
+                    at.y = point.y;
+                    Pen(platform::PenKind::Down, at);
+                    Wait(kTapMilliseconds);
+                    Pen(platform::PenKind::Up, at);
+                    ++run_.taps;
+                    return true;
+                };
+                return c.verb == ScriptVerb::Type ? TypeText(shell_, c.text, tap, reason)
+                                                  : TapKeyNamed(shell_, c.name, tap, reason);
+            }
             case ScriptVerb::Shot: {
                 std::filesystem::path path = c.file;
-                if (path.is_relative()) path = shotDir_ / path;
                 std::error_code ec;
-                std::filesystem::create_directories(path.parent_path(), ec);
+                if (path.is_relative()) {
+                    // Folders of its own inside the screenshots folder are made.
+                    path = (shotDir_ / path).lexically_normal();
+                    std::filesystem::create_directories(path.parent_path(), ec);
+                } else if (!std::filesystem::is_directory(path.parent_path(), ec)) {
+                    *reason = "the folder " + path.parent_path().string() +
+                              " does not exist; an absolute screenshot goes into an existing folder";
+                    return false;
+                }
                 Settle();
                 if (!platform::TakeScreenshot(path)) {
                     *reason = "the screenshot " + path.string() + " could not be written";
@@ -225,6 +249,10 @@ bool WriteScriptSettings(const Script& script, std::ostream& out) {
                      : RegSetValueExW(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(c.text.c_str()),
                                       static_cast<DWORD>((c.text.size() + 1) * sizeof(char16_t)));
         RegCloseKey(key);
+        // Written all the same: the user may install the skin later.
+        if (SettingInfo info{c.name, c.number}; !c.number)
+            if (const std::string warning = SettingWarning(info, c.text); !warning.empty())
+                out << script.name << ":" << c.line << ": warning: " << warning << "\n";
         if (result != ERROR_SUCCESS) {
             out << script.name << ":" << c.line << ": cannot write the setting " << c.name << " (error " << result
                 << ")\n";

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <stddef.h>
+
 enum { kSettingChars = 32, kFxTextCount = 14 };
 
 struct KeyboardSettings {
@@ -32,6 +34,25 @@ struct KeyboardSettings {
     // not be written (a full disk): that value keeps what was stored before.
     bool Transfer(bool write);
 };
+
+// The record's values in the registry: the one list of their names, kinds
+// and meanings, which Transfer reads and writes and which tools that set a
+// value check names against.
+enum SettingKind { kSettingNumber, kSettingText };
+
+struct SettingField {
+    const WCHAR* name;
+    SettingKind kind;
+    size_t offset;        // of the field in KeyboardSettings
+    const char* meaning;  // for help texts
+};
+
+extern const SettingField kSettingFields[];
+extern const int kSettingFieldCount;
+
+// The field of that value name, in any case; null for a name the keyboard
+// does not read.
+const SettingField* FindSettingField(const WCHAR* name);
 
 // The stored size in characters (terminator included) of Fx text number, 0
 // when there is none; with a buffer, at most capacity - 1 characters are

@@ -96,6 +96,26 @@ TEST(HideLabels, ModeFxLabelsEveryKeyButAPressedNonTextKeyLosesItsLabel) {
     EXPECT_GT(CountOther(RenderDevice::Buffer(kw), text, kPressed), 10);
 }
 
+// The Fx pad's texts are left-aligned, inset from the key's edge by the
+// border every label keeps inside its key, not flush against it; the "abc"
+// key stays centred.
+TEST(FxLabels, LeftAlignedTextsKeepTheLabelBorderFromTheKeysEdge) {
+    RenderDevice device;
+    KeyboardWindow& kw = device.Painted(kModeFx);
+    const platform::Surface s = RenderDevice::Buffer(kw);
+    const int border = 2 * GetSystemMetrics(SM_CXBORDER);
+    for (int key : {2, 3}) {
+        const RECT r = RectOf(kw, key);
+        const RECT ink = InkBox(s, r, kNormal);
+        ASSERT_LT(ink.left, ink.right) << "key " << key;
+        // The key's own border, the label's one pixel, then the same border again.
+        EXPECT_GE(ink.left - r.left, border + 1 + border) << "key " << key;
+        EXPECT_LT(ink.left - r.left, (r.right - r.left) / 4) << "key " << key << ": still left-aligned";
+    }
+    const RECT abc = RectOf(kw, 1), abcInk = InkBox(s, abc, kNormal);
+    EXPECT_LE(std::abs((abcInk.left - abc.left) - (abc.right - abcInk.right)), 2);
+}
+
 TEST(Latched, ShiftAndCapsTogetherDrawUnshiftedLabelsAndTheBackspaceGlyph) {
     RenderDevice device;
     KeyboardWindow& kw = device.Painted();
