@@ -21,7 +21,7 @@ constexpr int kSpareKeycodes = 8;
 
 constexpr KeySym kShiftL = 0xffe1, kControlL = 0xffe3;
 
-bool IsModifierKey(BYTE vk) { return vk == 0x10 || vk == 0x11 || vk == 0x12 || (vk >= 0xA0 && vk <= 0xA5); }
+bool IsModifierVk(BYTE vk) { return vk == 0x10 || vk == 0x11 || vk == 0x12 || (vk >= 0xA0 && vk <= 0xA5); }
 bool IsShiftKey(BYTE vk) { return vk == 0x10 || vk == 0xA0 || vk == 0xA1; }
 
 }  // namespace
@@ -181,7 +181,7 @@ bool XTestKeys::Key(BYTE vk, bool up) {
     }
     const KeySym keysym = KeysymOfVirtualKey(vk);
     if (keysym == kNoSymbol) return false;
-    const KeyChoice choice = IsModifierKey(vk) ? KeyChoice{ModifierKeycode(keysym), 0} : KeyFor(keysym, kNoSymbol);
+    const KeyChoice choice = IsModifierVk(vk) ? KeyChoice{ModifierKeycode(keysym), 0} : KeyFor(keysym, kNoSymbol);
     if (choice.keycode == 0) return false;
     if (held_.count(vk)) return true;
     held_[vk] = choice.keycode;

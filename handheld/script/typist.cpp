@@ -35,8 +35,7 @@ constexpr KeyName kKeyNames[] = {
 const char* const kModeNames[] = {"Default", "Large", "Calc", "NumSmall", "NumLarge", "Fx"};
 
 // The keyboard's own record, kept with its window (the window's user data).
-KeyboardWindow* FindKeyboard(Shell& shell, std::string* reason) {
-    HWND sip = shell.Sip() ? shell.Sip()->Window() : nullptr;
+KeyboardWindow* FindKeyboard(HWND sip, std::string* reason) {
     if (!sip || !IsWindowVisible(sip)) {
         *reason = "the input panel is not shown (\"show\" first)";
         return nullptr;
@@ -159,9 +158,9 @@ int KeyWithCode(const KeyboardWindow* kw, INT code, bool* needsShift) {
 
 class Typist {
 public:
-    Typist(Shell& shell, const TapFunction& tap) : shell_(shell), tap_(tap) {}
+    Typist(HWND sip, const TapFunction& tap) : sip_(sip), tap_(tap) {}
 
-    bool Start(std::string* reason) { return (kw_ = FindKeyboard(shell_, reason)) != nullptr; }
+    bool Start(std::string* reason) { return (kw_ = FindKeyboard(sip_, reason)) != nullptr; }
 
     bool Character(WCHAR c, std::string* reason) {
         // Keys that are no characters on the keyboard.
@@ -311,7 +310,7 @@ private:
         return tap_(point, reason);
     }
 
-    Shell& shell_;
+    HWND sip_;
     const TapFunction& tap_;
     KeyboardWindow* kw_ = nullptr;
 };
@@ -319,7 +318,11 @@ private:
 }  // namespace
 
 bool TypeText(Shell& shell, std::u16string_view text, const TapFunction& tap, std::string* reason) {
-    Typist typist(shell, tap);
+    return TypeText(shell.Sip() ? shell.Sip()->Window() : nullptr, text, tap, reason);
+}
+
+bool TypeText(HWND sip, std::u16string_view text, const TapFunction& tap, std::string* reason) {
+    Typist typist(sip, tap);
     if (!typist.Start(reason)) return false;
     for (char16_t c : text) {
         reason->clear();
@@ -329,9 +332,13 @@ bool TypeText(Shell& shell, std::u16string_view text, const TapFunction& tap, st
 }
 
 bool TapKeyNamed(Shell& shell, const std::string& name, const TapFunction& tap, std::string* reason) {
+    return TapKeyNamed(shell.Sip() ? shell.Sip()->Window() : nullptr, name, tap, reason);
+}
+
+bool TapKeyNamed(HWND sip, const std::string& name, const TapFunction& tap, std::string* reason) {
     for (const auto& k : kKeyNames) {
         if (strcasecmp(k.name, name.c_str()) != 0) continue;
-        Typist typist(shell, tap);
+        Typist typist(sip, tap);
         return typist.Start(reason) && typist.Named(k.code, k.name, reason);
     }
     *reason = "unknown key \"" + name + "\" (" + KeyNames() + ")";
