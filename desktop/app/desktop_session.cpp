@@ -133,7 +133,7 @@ struct Run {
             return false;
         }
         int before = windows->PenEvents();
-        if (!Xdotool({"mousemove", "--sync", std::to_string(at->x), std::to_string(at->y), "mousedown", "1"}) ||
+        if (!Xdotool({"mousemove", std::to_string(at->x), std::to_string(at->y), "mousedown", "1"}) ||
             !AwaitPen(before)) {
             *reason = "xdotool could not press the pointer (is it installed?)";
             return false;

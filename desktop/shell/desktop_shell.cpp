@@ -2,6 +2,7 @@
 
 #include "handheld/install/damaged_classes.h"
 #include "platform/device/journal.h"
+#include "platform/sip/input_method_list.h"
 
 namespace desktop {
 
@@ -9,7 +10,12 @@ DesktopShell::~DesktopShell() { Shutdown(); }
 
 bool DesktopShell::Boot(std::string* error) {
     sip_ = std::make_unique<platform::SipManager>();
-    const HRESULT hr = sip_->LoadDefault();
+    HRESULT hr = sip_->LoadDefault();
+    // A device the handheld ran on also lists the handheld's own keyboard,
+    // which lives in the handheld's program: the next one listed then.
+    if (FAILED(hr))
+        for (const auto& entry : platform::ListInputMethods())
+            if (SUCCEEDED(hr = sip_->Load(entry.clsid))) break;
     if (FAILED(hr)) {
         const std::string damaged = handheld::DamagedClassesAdvice();
         if (error && !damaged.empty())
