@@ -133,9 +133,13 @@ struct Run {
             return false;
         }
         int before = windows->PenEvents();
-        if (!Xdotool({"mousemove", std::to_string(at->x), std::to_string(at->y), "mousedown", "1"}) ||
-            !AwaitPen(before)) {
+        if (!Xdotool({"mousemove", std::to_string(at->x), std::to_string(at->y), "mousedown", "1"})) {
             *reason = "xdotool could not press the pointer (is it installed?)";
+            return false;
+        }
+        if (!AwaitPen(before)) {
+            *reason = "the press at " + std::to_string(at->x) + ", " + std::to_string(at->y) +
+                      " never reached the keyboard";
             return false;
         }
         before = windows->PenEvents();

@@ -13,6 +13,10 @@
 #include <cstring>
 #include <string>
 
+// Asking for the focus before the window manager has shown the window
+// fails; it is asked again at the next expose.
+int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
+
 int main(int argc, char** argv) {
     if (argc < 3) {
         std::fprintf(stderr, "usage: x-probe TEXT-FILE FOCUS-FILE [KEYS-FILE]\n");
@@ -49,19 +53,22 @@ int main(int argc, char** argv) {
     XFontSet fonts = XCreateFontSet(display, "-*-*-medium-r-normal--20-*-*-*-*-*-*-*,-*-*-*-*-*--*-*-*-*-*-*-*-*",
                                     &missing, &missingCount, &fallback);
     if (missing) XFreeStringList(missing);
+    XSetErrorHandler(&IgnoreErrors);
     std::string received;
+    bool focused = false;
     for (;;) {
         XEvent event;
         XNextEvent(display, &event);
         if (XFilterEvent(&event, None)) continue;
         switch (event.type) {
             case MapNotify:
-                XSetInputFocus(display, window, RevertToParent, CurrentTime);
+                if (!focused) XSetInputFocus(display, window, RevertToParent, CurrentTime);
                 break;
             case FocusIn:
             case FocusOut:
                 std::fprintf(focus, "%s %d\n", event.type == FocusIn ? "in" : "out", event.xfocus.mode);
                 std::fflush(focus);
+                if (event.type == FocusIn) focused = true;
                 if (event.type == FocusIn && ic) XSetICFocus(ic);
                 break;
             case KeyPress: {
@@ -89,6 +96,7 @@ int main(int argc, char** argv) {
                 [[fallthrough]];
             }
             case Expose: {
+                if (!focused) XSetInputFocus(display, window, RevertToParent, CurrentTime);
                 XClearWindow(display, window);
                 const std::string shown = received.size() > 60 ? received.substr(received.size() - 60) : received;
                 if (fonts)
