@@ -186,9 +186,11 @@ std::optional<handheld::ClaimedDevice> OpenDevice(const Options& options, const 
         return std::nullopt;
     }
     auto& device = platform::Device::Open(folder, claim->isNew ? (plan.deviceWidth >= 480 ? "480x640" : "240x320") : "");
-    // The device is as big as this desktop allows, whichever it was before.
-    if (device.profile().screenWidth != plan.deviceWidth || device.profile().screenHeight != plan.deviceHeight)
-        device.SetScreenSize(plan.deviceWidth, plan.deviceHeight);
+    // The device's screen is a ready one of the skin's width, for which the
+    // options program's pages are made.
+    const int deviceHeight = plan.deviceWidth >= 480 ? 640 : 320;
+    if (device.profile().screenWidth != plan.deviceWidth || device.profile().screenHeight != deviceHeight)
+        device.SetScreenSize(plan.deviceWidth, deviceHeight);
     platform::SetUpDevice();
     if (claim->isNew || options.install) {
         const handheld::InstallResult result = handheld::InstallKeyboard(InstalledSource());

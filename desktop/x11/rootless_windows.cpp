@@ -116,21 +116,37 @@ std::vector<RootlessWindows::Wanted> RootlessWindows::DeviceWindows(std::vector<
         RECT rect{};
         if (!surface || !GetWindowRect(window, &rect) || rect.right <= rect.left || rect.bottom <= rect.top) continue;
         keep->push_back(*surface);
-        out.push_back({window, window == panel_ ? Kind::Panel : Kind::Popup, rect, nullptr});
+        out.push_back({window, window == panel_ ? Kind::Panel : Kind::Popup, rect, nullptr, true});
     }
     for (std::size_t i = 0; i < out.size(); ++i) out[i].surface = &(*keep)[i];
     // The options program and its message boxes: dialogs; its topmost
     // windows (drop-down lists, menus) stand over them unmanaged.
     const platform::ClientLayers clients = platform::ClientScreenLayers();
     for (const auto* list : {&clients.belowLocal, &clients.aboveLocal})
-        for (const auto& layer : *list) out.push_back({layer.window, Kind::Dialog, layer.rect, layer.surface});
-    for (const auto& layer : clients.topmost) out.push_back({layer.window, Kind::Popup, layer.rect, layer.surface});
+        for (const auto& layer : *list) out.push_back({layer.window, Kind::Dialog, layer.rect, layer.surface, false});
+    for (const auto& layer : clients.topmost) out.push_back({layer.window, Kind::Popup, layer.rect, layer.surface, false});
     return out;
 }
 
+int RootlessWindows::ScaleFor(const Shown& shown) const {
+    if (shown.kind == Kind::Panel || shown.local) return plan_.scale;
+    int reserved = 0;
+    auto panel = shown_.find(panel_);
+    if (panel != shown_.end() && PanelDocked())
+        reserved = static_cast<int>(panel->second.rect.bottom - panel->second.rect.top) * plan_.scale;
+    // Room for the window manager's title bar too.
+    const int room = screenHeight_ - reserved - 32;
+    // One scale for all of them, at which the device's whole screen fits:
+    // the sheet and its menu bar stay together as on the device.
+    const int height = GetSystemMetrics(SM_CYSCREEN);
+    int scale = plan_.scale;
+    while (scale > 1 && height * scale > room) --scale;
+    return scale;
+}
+
 void RootlessWindows::Make(Shown& shown) {
-    const int width = std::max(1, static_cast<int>(shown.rect.right - shown.rect.left) * plan_.scale);
-    const int height = std::max(1, static_cast<int>(shown.rect.bottom - shown.rect.top) * plan_.scale);
+    const int width = std::max(1, static_cast<int>(shown.rect.right - shown.rect.left) * shown.scale);
+    const int height = std::max(1, static_cast<int>(shown.rect.bottom - shown.rect.top) * shown.scale);
     XSetWindowAttributes attributes{};
     attributes.background_pixel = 0xE8E8E8;
     attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | StructureNotifyMask;
@@ -180,8 +196,8 @@ void RootlessWindows::Make(Shown& shown) {
 }
 
 void RootlessWindows::Place(Shown& shown) {
-    const int width = static_cast<int>(shown.rect.right - shown.rect.left) * plan_.scale;
-    const int height = static_cast<int>(shown.rect.bottom - shown.rect.top) * plan_.scale;
+    const int width = static_cast<int>(shown.rect.right - shown.rect.left) * shown.scale;
+    const int height = static_cast<int>(shown.rect.bottom - shown.rect.top) * shown.scale;
     POINT at{};
     if (shown.kind == Kind::Panel) {
         if (!panelPlaced_) panelPlace_ = DockedPlace(width, height);
@@ -190,15 +206,16 @@ void RootlessWindows::Place(Shown& shown) {
         at = panelPlace_;
     } else {
         auto panel = shown_.find(panel_);
-        const bool local = shown.kind == Kind::Popup && IsWindow(shown.device);
+        const bool local = shown.kind == Kind::Popup && shown.local;
         if (local && panel != shown_.end()) {
             // The keyboard's own popups (menu, previews) keep their place
             // beside the panel, wherever it stands.
             at.x = panelPlace_.x + (shown.rect.left - panel->second.rect.left) * plan_.scale;
             at.y = panelPlace_.y + (shown.rect.top - panel->second.rect.top) * plan_.scale;
         } else {
-            at.x = plan_.originX + shown.rect.left * plan_.scale;
-            at.y = plan_.originY + shown.rect.top * plan_.scale;
+            // The device's screen centred on the desktop's, from its top.
+            at.x = (screenWidth_ - plan_.deviceWidth * shown.scale) / 2 + shown.rect.left * shown.scale;
+            at.y = shown.rect.top * shown.scale;
         }
     }
     XSizeHints size{};
@@ -235,7 +252,7 @@ void RootlessWindows::Put(Shown& shown, const platform::Surface& surface) {
         damage = platform::FrameDamage(shown.last, surface);
     shown.last = surface;
     if (damage.right <= damage.left || damage.bottom <= damage.top) return;
-    const int s = plan_.scale;
+    const int s = shown.scale;
     const int width = static_cast<int>(damage.right - damage.left) * s;
     const int height = static_cast<int>(damage.bottom - damage.top) * s;
     auto* data = static_cast<std::uint32_t*>(std::malloc(static_cast<std::size_t>(width) * height * 4));
@@ -276,6 +293,8 @@ void RootlessWindows::Refresh() {
         shown.device = w.device;
         shown.kind = w.kind;
         shown.rect = w.rect;
+        shown.local = w.local;
+        if (moved) shown.scale = ScaleFor(shown);
         if (isNew) Make(shown);
         if (moved) {
             Place(shown);
@@ -315,7 +334,8 @@ RootlessWindows::Shown* RootlessWindows::Find(::Window window) {
 
 void RootlessWindows::Pen(Shown& shown, platform::PenKind kind, int x, int y) {
     // Floor division: a point left of or above the window stays outside it.
-    auto device = [&](int v) { return v >= 0 ? v / plan_.scale : -((-v + plan_.scale - 1) / plan_.scale); };
+    const int s = shown.scale;
+    auto device = [&](int v) { return v >= 0 ? v / s : -((-v + s - 1) / s); };
     ++penEvents_;
     platform::InjectPen(kind, POINT{shown.rect.left + device(x), shown.rect.top + device(y)});
     platform::RunMessagesUntilIdle();

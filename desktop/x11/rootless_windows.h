@@ -71,6 +71,8 @@ private:
         Kind kind = Kind::Popup;
         ::Window x = 0;
         RECT rect{};  // device pixels
+        int scale = 1;
+        bool local = false;  // a window of this process (the keyboard's)
         platform::Surface last;
         bool mapped = false;
         bool seen = false;
@@ -80,6 +82,7 @@ private:
         Kind kind;
         RECT rect;
         const platform::Surface* surface;
+        bool local;
     };
 
     RootlessWindows(Display* display, const ScreenPlan& plan, int xiOpcode);
@@ -91,6 +94,9 @@ private:
     Shown* Find(::Window window);
     void Pen(Shown& shown, platform::PenKind kind, int x, int y);
     POINT DockedPlace(int width, int height) const;
+    // The options program's windows: the plan's scale, or less where the
+    // device's screen would not fit above the docked keyboard.
+    int ScaleFor(const Shown& shown) const;
 
     Display* display_;
     ScreenPlan plan_;
