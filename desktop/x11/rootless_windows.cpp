@@ -164,7 +164,9 @@ void RootlessWindows::Make(Shown& shown) {
     XSetWMHints(display_, shown.x, &hints);
     WCHAR title[128] = {};
     if (shown.kind == Kind::Dialog) GetWindowTextW(shown.device, title, 128);
-    std::string name = shown.kind == Kind::Panel ? "Zantro Keyboard" : "Zantro Keyboard Options";
+    std::string name = shown.kind == Kind::Panel    ? "Zantro Keyboard"
+                       : shown.kind == Kind::Dialog ? "Zantro Keyboard Options"
+                                                    : "Zantro Keyboard popup";
     if (title[0]) {
         name.clear();
         for (int i = 0; title[i]; ++i) name += title[i] < 0x80 ? static_cast<char>(title[i]) : '?';

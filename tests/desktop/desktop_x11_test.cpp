@@ -267,3 +267,69 @@ TEST_F(DesktopX11, AFirstStartMakesTheDeviceAndKill9KeepsWidthAndPlace) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DesktopX11, TheMenuOpensTheOptionsAsADialogThatTakesTheFocusAndHideHidesTheKeyboard) {
+    const fs::path device = SetUpDevice("menu");
+    if (Shell(Env() + "xdotool search --name x-probe windowactivate --sync >/dev/null 2>&1") != 0) FAIL() << "no probe";
+    StartKeyboard(device, "", "menu");
+    const ::Window keyboard = KeyboardWindow();
+    ASSERT_NE(keyboard, 0u) << ReadFile(folder_ / "menu.log");
+    const XWindowAttributes at = Geometry(keyboard);
+    const std::string x = Env() + "xdotool ";
+    auto click = [&](int px, int py, int button) {
+        Shell(x + "mousemove " + std::to_string(px) + " " + std::to_string(py) + " click " + std::to_string(button));
+    };
+    auto focusName = [&] {
+        ::Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(x_, &focus, &revert);
+        char* name = nullptr;
+        std::string text;
+        if (focus > 1 && XFetchName(x_, focus, &name) && name) {
+            text = name;
+            XFree(name);
+        }
+        return text;
+    };
+    const std::string focusBefore = ReadFile(folder_ / "probe.focus");
+    // The right button opens the menu; it takes no focus.
+    click(at.x + at.width / 2, at.y + at.height / 2, 3);
+    ::Window menu = 0;
+    ASSERT_TRUE(WaitFor([&] { return (menu = FindNamed(DefaultRootWindow(x_), "Zantro Keyboard popup")) != 0; }, 10));
+    EXPECT_EQ(ReadFile(folder_ / "probe.focus"), focusBefore);
+    const XWindowAttributes box = Geometry(menu);
+    // Options..., the first of its three items.
+    click(box.x + box.width / 2, box.y + box.height / 6, 1);
+    ::Window options = 0;
+    ASSERT_TRUE(WaitFor([&] { return (options = FindNamed(DefaultRootWindow(x_), "Zantro Keyboard Options")) != 0; },
+                        60))
+        << ReadFile(folder_ / "menu.log");
+    EXPECT_TRUE(WaitFor([&] { return focusName() == "Zantro Keyboard Options"; }, 20)) << focusName();
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(x_, options, XInternAtom(x_, "_NET_WM_WINDOW_TYPE", False), 0, 1, False, XA_ATOM, &type,
+                       &format, &count, &after, &data);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(*reinterpret_cast<Atom*>(data), XInternAtom(x_, "_NET_WM_WINDOW_TYPE_DIALOG", False));
+    XFree(data);
+    // Its "ok" in the title row closes it; the keyboard stays.
+    const XWindowAttributes sheet = Geometry(options);
+    const int scale = sheet.width / 240;
+    click(sheet.x + 228 * scale, sheet.y + 12 * scale, 1);
+    EXPECT_TRUE(WaitFor([&] { return FindNamed(DefaultRootWindow(x_), "Zantro Keyboard Options") == 0; }, 30));
+    EXPECT_NE(FindNamed(DefaultRootWindow(x_), "Zantro Keyboard"), 0u);
+    // Hide, the menu's second item: the keyboard's window goes, and its strut.
+    click(at.x + at.width / 2, at.y + at.height / 2, 3);
+    ASSERT_TRUE(WaitFor([&] { return (menu = FindNamed(DefaultRootWindow(x_), "Zantro Keyboard popup")) != 0; }, 10));
+    const XWindowAttributes box2 = Geometry(menu);
+    click(box2.x + box2.width / 2, box2.y + box2.height / 2, 1);
+    EXPECT_TRUE(WaitFor([&] { return FindNamed(DefaultRootWindow(x_), "Zantro Keyboard") == 0; }, 10));
+    EXPECT_TRUE(Running("menu"));
+    Stop("menu");
+}
+
+}  // namespace
