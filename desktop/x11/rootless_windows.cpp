@@ -122,8 +122,17 @@ std::vector<RootlessWindows::Wanted> RootlessWindows::DeviceWindows(std::vector<
     // The options program and its message boxes: dialogs; its topmost
     // windows (drop-down lists, menus) stand over them unmanaged.
     const platform::ClientLayers clients = platform::ClientScreenLayers();
+    // The largest of the program's normal windows (the sheet) is the dialog
+    // the window manager frames; the others (its menu bar) stand unmanaged
+    // at their place beside it, as on the device.
+    const platform::ClientWindowLayer* main = nullptr;
+    auto area = [](const RECT& r) { return static_cast<long>(r.right - r.left) * (r.bottom - r.top); };
     for (const auto* list : {&clients.belowLocal, &clients.aboveLocal})
-        for (const auto& layer : *list) out.push_back({layer.window, Kind::Dialog, layer.rect, layer.surface, false});
+        for (const auto& layer : *list)
+            if (!main || area(layer.rect) > area(main->rect)) main = &layer;
+    for (const auto* list : {&clients.belowLocal, &clients.aboveLocal})
+        for (const auto& layer : *list)
+            out.push_back({layer.window, &layer == main ? Kind::Dialog : Kind::Popup, layer.rect, layer.surface, false});
     for (const auto& layer : clients.topmost) out.push_back({layer.window, Kind::Popup, layer.rect, layer.surface, false});
     return out;
 }
@@ -214,6 +223,12 @@ void RootlessWindows::Place(Shown& shown) {
             // beside the panel, wherever it stands.
             at.x = panelPlace_.x + (shown.rect.left - panel->second.rect.left) * plan_.scale;
             at.y = panelPlace_.y + (shown.rect.top - panel->second.rect.top) * plan_.scale;
+        } else if (const Shown* dialog = MainDialog(); !shown.local && dialog && dialog != &shown) {
+            int x = 0, y = 0;
+            ::Window child = 0;
+            XTranslateCoordinates(display_, dialog->x, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+            at.x = x + (shown.rect.left - dialog->rect.left) * shown.scale;
+            at.y = y + (shown.rect.top - dialog->rect.top) * shown.scale;
         } else {
             // The device's screen centred on the desktop's, from its top.
             at.x = (screenWidth_ - plan_.deviceWidth * shown.scale) / 2 + shown.rect.left * shown.scale;
@@ -328,6 +343,12 @@ std::optional<POINT> RootlessWindows::DesktopPointOnPanel(POINT devicePoint) con
                  panelPlace_.y + (devicePoint.y - r.top) * plan_.scale + plan_.scale / 2};
 }
 
+const RootlessWindows::Shown* RootlessWindows::MainDialog() const {
+    for (const auto& [device, shown] : shown_)
+        if (shown.kind == Kind::Dialog) return &shown;
+    return nullptr;
+}
+
 RootlessWindows::Shown* RootlessWindows::Find(::Window window) {
     for (auto& [device, shown] : shown_)
         if (shown.x == window) return &shown;
@@ -339,6 +360,7 @@ void RootlessWindows::Pen(Shown& shown, platform::PenKind kind, int x, int y) {
     const int s = shown.scale;
     auto device = [&](int v) { return v >= 0 ? v / s : -((-v + s - 1) / s); };
     ++penEvents_;
+    if (kind == platform::PenKind::Down) platform::AimPenAt(shown.local ? nullptr : shown.device);
     platform::InjectPen(kind, POINT{shown.rect.left + device(x), shown.rect.top + device(y)});
     platform::RunMessagesUntilIdle();
 }
@@ -420,6 +442,15 @@ WindowAction RootlessWindows::Handle(XEvent& event) {
             if (!penDown_ || event.xbutton.button != Button1) break;
             penDown_ = false;
             if (shown) Pen(*shown, platform::PenKind::Up, event.xbutton.x, event.xbutton.y);
+            break;
+        }
+        case ConfigureNotify: {
+            // The dialog moved (the window manager placed it, or the user):
+            // the windows beside it follow.
+            Shown* shown = Find(event.xconfigure.window);
+            if (shown && shown->kind == Kind::Dialog)
+                for (auto& [device, other] : shown_)
+                    if (other.kind == Kind::Popup && !other.local) Place(other);
             break;
         }
         case ClientMessage: {

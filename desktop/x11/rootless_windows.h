@@ -92,6 +92,7 @@ private:
     void Put(Shown& shown, const platform::Surface& surface);
     void SetStrut(const Shown& panel);
     Shown* Find(::Window window);
+    const Shown* MainDialog() const;
     void Pen(Shown& shown, platform::PenKind kind, int x, int y);
     POINT DockedPlace(int width, int height) const;
     // The options program's windows: the plan's scale, or less where the
