@@ -270,7 +270,7 @@ TEST_F(DesktopX11, AFirstStartMakesTheDeviceAndKill9KeepsWidthAndPlace) {
 
 namespace {
 
-TEST_F(DesktopX11, TheMenuOpensTheOptionsAsADialogThatTakesTheFocusAndHideHidesTheKeyboard) {
+TEST_F(DesktopX11, TheMenuOpensTheOptionsAsADialogWhoseSkinPickShowsAfterOkAndHideHidesTheKeyboard) {
     const fs::path device = SetUpDevice("menu");
     if (Shell(Env() + "xdotool search --name x-probe windowactivate --sync >/dev/null 2>&1") != 0) FAIL() << "no probe";
     StartKeyboard(device, "", "menu");
@@ -316,14 +316,44 @@ TEST_F(DesktopX11, TheMenuOpensTheOptionsAsADialogThatTakesTheFocusAndHideHidesT
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(*reinterpret_cast<Atom*>(data), XInternAtom(x_, "_NET_WM_WINDOW_TYPE_DIALOG", False));
     XFree(data);
-    // Its "ok" in the title row closes it; the keyboard stays.
+    // The Skin tab, the skin box, "Classic" (the first in its list), then
+    // "ok" in the title row: the options close and the docked keyboard shows
+    // the new skin at once (the Classic skin is lower than iSkin).
     const XWindowAttributes sheet = Geometry(options);
     const int scale = sheet.width / 240;
-    click(sheet.x + 228 * scale, sheet.y + 12 * scale, 1);
+    auto clickSheet = [&](int dx, int dy) { click(sheet.x + dx * scale, sheet.y + dy * scale, 1); };
+    clickSheet(187, 257);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const ::Window menuBar = FindNamed(DefaultRootWindow(x_), "Zantro Keyboard popup");
+    clickSheet(152, 86);
+    ::Window list = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        list = 0;
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned n = 0;
+        XQueryTree(x_, DefaultRootWindow(x_), &root, &parent, &children, &n);
+        for (unsigned i = 0; i < n; ++i)
+            if (children[i] != menuBar && FindNamed(children[i], "Zantro Keyboard popup") == children[i]) list = children[i];
+        if (children) XFree(children);
+        return list != 0;
+    }, 10)) << "the skin box opened no list";
+    const XWindowAttributes listAt = Geometry(list);
+    click(listAt.x + listAt.width / 2, listAt.y + 7 * scale, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    clickSheet(228, 12);
     EXPECT_TRUE(WaitFor([&] { return FindNamed(DefaultRootWindow(x_), "Zantro Keyboard Options") == 0; }, 30));
-    EXPECT_NE(FindNamed(DefaultRootWindow(x_), "Zantro Keyboard"), 0u);
+    EXPECT_TRUE(WaitFor([&] { return Geometry(keyboard).height < at.height; }, 20)) << Geometry(keyboard).height;
+    const XWindowAttributes reloaded = Geometry(keyboard);
+    EXPECT_EQ(reloaded.y + reloaded.height, DisplayHeight(x_, DefaultScreen(x_)));
+    EXPECT_TRUE(WaitFor([&] {
+        const auto strut = Cardinals(keyboard, "_NET_WM_STRUT_PARTIAL");
+        return strut.size() == 12 && strut[3] == reloaded.height;
+    }, 5));
+    EXPECT_NE(ReadFile(device / "registry" / "HKEY_LOCAL_MACHINE.reg").find("\"Skin\"=sz:\"Classic\""),
+              std::string::npos);
+    const XWindowAttributes docked = Geometry(keyboard);
     // Hide, the menu's second item: the keyboard's window goes, and its strut.
-    click(at.x + at.width / 2, at.y + at.height / 2, 3);
+    click(docked.x + docked.width / 2, docked.y + docked.height / 2, 3);
     ASSERT_TRUE(WaitFor([&] { return (menu = FindNamed(DefaultRootWindow(x_), "Zantro Keyboard popup")) != 0; }, 10));
     const XWindowAttributes box2 = Geometry(menu);
     click(box2.x + box2.width / 2, box2.y + box2.height / 2, 1);
