@@ -54,7 +54,7 @@ std::string HelpText() {
            "Zantro Keyboard as the on-screen keyboard of the X11 desktop: docked along\n"
            "the bottom of the screen, never taking the focus, typing into the program\n"
            "that has it. Right-click the keyboard for its menu (Options, Hide, Quit);\n"
-           "drag it with the middle button, or with Ctrl and the left button.\n"
+           "drag it with the middle button.\n"
            "\n"
            "  --width PIXELS  the keyboard's width on the screen, kept for the next\n"
            "                  runs (0: half the screen); drawn at a whole scale\n"

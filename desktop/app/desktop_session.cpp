@@ -138,6 +138,8 @@ struct Run {
             return false;
         }
         if (!AwaitPen(before)) {
+            // Never leave the button held for whoever comes next.
+            Xdotool({"mouseup", "1"});
             *reason = "the press at " + std::to_string(at->x) + ", " + std::to_string(at->y) +
                       " never reached the keyboard";
             return false;

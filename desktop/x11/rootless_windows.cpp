@@ -396,10 +396,23 @@ WindowAction RootlessWindows::Handle(XEvent& event) {
         }
         case ButtonPress: {
             Shown* shown = Find(event.xbutton.window);
-            if (!shown || touchId_ >= 0) break;
+            if (!shown) {
+                // A key preview that stood under the pointer and has gone
+                // since: the press belongs to the panel under it.
+                auto panel = shown_.find(panel_);
+                const int w = panel == shown_.end() ? 0 : static_cast<int>(panel->second.rect.right - panel->second.rect.left) * plan_.scale;
+                const int h = panel == shown_.end() ? 0 : static_cast<int>(panel->second.rect.bottom - panel->second.rect.top) * plan_.scale;
+                const int x = event.xbutton.x_root - panelPlace_.x, y = event.xbutton.y_root - panelPlace_.y;
+                if (panel == shown_.end() || x < 0 || y < 0 || x >= w || y >= h) break;
+                shown = &panel->second;
+                event.xbutton.x = x;
+                event.xbutton.y = y;
+            }
+            if (touchId_ >= 0) break;
             const bool panel = shown->kind == Kind::Panel;
-            if (panel && (event.xbutton.button == Button2 ||
-                          (event.xbutton.button == Button1 && (event.xbutton.state & ControlMask)))) {
+            // The middle button drags the panel. (Not Ctrl with the left
+            // one: the keyboard's own Ctrl key holds Control down.)
+            if (panel && event.xbutton.button == Button2) {
                 dragging_ = true;
                 dragFrom_ = POINT{event.xbutton.x_root, event.xbutton.y_root};
                 dragPlace_ = panelPlace_;
@@ -412,19 +425,24 @@ WindowAction RootlessWindows::Handle(XEvent& event) {
             }
             if (event.xbutton.button != Button1) break;
             penDown_ = true;
+            penWindow_ = shown->device;
+            penOrigin_ = POINT{event.xbutton.x_root - event.xbutton.x, event.xbutton.y_root - event.xbutton.y};
             Pen(*shown, platform::PenKind::Down, event.xbutton.x, event.xbutton.y);
             break;
         }
         case MotionNotify: {
             Shown* shown = Find(event.xmotion.window);
-            if (!shown) break;
-            if (dragging_) {
+            if (dragging_ && shown) {
                 panelPlaced_ = true;
                 panelPlace_ = POINT{dragPlace_.x + event.xmotion.x_root - dragFrom_.x,
                                     dragPlace_.y + event.xmotion.y_root - dragFrom_.y};
                 Place(*shown);
             } else if (penDown_) {
-                Pen(*shown, platform::PenKind::Move, event.xmotion.x, event.xmotion.y);
+                // The stroke stays with the window it began on.
+                auto pen = shown_.find(penWindow_);
+                if (pen != shown_.end())
+                    Pen(pen->second, platform::PenKind::Move, event.xmotion.x_root - penOrigin_.x,
+                        event.xmotion.y_root - penOrigin_.y);
             }
             break;
         }
@@ -441,7 +459,10 @@ WindowAction RootlessWindows::Handle(XEvent& event) {
             }
             if (!penDown_ || event.xbutton.button != Button1) break;
             penDown_ = false;
-            if (shown) Pen(*shown, platform::PenKind::Up, event.xbutton.x, event.xbutton.y);
+            auto pen = shown_.find(penWindow_);
+            if (pen != shown_.end())
+                Pen(pen->second, platform::PenKind::Up, event.xbutton.x_root - penOrigin_.x,
+                    event.xbutton.y_root - penOrigin_.y);
             break;
         }
         case ConfigureNotify: {

@@ -108,10 +108,12 @@ private:
     bool panelPlaced_ = false;  // panelPlace_ holds the user's place
     std::map<HWND, Shown> shown_;
     GC gc_ = nullptr;
-    // A drag of the panel (Ctrl or the middle button): where it began.
+    // A drag of the panel (the middle button): where it began.
     bool dragging_ = false;
     POINT dragFrom_{}, dragPlace_{};
     bool penDown_ = false;
+    HWND penWindow_ = nullptr;  // the window the stroke began on
+    POINT penOrigin_{};         // its top left corner on the screen then
     int touchId_ = -1;
     POINT menuPoint_{};
     int penEvents_ = 0;
