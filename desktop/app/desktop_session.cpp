@@ -113,8 +113,19 @@ struct Run {
             execvp("xdotool", argv.data());
             _exit(127);
         }
+        if (pid < 0) return false;
+        // xdotool waits on the server; a server that stalls must not stall
+        // the keyboard: ten seconds at most.
         int status = 0;
-        return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        for (int i = 0; i < 1000; ++i) {
+            const pid_t done = waitpid(pid, &status, WNOHANG);
+            if (done == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            if (done < 0) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        return false;
     }
 
     // Turns until the device got one more pen event than before (a few
