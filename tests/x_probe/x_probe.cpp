@@ -4,13 +4,14 @@
 // change in files, so a test can compare what arrived.
 //   x-probe TEXT-FILE FOCUS-FILE [KEYS-FILE]
 // The window shows the text received. KEYS-FILE gets a line per key press:
-// the keycode, the state and the text.
+// the keycode, the state, the keysym and the monotonic time in µs.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 // Asking for the focus before the window manager has shown the window
@@ -90,7 +91,11 @@ int main(int argc, char** argv) {
                     received.append(buffer, static_cast<size_t>(length));
                 }
                 if (keys) {
-                    std::fprintf(keys, "%u %u %lx\n", event.xkey.keycode, event.xkey.state, keysym);
+                    // With the monotonic time it came, for latency figures.
+                    timespec now{};
+                    clock_gettime(CLOCK_MONOTONIC, &now);
+                    std::fprintf(keys, "%u %u %lx %lld\n", event.xkey.keycode, event.xkey.state, keysym,
+                                 static_cast<long long>(now.tv_sec) * 1000000 + now.tv_nsec / 1000);
                     std::fflush(keys);
                 }
                 [[fallthrough]];
