@@ -76,9 +76,11 @@ protected:
             Shell(Env() + "xdotool search --name x-probe windowactivate --sync >/dev/null 2>&1");
     }
     static void TearDownTestSuite() {
-        for (const char* name : {"probe", "openbox", "xvfb"}) Shell("kill $(cat " + Path(std::string(name) + ".pid") + ") 2>/dev/null");
+        // Our connection goes first: a server that goes under it ends the
+        // process with an I/O error.
         if (x_) XCloseDisplay(x_);
         x_ = nullptr;
+        for (const char* name : {"probe", "openbox", "xvfb"}) Shell("kill $(cat " + Path(std::string(name) + ".pid") + ") 2>/dev/null");
         fs::remove_all(folder_);
     }
     void SetUp() override {
