@@ -28,6 +28,7 @@
 // X last: its macros (None, Status) would spoil the names above.
 #include <X11/Xlib.h>
 
+#include "desktop/x11/message_window.h"
 #include "desktop/x11/rootless_windows.h"
 #include "desktop/x11/xtest_keys.h"
 
@@ -241,6 +242,7 @@ int RunDesktop(const Options& options) {
     if (!PlanScreen(DisplayWidth(run.display, screen), DisplayHeight(run.display, screen), run.place.width, &plan,
                     &why)) {
         Say(why);
+        ShowMessageWindow(run.display, "Zantro Keyboard: " + why, 15);
         XCloseDisplay(run.display);
         return 2;
     }

@@ -87,7 +87,10 @@ protected:
         if (!up_) GTEST_SKIP() << "Xvfb could not start on " << display_ << "; the desktop tests need it";
     }
 
-    static std::string Env() { return "DISPLAY=" + display_ + " SDL_AUDIODRIVER=dummy "; }
+    static std::string Env() {
+        return "DISPLAY=" + display_ + " SDL_AUDIODRIVER=dummy LSAN_OPTIONS=suppressions=" ZKBD_SOURCE_DIR
+               "/tests/handheld/sdl_leaks.supp ";
+    }
     static std::string Path(const std::string& name) { return (folder_ / name).string(); }
     static void Background(const std::string& command, const std::string& name) {
         Shell("(" + Env() + command + " >" + Path(name + ".log") + " 2>&1 & echo $! > " + Path(name + ".pid") + ")");
