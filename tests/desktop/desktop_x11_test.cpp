@@ -80,7 +80,8 @@ protected:
         // process with an I/O error.
         if (x_) XCloseDisplay(x_);
         x_ = nullptr;
-        for (const char* name : {"probe", "openbox", "xvfb"}) Shell("kill $(cat " + Path(std::string(name) + ".pid") + ") 2>/dev/null");
+        // Keyboards a failed test left running go first, then the desktop.
+        for (const char* name : {"typing", "first", "again", "menu", "probe", "openbox", "xvfb"}) Shell("kill $(cat " + Path(std::string(name) + ".pid") + ") 2>/dev/null");
         fs::remove_all(folder_);
     }
     void SetUp() override {
