@@ -35,8 +35,7 @@ constexpr KeyName kKeyNames[] = {
 const char* const kModeNames[] = {"Default", "Large", "Calc", "NumSmall", "NumLarge", "Fx"};
 
 // The keyboard's own record, kept with its window (the window's user data).
-KeyboardWindow* FindKeyboard(Shell& shell, std::string* reason) {
-    HWND sip = shell.Sip() ? shell.Sip()->Window() : nullptr;
+KeyboardWindow* FindKeyboard(HWND sip, std::string* reason) {
     if (!sip || !IsWindowVisible(sip)) {
         *reason = "the input panel is not shown (\"show\" first)";
         return nullptr;
@@ -159,9 +158,9 @@ int KeyWithCode(const KeyboardWindow* kw, INT code, bool* needsShift) {
 
 class Typist {
 public:
-    Typist(Shell& shell, const TapFunction& tap) : shell_(shell), tap_(tap) {}
+    Typist(HWND sip, const TapFunction& tap) : sip_(sip), tap_(tap) {}
 
-    bool Start(std::string* reason) { return (kw_ = FindKeyboard(shell_, reason)) != nullptr; }
+    bool Start(std::string* reason) { return (kw_ = FindKeyboard(sip_, reason)) != nullptr; }
 
     bool Character(WCHAR c, std::string* reason) {
         // Keys that are no characters on the keyboard.
@@ -311,7 +310,7 @@ private:
         return tap_(point, reason);
     }
 
-    Shell& shell_;
+    HWND sip_;
     const TapFunction& tap_;
     KeyboardWindow* kw_ = nullptr;
 };
@@ -319,7 +318,11 @@ private:
 }  // namespace
 
 bool TypeText(Shell& shell, std::u16string_view text, const TapFunction& tap, std::string* reason) {
-    Typist typist(shell, tap);
+    return TypeText(shell.Sip() ? shell.Sip()->Window() : nullptr, text, tap, reason);
+}
+
+bool TypeText(HWND sip, std::u16string_view text, const TapFunction& tap, std::string* reason) {
+    Typist typist(sip, tap);
     if (!typist.Start(reason)) return false;
     for (char16_t c : text) {
         reason->clear();
@@ -329,9 +332,35 @@ bool TypeText(Shell& shell, std::u16string_view text, const TapFunction& tap, st
 }
 
 bool TapKeyNamed(Shell& shell, const std::string& name, const TapFunction& tap, std::string* reason) {
+    return TapKeyNamed(shell.Sip() ? shell.Sip()->Window() : nullptr, name, tap, reason);
+}
+
+// The Fx pad's text keys (F1 to F14) and the calculator's keys (Calc7,
+// Calc+, Calc=, CalcDisplay, CalcTape ...), by their codes.
+INT PadKeyCode(const std::string& name) {
+    if (name.size() >= 2 && (name[0] == 'F' || name[0] == 'f') && name.find_first_not_of("0123456789", 1) == std::string::npos) {
+        const int n = std::stoi(name.substr(1));
+        return n >= 1 && n <= 14 ? kCodeFxText + n : 0;
+    }
+    if (strncasecmp(name.c_str(), "Calc", 4) != 0) return 0;
+    const std::string key = name.substr(4);
+    static const std::pair<const char*, INT> kCalcKeys[] = {
+        {"7", 0x30A}, {"8", 0x30B}, {"9", 0x30C}, {"4", 0x30D}, {"5", 0x30E}, {"6", 0x30F}, {"1", 0x310},
+        {"2", 0x311}, {"3", 0x312}, {"0", 0x314}, {".", 0x315}, {"/", 0x316}, {"*", 0x318}, {"-", 0x31A},
+        {"+", 0x31C}, {"=", 0x31D}, {"Display", 0x302}, {"Tape", 0x301}, {"C", 0x309}, {"AC", 0x308}};
+    for (const auto& [text, calc] : kCalcKeys)
+        if (strcasecmp(text, key.c_str()) == 0) return kCodeVirtualKey + calc;
+    return 0;
+}
+
+bool TapKeyNamed(HWND sip, const std::string& name, const TapFunction& tap, std::string* reason) {
+    if (const INT code = PadKeyCode(name)) {
+        Typist typist(sip, tap);
+        return typist.Start(reason) && typist.Named(code, name, reason);
+    }
     for (const auto& k : kKeyNames) {
         if (strcasecmp(k.name, name.c_str()) != 0) continue;
-        Typist typist(shell, tap);
+        Typist typist(sip, tap);
         return typist.Start(reason) && typist.Named(k.code, k.name, reason);
     }
     *reason = "unknown key \"" + name + "\" (" + KeyNames() + ")";
@@ -340,7 +369,8 @@ bool TapKeyNamed(Shell& shell, const std::string& name, const TapFunction& tap, 
 
 const char* KeyNames() {
     return "Shift, Caps, Ctrl, Return, Backspace, Tab, Space, 123, Fx, Language, Calculator, Variant, Left, Right, "
-           "Up, Down";
+           "Up, Down, F1 to F14 (the Fx pad), Calc0 to Calc9, Calc+ Calc- Calc* Calc/ Calc= Calc. CalcC CalcAC "
+           "CalcDisplay CalcTape (the calculator)";
 }
 
 }  // namespace handheld

@@ -30,6 +30,10 @@ bool TypeText(Shell& shell, std::u16string_view text, const TapFunction& tap, st
 // shown. False when the keyboard shows no such key now.
 bool TapKeyNamed(Shell& shell, const std::string& name, const TapFunction& tap, std::string* reason);
 
+// The same on the keyboard in the SIP window sip (a host without a Shell).
+bool TypeText(HWND sip, std::u16string_view text, const TapFunction& tap, std::string* reason);
+bool TapKeyNamed(HWND sip, const std::string& name, const TapFunction& tap, std::string* reason);
+
 // The names TapKeyNamed knows, for the help text.
 const char* KeyNames();
 

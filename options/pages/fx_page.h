@@ -27,7 +27,8 @@ public:
 
 private:
     WCHAR* TextAt(int index) { return texts + index * kFxTextChars; }
-    // Buffer index filled with the stored text (or its placeholder).
+    // Buffer index filled with the stored text (or its placeholder), and
+    // hasText[index] with which of the two it holds.
     WCHAR* ReadStoredText(int index);
     // The selected text into the edit box: empty for a placeholder.
     void ShowInEdit(int index);

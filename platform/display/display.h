@@ -69,6 +69,11 @@ std::optional<std::u16string> ForegroundClientTitle();
 // Takes the pen for a program's window: true when the point (or the pen
 // that went down on it) belongs to another process.
 bool RoutePenToClient(PenKind kind, POINT screenPoint);
+// The desktop host shows each window on its own, so it knows the window a
+// stroke begins on: the next pen-down goes to that window's program (this
+// process's own when no program owns it), whatever lies over the point on
+// the device's screen.
+void AimPenAt(HWND window);
 // Answers the SIP questions of the programs: reads the arguments, writes
 // the result and what follows it; false for a call it does not know.
 using SipQuestionHandler = bool (*)(display::SipCall call, display::Reader& arguments, display::Writer& answer);

@@ -76,6 +76,9 @@ struct Server {
     std::uint32_t seq = 0;
     std::uint64_t activity = 0;
     ConnectionFromClient* penClient = nullptr;
+    // The window the next stroke is aimed at (AimPenAt), when one is.
+    bool aimed = false;
+    DWORD aimedWindow = 0;
     SipQuestionHandler sip = nullptr;
     std::thread::id thread;  // the handheld's, which alone reads and changes all this
 };
@@ -577,6 +580,12 @@ ClientLayers ClientScreenLayers() {
     return layers;
 }
 
+void AimPenAt(HWND window) {
+    if (!server) return;
+    server->aimed = true;
+    server->aimedWindow = HandleValue(window);
+}
+
 std::vector<ScreenProgram> ScreenPrograms() {
     std::vector<ScreenProgram> programs;
     if (!server) return programs;
@@ -612,7 +621,15 @@ void TellDisplayClientsScreenSize(int width, int height) {
 bool RoutePenToClient(PenKind kind, POINT p) {
     if (!server) return false;
     ConnectionFromClient* target = nullptr;
-    if (kind == PenKind::Down || !server->penClient) {
+    if (kind == PenKind::Down && server->aimed) {
+        // The host knows the window: its program takes the stroke, whatever
+        // lies over the point on the device's screen.
+        server->aimed = false;
+        target = server->aimedWindow ? OwnerOf(server->aimedWindow) : nullptr;
+        server->penClient = target;
+        // A tap on the keyboard leaves the program in front where it is.
+        if (target) BringToFront(target);
+    } else if (kind == PenKind::Down || !server->penClient) {
         if (kind != PenKind::Down) return false;
         // Top first, as the screen is composed: the programs' topmost
         // windows, the handheld's shell windows (topmost or never active),

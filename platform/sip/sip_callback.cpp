@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/device/journal.h"
+#include "platform/sip/key_output.h"
 #include "platform/sip/sip_manager.h"
 #include "platform/window/window.h"
 #include "platform/display/display.h"
@@ -58,6 +59,7 @@ HRESULT SipCallback::SendVirtualKey(BYTE virtualKey, DWORD flags) {
     const bool up = (flags & KEYEVENTF_KEYUP) != 0;
     HWND target = TypingTarget();
     JournalWrite("sip-key", {{"vk", static_cast<int>(virtualKey)}, {"up", up}, {"window", HandleNumber(target)}});
+    if (KeyOutput* out = TypingOutput()) return out->Key(virtualKey, up) ? S_OK : E_FAIL;
     if (!target) return E_FAIL;
     return PostMessageW(target, up ? WM_KEYUP : WM_KEYDOWN, virtualKey, KeyMessageParam(up)) ? S_OK : E_FAIL;
 }
@@ -73,11 +75,13 @@ HRESULT SipCallback::SendCharEvents(UINT virtualKey, UINT keyFlags, UINT count, 
                                  {"up", up},
                                  {"flags", static_cast<unsigned>(keyFlags)},
                                  {"window", HandleNumber(target)}});
+        if (KeyOutput* out = TypingOutput()) return out->Key(static_cast<BYTE>(virtualKey & 0xFF), up) ? S_OK : E_FAIL;
         if (!target) return E_FAIL;
         return PostMessageW(target, up ? WM_KEYUP : WM_KEYDOWN, virtualKey & 0xFF, KeyMessageParam(up)) ? S_OK
                                                                                                      : E_FAIL;
     }
     HRESULT result = S_OK;
+    KeyOutput* out = TypingOutput();
     for (UINT i = 0; i < count; ++i) {
         const char16_t c = static_cast<char16_t>(chars[i]);
         JournalWrite("sip-char", {{"char", static_cast<unsigned>(chars[i])},
@@ -85,7 +89,11 @@ HRESULT SipCallback::SendCharEvents(UINT virtualKey, UINT keyFlags, UINT count, 
                                   {"vk", static_cast<unsigned>(virtualKey)},
                                   {"flags", static_cast<unsigned>(keyFlags)},
                                   {"window", HandleNumber(target)}});
-        if (!target || !PostMessageW(target, WM_CHAR, c, 1)) result = E_FAIL;
+        if (out) {
+            if (!out->Character(c)) result = E_FAIL;
+        } else if (!target || !PostMessageW(target, WM_CHAR, c, 1)) {
+            result = E_FAIL;
+        }
     }
     return result;
 }
@@ -94,11 +102,16 @@ HRESULT SipCallback::SendString(BSTR text, DWORD count) {
     if (!text) return E_POINTER;
     HWND target = TypingTarget();
     HRESULT result = S_OK;
+    KeyOutput* out = TypingOutput();
     for (DWORD i = 0; i < count && text[i]; ++i) {
         JournalWrite("sip-char", {{"char", static_cast<unsigned>(text[i])},
                                   {"text", std::u16string(1, text[i])},
                                   {"window", HandleNumber(target)}});
-        if (!target || !PostMessageW(target, WM_CHAR, text[i], 1)) result = E_FAIL;
+        if (out) {
+            if (!out->Character(text[i])) result = E_FAIL;
+        } else if (!target || !PostMessageW(target, WM_CHAR, text[i], 1)) {
+            result = E_FAIL;
+        }
     }
     return result;
 }
