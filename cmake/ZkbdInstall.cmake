@@ -34,7 +34,7 @@ endforeach()
 install(TARGETS ${_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 set(_parts)
-foreach(_part platform ZKBDSVR ZKbdOpt ZKbdOpt_0407 ZUpdate PegHelp)
+foreach(_part platform imaging imgdecmp cemapi ZKBDSVR ZKbdOpt ZKbdOpt_0407 ZUpdate PegHelp)
   if(TARGET ${_part})
     list(APPEND _parts ${_part})
     set_target_properties(${_part} PROPERTIES INSTALL_RPATH "$ORIGIN")

@@ -38,7 +38,7 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
         } else if (arg == "--type" || arg == "--key") {
             if (!value(&text)) return false;
             options->clicks.push_back({arg == "--key", text});
-        } else if (arg == "--show" || arg == "--hide" || arg == "--toggle") {
+        } else if (arg == "--show" || arg == "--hide" || arg == "--toggle" || arg == "--status") {
             options->control = arg.substr(2);
         } else {
             *error = "unknown option \"" + arg + "\" (see --help)";
@@ -66,6 +66,7 @@ std::string HelpText() {
            "                  Calculator, 123, Return, ...)\n"
            "  --show, --hide, --toggle\n"
            "                  show or hide the running keyboard\n"
+           "  --status        say whether the running keyboard is shown\n"
            "  --help          this text\n";
 }
 

@@ -7,9 +7,12 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <iostream>
 #include <thread>
+#include <vector>
 
+#include "desktop/app/control_services.h"
 #include "desktop/app/installed_source.h"
 #include "desktop/plan/desktop_place.h"
 #include "desktop/plan/screen_plan.h"
@@ -58,14 +61,22 @@ struct Run {
     std::unique_ptr<XTestKeys> keys;
     std::unique_ptr<RootlessWindows> windows;
     DesktopShell shell;
+    ControlServices control;
+    // The options program puts the panel down while its sheet is up, as on
+    // the handheld; here the keyboard lies beside the sheet, so it comes back
+    // when the options close, unless the user had hidden it.
+    bool userVisible = true;
+    bool optionsWereOpen = false;
 
-    // Waits at most milliseconds for X events, takes them, runs the device
-    // and shows what changed.
+    // Waits at most milliseconds for X events or a control request, takes
+    // them, runs the device and shows what changed.
     void Turn(int milliseconds) {
         if (!XPending(display)) {
-            pollfd fd{ConnectionNumber(display), POLLIN, 0};
-            poll(&fd, 1, milliseconds);
+            std::vector<pollfd> fds{{ConnectionNumber(display), POLLIN, 0}};
+            control.AddFds(&fds);
+            poll(fds.data(), fds.size(), milliseconds);
         }
+        control.Handle();
         while (XPending(display)) {
             XEvent event;
             XNextEvent(display, &event);
@@ -87,6 +98,13 @@ struct Run {
         platform::RunMessagesUntilIdle();
         keys->GiveBackSpares();
         windows->Refresh();
+        const bool optionsOpen = windows->DialogShown();
+        if (optionsWereOpen && !optionsOpen && userVisible && !shell.IsVisible()) {
+            shell.SetVisible(true);
+            windows->Refresh();
+        }
+        if (!optionsOpen) userVisible = shell.IsVisible();
+        optionsWereOpen = optionsOpen;
     }
 
     void KeepPlace() {
@@ -223,8 +241,8 @@ std::optional<handheld::ClaimedDevice> OpenDevice(const Options& options, const 
 
 int RunDesktop(const Options& options) {
     if (!options.control.empty()) {
-        Say("--" + options.control + " needs the keyboard's control service, which this build does not have yet");
-        return 2;
+        const auto request = ControlRequestFromOption("--" + options.control);
+        return request ? RunControlRequest(*request, stdout, stderr) : 2;
     }
     Run run;
     run.display = XOpenDisplay(nullptr);
@@ -269,7 +287,13 @@ int RunDesktop(const Options& options) {
     run.keys->SetDeviceFocusTest([windows](::Window focus) { return windows->IsDialog(focus); });
     platform::SetKeyOutput(run.keys.get());
     int status = 0;
+    DesktopShell* shell = &run.shell;
+    const VisibilityHooks hooks{[shell](bool visible) { shell->SetVisible(visible); },
+                                [shell] { return shell->IsVisible(); }};
     if (!run.shell.Boot(&why)) {
+        Say(why);
+        status = 2;
+    } else if (!run.control.Start(hooks, &why)) {
         Say(why);
         status = 2;
     } else {

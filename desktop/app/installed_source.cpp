@@ -1,8 +1,5 @@
 #include "desktop/app/installed_source.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <system_error>
 
 namespace desktop {
@@ -14,21 +11,29 @@ std::filesystem::path ProgramFolder() {
     return ec ? std::filesystem::path() : self.parent_path();
 }
 
+// Where an installed program's parts lie, from its own folder; the build
+// tree runs without them.
+#ifndef ZKBD_INSTALLED_LIBDIR_FROM_BIN
+#define ZKBD_INSTALLED_LIBDIR_FROM_BIN "../lib/zkbd"
+#endif
+#ifndef ZKBD_INSTALLED_DATADIR_FROM_BIN
+#define ZKBD_INSTALLED_DATADIR_FROM_BIN "../share/zkbd"
+#endif
+
 }  // namespace
 
 handheld::InstallSource InstalledSource() {
     handheld::InstallSource source;
-    const auto prefix = ProgramFolder().parent_path();
-    const auto lib = prefix / "lib" / "zkbd-desktop";
+    const auto bin = ProgramFolder();
+    const auto lib = (bin / ZKBD_INSTALLED_LIBDIR_FROM_BIN).lexically_normal();
     std::error_code ec;
-    if (!prefix.empty() && std::filesystem::exists(lib / "ZKBDSVR.dll", ec)) {
+    if (!bin.empty() && std::filesystem::exists(lib / "ZKBDSVR.dll", ec)) {
         source.library = lib / "ZKBDSVR.dll";
-        source.optionsProgram = lib / "ZKbdOpt.exe";
+        source.optionsProgram = lib / "ZKbdOpt";
         source.optionsLanguages = {lib / "ZKbdOpt.0407.mui"};
-        source.updater = lib / "ZUpdate.exe";
-        source.helpViewer = lib / "PegHelp.exe";
-        source.dataDir = prefix / "share" / "zkbd-desktop";
-        if (!std::getenv("ZKBD_COMPONENT_DIR")) setenv("ZKBD_COMPONENT_DIR", lib.c_str(), 1);
+        source.updater = lib / "ZUpdate";
+        source.helpViewer = lib / "PegHelp";
+        source.dataDir = (bin / ZKBD_INSTALLED_DATADIR_FROM_BIN).lexically_normal();
         return source;
     }
     source.library = ZKBD_DESKTOP_LIBRARY;

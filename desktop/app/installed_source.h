@@ -1,6 +1,6 @@
 // Where a new device's keyboard comes from: the build the program was made
 // in, or, for an installed program, the files installed beside it
-// (PREFIX/lib/zkbd-desktop and PREFIX/share/zkbd-desktop, docs/desktop.md).
+// (PREFIX/lib/zkbd and PREFIX/share/zkbd, docs/desktop.md).
 #pragma once
 
 #include <filesystem>

@@ -57,6 +57,8 @@ public:
 
     // Whether an X window is one of ours that takes the focus (a dialog).
     bool IsDialog(::Window window) const;
+    // Whether the options program shows a window (a dialog) now.
+    bool DialogShown() const { return MainDialog() != nullptr; }
     ::Window PanelXWindow() const;
     // The X window of a device window, 0 when it has none.
     ::Window XWindowOf(HWND window) const;

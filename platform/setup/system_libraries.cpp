@@ -1,5 +1,7 @@
 #include "platform/setup/system_libraries.h"
 
+#include <dlfcn.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -15,10 +17,21 @@ namespace {
 
 constexpr const char16_t* kImagingClassKey = u"CLSID\\{327ABDA8-072B-11D3-9D7B-0000F81EF32E}";
 
+// The folder of the platform library itself: an installed tree keeps the
+// component libraries beside it.
+std::filesystem::path PlatformLibraryDir() {
+    Dl_info info{};
+    if (!dladdr(reinterpret_cast<void*>(&InstallImagingComponent), &info) || !info.dli_fname) return {};
+    return std::filesystem::path(info.dli_fname).parent_path();
+}
+
 // Where the build put the libraries; ZKBD_COMPONENT_DIR in the environment
-// points elsewhere (an installed copy).
+// points elsewhere, and an installed platform library finds them beside it.
 std::filesystem::path ComponentDir() {
     if (const char* dir = std::getenv("ZKBD_COMPONENT_DIR"); dir && *dir) return dir;
+    std::error_code ec;
+    if (const auto beside = PlatformLibraryDir(); !beside.empty() && std::filesystem::exists(beside / "imaging.dll", ec))
+        return beside;
 #ifdef ZKBD_COMPONENT_DIR
     return ZKBD_COMPONENT_DIR;
 #else

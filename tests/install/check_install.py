@@ -45,6 +45,8 @@ def expected_files(build):
         "usr/lib/zkbd/ZKBDSVR.dll",
         "usr/lib/zkbd/ZKbdOpt",
         "usr/lib/zkbd/ZKbdOpt.0407.mui",
+        "usr/lib/zkbd/imaging.dll",
+        "usr/lib/zkbd/imgdecmp.dll",
         "usr/share/zkbd/skins/iSkin.zpk",
         "usr/share/zkbd/skins/iSkinVGA.zpk",
         "usr/share/zkbd/skins/Classic/Skin.ini",

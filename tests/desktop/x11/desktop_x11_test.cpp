@@ -59,6 +59,8 @@ protected:
         folder_ = fs::temp_directory_path() / ("zkbd-desktop-test-" + std::to_string(getpid()));
         fs::remove_all(folder_);
         fs::create_directories(folder_);
+        fs::create_directories(folder_ / "run");
+        fs::permissions(folder_ / "run", fs::perms::owner_all);
         display_ = ":" + std::to_string(200 + getpid() % 500);
         Background("Xvfb " + display_ + " -screen 0 1024x768x24 -nolisten tcp", "xvfb");
         up_ = WaitFor([] { return (x_ = XOpenDisplay(display_.c_str())) != nullptr; }, 20);
@@ -89,7 +91,11 @@ protected:
     }
 
     static std::string Env() {
-        return "DISPLAY=" + display_ + " SDL_AUDIODRIVER=dummy LSAN_OPTIONS=suppressions=" ZKBD_SOURCE_DIR
+        // A runtime folder of the test's own, and no session bus: the one
+        // keyboard a user may run is one per test here.
+        return "DISPLAY=" + display_ + " XDG_RUNTIME_DIR=" + Path("run") +
+               " DBUS_SESSION_BUS_ADDRESS=unix:path=" + Path("no-bus") +
+               " SDL_AUDIODRIVER=dummy LSAN_OPTIONS=suppressions=" ZKBD_SOURCE_DIR
                "/tests/handheld/sdl_leaks.supp ";
     }
     static std::string Path(const std::string& name) { return (folder_ / name).string(); }
@@ -348,16 +354,23 @@ TEST_F(DesktopX11, TheMenuOpensTheOptionsAsADialogWhoseSkinPickShowsAfterOkAndHi
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     clickSheet(228, 12);
     EXPECT_TRUE(WaitFor([&] { return FindNamed(DefaultRootWindow(x_), "Zantro Keyboard Options") == 0; }, 30));
-    EXPECT_TRUE(WaitFor([&] { return Geometry(keyboard).height < at.height; }, 20)) << Geometry(keyboard).height;
-    const XWindowAttributes reloaded = Geometry(keyboard);
+    // The sheet put the panel down while it was up; the keyboard comes
+    // back, in a window of its own again, with Classic's smaller panel.
+    ::Window again = 0;
+    EXPECT_TRUE(WaitFor([&] {
+        again = KeyboardWindow();
+        const int height = again ? Geometry(again).height : 0;
+        return height > 0 && height < at.height;
+    }, 20)) << (again ? Geometry(again).height : 0);
+    const XWindowAttributes reloaded = Geometry(again);
     EXPECT_EQ(reloaded.y + reloaded.height, DisplayHeight(x_, DefaultScreen(x_)));
     EXPECT_TRUE(WaitFor([&] {
-        const auto strut = Cardinals(keyboard, "_NET_WM_STRUT_PARTIAL");
+        const auto strut = Cardinals(again, "_NET_WM_STRUT_PARTIAL");
         return strut.size() == 12 && strut[3] == reloaded.height;
     }, 5));
     EXPECT_NE(ReadFile(device / "registry" / "HKEY_LOCAL_MACHINE.reg").find("\"Skin\"=sz:\"Classic\""),
               std::string::npos);
-    const XWindowAttributes docked = Geometry(keyboard);
+    const XWindowAttributes docked = Geometry(again);
     // Hide, the menu's second item: the keyboard's window goes, and its strut.
     click(docked.x + docked.width / 2, docked.y + docked.height / 2, 3);
     ASSERT_TRUE(WaitFor([&] { return (menu = FindNamed(DefaultRootWindow(x_), "Zantro Keyboard popup")) != 0; }, 10));
