@@ -83,7 +83,7 @@ protected:
         if (x_) XCloseDisplay(x_);
         x_ = nullptr;
         // Keyboards a failed test left running go first, then the desktop.
-        for (const char* name : {"typing", "first", "again", "menu", "probe", "openbox", "xvfb"}) Shell("kill $(cat " + Path(std::string(name) + ".pid") + ") 2>/dev/null");
+        for (const char* name : {"typing", "first", "again", "menu", "outside", "dbus", "probe", "openbox", "xvfb"}) Shell("kill $(cat " + Path(std::string(name) + ".pid") + ") 2>/dev/null");
         fs::remove_all(folder_);
     }
     void SetUp() override {
@@ -379,6 +379,54 @@ TEST_F(DesktopX11, TheMenuOpensTheOptionsAsADialogWhoseSkinPickShowsAfterOkAndHi
     EXPECT_TRUE(WaitFor([&] { return FindNamed(DefaultRootWindow(x_), "Zantro Keyboard") == 0; }, 10));
     EXPECT_TRUE(Running("menu"));
     Stop("menu");
+}
+
+}  // namespace
+
+namespace {
+
+// From outside, as a desktop's button or gesture does it: the control
+// socket's --hide, --show and --status, and the D-Bus SetVisible of a
+// private session bus; a second keyboard of the same user is refused.
+TEST_F(DesktopX11, HideShowAndTheBusReachTheRunningKeyboard) {
+    const fs::path bus = folder_ / "bus";
+    fs::create_directories(bus);
+    const std::string address = "unix:path=" + (bus / "socket").string();
+    if (Shell("command -v dbus-daemon >/dev/null") != 0) GTEST_SKIP() << "dbus-daemon is not installed";
+    Shell("(dbus-daemon --session --nofork --address=" + address + " >" + Path("dbus.log") + " 2>&1 & echo $! > " +
+          Path("dbus.pid") + ")");
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(bus / "socket"); }, 10)) << ReadFile(folder_ / "dbus.log");
+    const std::string env = Env() + "DBUS_SESSION_BUS_ADDRESS=" + address + " ";
+    Shell("(" + env + ZKBD_DESKTOP_PATH + " --device " + (folder_ / "outside").string() + " >" + Path("outside.log") +
+          " 2>&1 & echo $! > " + Path("outside.pid") + ")");
+    ASSERT_NE(KeyboardWindow(), 0u) << ReadFile(folder_ / "outside.log");
+    auto control = [&](const std::string& option) {
+        return Shell(env + ZKBD_DESKTOP_PATH + " " + option + " >" + Path("control.log") + " 2>&1");
+    };
+    auto shown = [&] { return FindNamed(DefaultRootWindow(x_), "Zantro Keyboard") != 0; };
+    EXPECT_EQ(control("--status"), 0);
+    EXPECT_NE(ReadFile(folder_ / "control.log").find("shown"), std::string::npos) << ReadFile(folder_ / "control.log");
+    EXPECT_EQ(control("--hide"), 0);
+    EXPECT_TRUE(WaitFor([&] { return !shown(); }, 10));
+    EXPECT_EQ(control("--show"), 0);
+    EXPECT_TRUE(WaitFor(shown, 10));
+    // The bus: SetVisible false hides it, and Visible says so.
+    const std::string busctl = "busctl --address=" + address + " ";
+    EXPECT_EQ(Shell(busctl + "call sm.puri.OSK0 /sm/puri/OSK0 sm.puri.OSK0 SetVisible b false"), 0);
+    EXPECT_TRUE(WaitFor([&] { return !shown(); }, 10));
+    EXPECT_EQ(Shell(busctl + "get-property sm.puri.OSK0 /sm/puri/OSK0 sm.puri.OSK0 Visible >" + Path("visible.txt")),
+              0);
+    EXPECT_NE(ReadFile(folder_ / "visible.txt").find("false"), std::string::npos) << ReadFile(folder_ / "visible.txt");
+    EXPECT_EQ(Shell(busctl + "call sm.puri.OSK0 /sm/puri/OSK0 sm.puri.OSK0 SetVisible b true"), 0);
+    EXPECT_TRUE(WaitFor(shown, 10));
+    // One keyboard per user, whatever its device.
+    EXPECT_NE(Shell(env + ZKBD_DESKTOP_PATH + " --device " + (folder_ / "other").string() + " >" + Path("other.log") +
+                    " 2>&1"),
+              0);
+    EXPECT_NE(ReadFile(folder_ / "other.log").find("runs"), std::string::npos) << ReadFile(folder_ / "other.log");
+    Stop("outside");
+    EXPECT_EQ(WEXITSTATUS(control("--status")), 1);  // none runs
+    kill(Pid("dbus"), SIGTERM);
 }
 
 }  // namespace
