@@ -91,7 +91,7 @@ public:
             auto pixels = [](LONG v) { return static_cast<LONG>(v * kDpi / 2540.0 + 0.5); };
             part = {pixels(src->left), pixels(src->top), pixels(src->right), pixels(src->bottom)};
         }
-        return DrawImageOnto(dc, *dst, part, image_) ? S_OK : E_FAIL;
+        return DrawImageOnto(dc, *dst, part, image_, !hasAlpha_) ? S_OK : E_FAIL;
     }
     HRESULT PushIntoSink(IImageSink*) override { return E_NOTIMPL; }
     HRESULT GetThumbnail(UINT width, UINT height, IImage** thumbnail) override {

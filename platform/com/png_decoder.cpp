@@ -4,7 +4,7 @@
 
 #include <csetjmp>
 #include <cstdio>
-#include <memory>
+#include <new>
 #include <cstdlib>
 #include <cstring>
 
@@ -18,9 +18,10 @@ struct PngReadJob {
     const std::uint8_t* data;
     std::size_t size;
     std::size_t position;
+    png_structp png;
+    png_infop info;
     png_uint_32 width;
     png_uint_32 height;
-    std::uint8_t* pixels;     // malloc'd, width * height * 4
     png_bytep* rowPointers;  // malloc'd
     char message[160];
 };
@@ -40,22 +41,30 @@ void RecordError(png_structp png, png_const_charp message) {
 
 void IgnoreWarning(png_structp, png_const_charp) {}
 
-// Plain C-style on purpose: libpng leaves this function by longjmp, which
-// must never cross an object with a destructor.
-bool ReadPngRaw(PngReadJob* job) {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, job, RecordError, IgnoreWarning);
-    if (!png) return false;
-    png_infop info = png_create_info_struct(png);
-    if (!info) {
-        png_destroy_read_struct(&png, nullptr, nullptr);
+void EndJob(PngReadJob* job) {
+    if (job->png) png_destroy_read_struct(&job->png, job->info ? &job->info : nullptr, nullptr);
+    job->png = nullptr;
+    job->info = nullptr;
+    std::free(job->rowPointers);
+    job->rowPointers = nullptr;
+}
+
+// The two steps are plain C-style on purpose: libpng leaves them by
+// longjmp, which must never cross an object with a destructor. The first
+// reads the header and sets up RGBA output, so that the caller can make
+// room for the pixels; the second decodes into that room.
+bool ReadPngHeader(PngReadJob* job) {
+    job->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, job, RecordError, IgnoreWarning);
+    if (!job->png) return false;
+    job->info = png_create_info_struct(job->png);
+    if (!job->info) {
+        EndJob(job);
         return false;
     }
+    png_structp png = job->png;
+    png_infop info = job->info;
     if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        std::free(job->rowPointers);
-        std::free(job->pixels);
-        job->rowPointers = nullptr;
-        job->pixels = nullptr;
+        EndJob(job);
         return false;
     }
     png_set_read_fn(png, job, ReadFromJob);
@@ -75,18 +84,23 @@ bool ReadPngRaw(PngReadJob* job) {
         png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != static_cast<std::size_t>(job->width) * 4)
+        png_error(png, "unexpected row layout");
+    return true;
+}
+
+bool ReadPngRows(PngReadJob* job, std::uint8_t* pixels) {
+    png_structp png = job->png;
+    if (setjmp(png_jmpbuf(png))) {
+        EndJob(job);
+        return false;
+    }
     const std::size_t rowBytes = static_cast<std::size_t>(job->width) * 4;
-    if (png_get_rowbytes(png, info) != rowBytes) png_error(png, "unexpected row layout");
-
-    job->pixels = static_cast<std::uint8_t*>(std::malloc(rowBytes * job->height));
     job->rowPointers = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * job->height));
-    if (!job->pixels || !job->rowPointers) png_error(png, "out of memory");
-    for (png_uint_32 y = 0; y < job->height; ++y) job->rowPointers[y] = job->pixels + rowBytes * y;
+    if (!job->rowPointers) png_error(png, "out of memory");
+    for (png_uint_32 y = 0; y < job->height; ++y) job->rowPointers[y] = pixels + rowBytes * y;
     png_read_image(png, job->rowPointers);
-
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::free(job->rowPointers);
-    job->rowPointers = nullptr;
+    EndJob(job);
     return true;
 }
 
@@ -104,15 +118,25 @@ std::optional<RgbaImage> DecodePng(std::span<const std::uint8_t> bytes, std::str
     PngReadJob job{};
     job.data = bytes.data();
     job.size = bytes.size();
-    if (!ReadPngRaw(&job)) {
+    RgbaImage out;
+    bool read = ReadPngHeader(&job);
+    if (read) {
+        // Decoded straight into the picture's own pixels: no second copy.
+        try {
+            out.pixels.resize(static_cast<std::size_t>(job.width) * job.height * 4);
+        } catch (const std::bad_alloc&) {
+            EndJob(&job);
+            std::snprintf(job.message, sizeof job.message, "out of memory");
+            read = false;
+        }
+    }
+    if (read) read = ReadPngRows(&job, out.pixels.data());
+    if (!read) {
         if (error) *error = job.message[0] ? job.message : "cannot decode image";
         return std::nullopt;
     }
-    std::unique_ptr<std::uint8_t, void (*)(void*)> owned(job.pixels, std::free);
-    RgbaImage out;
     out.width = static_cast<int>(job.width);
     out.height = static_cast<int>(job.height);
-    out.pixels.assign(owned.get(), owned.get() + static_cast<std::size_t>(job.width) * job.height * 4);
     return out;
 }
 

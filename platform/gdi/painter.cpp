@@ -134,8 +134,14 @@ bool Direct(const PixelFormat& f) {
            (f.bitsPerPixel == 32 && f.red.mask == 0xFF0000u && f.green.mask == 0xFF00u && f.blue.mask == 0xFFu);
 }
 
+// 32-bit pixels in red, green, blue byte order: decoded pictures.
+bool Swapped(const PixelFormat& f) {
+    return f.bitsPerPixel == 32 && f.red.mask == 0xFFu && f.green.mask == 0xFF00u && f.blue.mask == 0xFF0000u;
+}
+
 // The common copy of the keyboard's panels, without per-pixel conversions.
-template <int SourceBits, int TargetBits>
+// Swap reads a source whose bytes run red, green, blue.
+template <int SourceBits, int TargetBits, bool Swap = false>
 void CopyRow(const std::uint8_t* from, std::uint8_t* to, const int* columns, LONG count, int sourceWidth,
              bool keyed, std::uint32_t key) {
     constexpr int sb = SourceBits / 8, tb = TargetBits / 8;
@@ -143,7 +149,8 @@ void CopyRow(const std::uint8_t* from, std::uint8_t* to, const int* columns, LON
         int sx = columns[i];
         if (sx < 0 || sx >= sourceWidth) continue;
         const std::uint8_t* p = from + sx * sb;
-        std::uint32_t c = p[0] | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16);
+        std::uint32_t c = Swap ? (p[2] | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[0]} << 16))
+                               : (p[0] | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16));
         if (keyed && c == key) continue;
         std::uint8_t* q = to + i * tb;
         q[0] = static_cast<std::uint8_t>(c);
@@ -156,6 +163,8 @@ void CopyRow(const std::uint8_t* from, std::uint8_t* to, const int* columns, LON
 using RowCopier = void (*)(const std::uint8_t*, std::uint8_t*, const int*, LONG, int, bool, std::uint32_t);
 
 RowCopier FastCopier(const PixelFormat& source, const PixelFormat& target) {
+    if (Swapped(source) && Direct(target))
+        return target.bitsPerPixel == 24 ? CopyRow<32, 24, true> : CopyRow<32, 32, true>;
     if (!Direct(source) || !Direct(target)) return nullptr;
     if (source.bitsPerPixel == 24) return target.bitsPerPixel == 24 ? CopyRow<24, 24> : CopyRow<24, 32>;
     return target.bitsPerPixel == 24 ? CopyRow<32, 24> : CopyRow<32, 32>;
