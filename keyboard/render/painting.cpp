@@ -70,6 +70,24 @@ BOOL BitBltRect(KeyboardWindow* kw, HDC dc, int left, int top, int right, int bo
     return FALSE;
 }
 
+namespace {
+
+// A rectangular pressed key whose panel has no transparent pixel paints
+// every pixel of a region that lies within it: the released look under it
+// would be painted over unseen. The calculator keeps its display rectangle
+// from the labels, so it always paints them.
+bool PressedKeyCovers(const KeyboardWindow* kw, const RECT* region) {
+    if (kw->currentMode == kModeCalc || kw->pressedKey <= 0 || kw->pressedKey >= kKeyCount || !kw->skin.hasPressedState ||
+        !HasOpaquePressedPanel(&kw->skin, kw->modeImage))
+        return false;
+    const KeyDefinition& k = kw->keyMap.keys[kw->pressedKey];
+    return k.mapColour == 0 && region->left >= k.rect.left && region->top >= k.rect.top &&
+           region->right <= k.rect.right && region->bottom <= k.rect.bottom && region->left < region->right &&
+           region->top < region->bottom;
+}
+
+}  // namespace
+
 void PaintRegion(KeyboardWindow* kw, HDC dc, const RECT* region) {
     // Labels of neighbouring keys may reach into the region; what lies
     // outside it stays as painted before.
@@ -78,7 +96,7 @@ void PaintRegion(KeyboardWindow* kw, HDC dc, const RECT* region) {
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, static_cast<COLORREF>(kw->skin.textColor));
     HGDIOBJ previousFont = kw->keyFont ? SelectObject(dc, kw->keyFont) : nullptr;
-    DrawKeyLabels(kw, dc, region);
+    if (!PressedKeyCovers(kw, region)) DrawKeyLabels(kw, dc, region);
     if (kw->pressedKey != 0) DrawPressedKey(kw, dc, kw->pressedKey, region);
     DrawLatchedKeys(kw, dc, region);
     if (previousFont) SelectObject(dc, previousFont);

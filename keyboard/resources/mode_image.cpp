@@ -98,6 +98,29 @@ void ReadKeyRectangles(const SkinDescription* d, const IniFile* ini, const WCHAR
     }
 }
 
+// A pressed panel of a 24-bit image without one magenta pixel is noted in
+// the first free place; a picture whose pixels cannot be read is not.
+void NoteOpaquePressedPanel(SkinDescription* d, HBITMAP image) {
+    BITMAP info = {};
+    if (!image || !d->hasPressedState || GetObjectW(image, sizeof info, &info) != static_cast<int>(sizeof info) ||
+        !info.bmBits || info.bmBitsPixel != 24)
+        return;
+    const int panels = 1 + (d->hasMap ? 1 : 0) + 1;
+    const int width = info.bmWidth / panels;
+    const int first = width * (panels - 1);
+    for (int y = 0; y < info.bmHeight; ++y) {
+        const BYTE* p = static_cast<const BYTE*>(info.bmBits) + static_cast<size_t>(y) * info.bmWidthBytes +
+                        static_cast<size_t>(first) * 3;
+        for (int x = 0; x < width; ++x, p += 3)
+            if (p[0] == 0xFF && p[1] == 0x00 && p[2] == 0xFF) return;
+    }
+    for (HBITMAP& opaque : d->opaquePressed)
+        if (!opaque || opaque == image) {
+            opaque = image;
+            return;
+        }
+}
+
 }  // namespace
 
 HBITMAP LoadModeImage(SkinDescription* d, const WCHAR* skin, int mode, HDC dc, KeyMap* keyMap) {
@@ -126,6 +149,7 @@ HBITMAP LoadModeImage(SkinDescription* d, const WCHAR* skin, int mode, HDC dc, K
             TraceMessage(u"Loading mode image %s\n", member);
             *slot = DecodeImageToBitmap(bytes, size, dc, d->hasMap && keyMap ? 24 : 0);
             std::free(bytes);
+            NoteOpaquePressedPanel(d, *slot);
         }
     }
     return *slot;

@@ -36,6 +36,9 @@ struct SkinDescription {
     HBITMAP numericImage;
     HBITMAP calcImage;
     HBITMAP fxImage;
+    // The decoded mode images whose pressed panel has no transparent pixel,
+    // found as each is decoded: a key pressed on them hides all under it.
+    HBITMAP opaquePressed[4];
 
     // Initial state: landscape when the screen is wider than high or square
     // 320 x 320; map and pressed panels assumed; nothing else set.
@@ -56,6 +59,9 @@ const WCHAR* ModeName(int mode);
 // The slot a mode's image lives in.
 HBITMAP* ModeImageSlot(SkinDescription* description, int mode);
 
+// Whether image, a mode image of the description, has a pressed panel
+// without transparent pixels.
+BOOL HasOpaquePressedPanel(const SkinDescription* description, HBITMAP image);
 // Deletes every mode image except kept (all of them when kept is null).
 void ReleaseSkinImages(SkinDescription* description, HBITMAP kept);
 
