@@ -1,6 +1,6 @@
 #include "foundation/trace_log.h"
 
-#include <cstdio>
+#include <atomic>
 #include <cstring>
 
 #include <windows.h>
@@ -47,9 +47,73 @@ void DefaultTracePath(WCHAR* path) {
 void CachedTracePath(WCHAR* path) {
     static std::mutex cacheLock;
     static WCHAR cached[MAX_PATH];
-    std::lock_guard guard(cacheLock);
-    if (!cached[0]) DefaultTracePath(cached);
+    static std::atomic<bool> found{false};
+    if (!found.load(std::memory_order_acquire)) {
+        std::lock_guard guard(cacheLock);
+        if (!cached[0]) DefaultTracePath(cached);
+        if (cached[0]) found.store(true, std::memory_order_release);
+    }
     std::memcpy(path, cached, sizeof(cached));
+}
+
+// The trace file stays open between lines, one per module and process:
+// opening it again for every line cost the path's lookup, the open with its
+// sharing checks and the close, ten times the line's own write. Every line
+// is still one whole write, made at the end of the file however many others
+// append to it, and in the file when the call returns. The handle lets every
+// other process of the device read, write and delete the trace; a trace
+// deleted (or replaced) while open is noticed by its links and opened anew
+// at its path. Guarded by writerLock.
+struct KeptTrace {
+    WCHAR path[MAX_PATH] = {};
+    HANDLE file = nullptr;
+
+    void Drop() {
+        if (file) CloseHandle(file);
+        file = nullptr;
+        path[0] = 0;
+    }
+    ~KeptTrace() { Drop(); }
+};
+
+KeptTrace& Kept() {
+    static KeptTrace kept;
+    return kept;
+}
+
+
+// The kept handle of path, opened (or opened anew) when needed; null when
+// the trace cannot be opened.
+HANDLE KeptTraceFile(const WCHAR (&path)[MAX_PATH]) {
+    KeptTrace& kept = Kept();
+    // Both paths are zero after their end.
+    if (kept.file && std::memcmp(kept.path, path, sizeof kept.path) == 0) {
+        BY_HANDLE_FILE_INFORMATION info;
+        if (GetFileInformationByHandle(kept.file, &info) && info.nNumberOfLinks > 0) return kept.file;
+    }
+    kept.Drop();
+    HANDLE opened = CreateFileW(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (opened == INVALID_HANDLE_VALUE) return nullptr;
+    kept.file = opened;
+    std::memcpy(kept.path, path, sizeof kept.path);
+    return opened;
+}
+
+// "%d:" of the tick count into line; its length.
+int WriteStamp(char* line, int tick) {
+    char digits[12];
+    int n = 0;
+    unsigned int value = tick < 0 ? 0u - static_cast<unsigned int>(tick) : static_cast<unsigned int>(tick);
+    do {
+        digits[n++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value);
+    int length = 0;
+    if (tick < 0) line[length++] = '-';
+    while (n) line[length++] = digits[--n];
+    line[length++] = ':';
+    return length;
 }
 
 }  // namespace
@@ -73,16 +137,8 @@ void TraceLog::Open() {
         return;
     }
     writerLock.lock();
-    // Append to a trace that exists, else start it: one open that does
-    // both, where asking for the attributes first would look the path up
-    // twice.
-    HANDLE opened = CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (opened != INVALID_HANDLE_VALUE && GetLastError() == ERROR_ALREADY_EXISTS &&
-        SetFilePointer(opened, 0, nullptr, FILE_END) == INVALID_SET_FILE_POINTER) {
-        CloseHandle(opened);
-        opened = INVALID_HANDLE_VALUE;
-    }
-    if (opened == INVALID_HANDLE_VALUE) {
+    HANDLE opened = KeptTraceFile(path);
+    if (!opened) {
         writerLock.unlock();
         lock.unlock();
         return;
@@ -92,7 +148,7 @@ void TraceLog::Open() {
 
 void TraceLog::Close() {
     if (!file) return;
-    CloseHandle(file);
+    // The handle stays with the module for the next line.
     writerLock.unlock();
     lock.unlock();
     file = nullptr;
@@ -105,13 +161,22 @@ void TraceLog::Write(const WCHAR* message) {
         // The whole line goes out in one write: the stamp, the message in
         // the device's 8-bit code page (at most 2047 bytes), the line feed.
         char line[16 + 2048];
-        int stamp = std::snprintf(line, 16, "%d:", static_cast<int>(GetTickCount()));
-        int length = stamp > 0 ? stamp : 0;
+        int length = WriteStamp(line, static_cast<int>(GetTickCount()));
         if (message && message[0]) {
+            // Plain ASCII is the same in the device's code page; the first
+            // other character sends the rest through the conversion.
             int wideLength = 0;
-            while (message[wideLength] && wideLength < static_cast<int>(kLongestMessage)) ++wideLength;
-            int converted = WideCharToMultiByte(CP_ACP, 0, message, wideLength, line + length, 2047, nullptr, nullptr);
-            if (converted > 0) length += converted;
+            while (message[wideLength] && message[wideLength] < 0x80 && wideLength < static_cast<int>(kLongestMessage))
+                line[length + wideLength] = static_cast<char>(message[wideLength]), ++wideLength;
+            length += wideLength;
+            const WCHAR* rest = message + wideLength;
+            int restLength = 0;
+            while (rest[restLength] && wideLength + restLength < static_cast<int>(kLongestMessage)) ++restLength;
+            if (restLength > 0) {
+                int converted =
+                    WideCharToMultiByte(CP_ACP, 0, rest, restLength, line + length, 2047 - wideLength, nullptr, nullptr);
+                if (converted > 0) length += converted;
+            }
         }
         line[length++] = '\n';
         DWORD written = 0;

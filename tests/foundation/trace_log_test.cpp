@@ -172,3 +172,26 @@ TEST(TraceMessage, TracingWhileThisThreadHoldsAnotherLogOpenGoesThrough) {
     log.Close();
     EXPECT_EQ(ReadAll(TraceFile(device)), Stamp() + "Select\n\n");
 }
+
+// The trace stays open between lines and shares itself: another program may
+// read, write and delete it meanwhile, a deleted trace is made again by the
+// next line, and a line another process appends in between is never written
+// over.
+TEST(TraceMessage, TheKeptTraceIsSharedAndMadeAgainWhenDeleted) {
+    testing_support::TempDevice device;
+    const auto trace = TraceFile(device);
+    TraceMessage(u"one");
+    ASSERT_EQ(RunWriterAt(device, "Windows/foundation_tests", {"two"}), 0);
+    TraceMessage(u"three");
+    EXPECT_TRUE(std::regex_match(ReadAll(trace), std::regex("[0-9]+:one\n[0-9]+:two\n\n[0-9]+:three\n")))
+        << ReadAll(trace);
+
+    HANDLE other = CreateFileW(u"\\Windows\\foundation_tests.log", GENERIC_READ | GENERIC_WRITE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_NE(other, INVALID_HANDLE_VALUE);
+    CloseHandle(other);
+    ASSERT_TRUE(DeleteFileW(u"\\Windows\\foundation_tests.log"));
+    EXPECT_FALSE(std::filesystem::exists(trace));
+    TraceMessage(u"four");
+    EXPECT_EQ(ReadAll(trace), Stamp() + "four\n");
+}
