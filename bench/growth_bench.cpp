@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "bench/support/keyboard_bench_device.h"
-#include "keyboard/resources/key_map_loader.h"
-#include "keyboard/resources/package_name_hash.h"
-#include "keyboard/resources/skin_package.h"
+#include "keyboard/files/key_map_loader.h"
+#include "keyboard/files/package_name_hash.h"
+#include "keyboard/files/skin_package.h"
 #include "platform/base/utf.h"
 
 namespace {

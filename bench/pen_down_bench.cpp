@@ -8,7 +8,7 @@
 #include "bench/support/paired.h"
 #include "keyboard/input/pen_tracking.h"
 #include "keyboard/render/key_label.h"
-#include "keyboard/window/sip_geometry.h"
+#include "keyboard/state/sip_geometry.h"
 
 namespace {
 

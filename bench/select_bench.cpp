@@ -16,11 +16,11 @@
 
 #include <sip.h>
 
-#include "bench/support/placing_callback.h"
 #include "handheld/install/install_keyboard.h"
 #include "platform/device/profile.h"
 #include "platform/sip/sip_manager.h"
 #include "platform/window/drive.h"
+#include "tests/support/sip_callback_stand_in.h"
 #include "tests/support/temp_device.h"
 
 // The counting hook: this program's malloc family forwards to the C
@@ -95,7 +95,7 @@ void SelectToFirstFrame(benchmark::State& state, const char* profile) {
             return;
         }
         IInputMethod* method = manager.InputMethod();
-        bench_support::PlacingCallback callback;
+        testing_support::SipCallbackStandIn callback;
         callback.sipWindow = manager.Window();
         method->Deselect();
         using Clock = std::chrono::steady_clock;

@@ -23,11 +23,11 @@
 #include "keyboard/layout/mode_switch.h"
 #include "keyboard/render/key_label.h"
 #include "keyboard/render/painting.h"
-#include "keyboard/resources/key_map_loader.h"
-#include "keyboard/resources/keyboard_settings.h"
-#include "keyboard/resources/skin_files.h"
-#include "keyboard/resources/skin_text.h"
-#include "keyboard/window/sip_geometry.h"
+#include "keyboard/files/key_map_loader.h"
+#include "keyboard/files/keyboard_settings.h"
+#include "keyboard/files/skin_files.h"
+#include "keyboard/files/skin_text.h"
+#include "keyboard/state/sip_geometry.h"
 
 namespace {
 

@@ -5,11 +5,12 @@
 
 #include "keyboard/calculator/calculator.h"
 #include "tests/support/temp_device.h"
-#include "tools/calc_keys.h"
+#include "tests/support/sip_callback_stand_in.h"
+#include "tools/calc/calc_keys.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static testing_support::TempDevice device;
-    calc_tool::TypedText application;
+    testing_support::SipCallbackStandIn application;
     Calculator calculator;
     SetCalculatorCallback(&calculator, &application);
     for (std::size_t i = 0; i < size; ++i) {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "keyboard/resources/key_map_loader.h"
+#include "keyboard/files/key_map_loader.h"
 
 namespace {
 

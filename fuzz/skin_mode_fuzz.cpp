@@ -9,29 +9,19 @@
 #include "foundation/registry_key.h"
 #include "keyboard/layout/mode_switch.h"
 #include "keyboard/render/painting.h"
-#include "keyboard/window/keyboard_window.h"
-#include "keyboard/window/module_state.h"
+#include "keyboard/state/keyboard_window.h"
+#include "keyboard/state/module_state.h"
 #include "platform/device/device.h"
 #include "platform/setup/system_libraries.h"
+#include "tests/support/sip_callback_stand_in.h"
 
 namespace {
 
 KeyboardWindow* kw = nullptr;
 HDC screen = nullptr;
 
-class NoCallback : public IIMCallback {
-public:
-    HRESULT QueryInterface(const IID&, void** out) override {
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return 1; }
-    ULONG Release() override { return 1; }
-    HRESULT SetImInfo(IMINFO*) override { return S_OK; }
-    HRESULT SendVirtualKey(BYTE, DWORD) override { return S_OK; }
-    HRESULT SendCharEvents(UINT, UINT, UINT, UINT*, UINT*) override { return S_OK; }
-    HRESULT SendString(BSTR, DWORD) override { return S_OK; }
-} callback;
+// Places nothing (there is no SIP manager window) and keeps nothing.
+testing_support::SipCallbackStandIn callback;
 
 void WriteHost(const std::filesystem::path& path, const void* data, std::size_t size) {
     std::filesystem::create_directories(path.parent_path());

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "keyboard/resources/skin_package.h"
+#include "keyboard/files/skin_package.h"
 #include "platform/device/device.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "tests/support/temp_device.h"
-#include "tools/skin_source.h"
-#include "tools/skin_source_checks.h"
+#include "tools/skin_build/skin_source.h"
+#include "tools/skin_check/skin_source_checks.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include <string>
 
 #include "foundation/registry_key.h"
-#include "bench/support/placing_callback.h"
 #include "keyboard/host/ime_window.h"
 #include "keyboard/render/key_preview.h"
-#include "keyboard/window/keyboard_window.h"
-#include "keyboard/window/module_state.h"
+#include "keyboard/state/keyboard_window.h"
+#include "keyboard/state/module_state.h"
 #include "platform/device/device.h"
 #include "platform/window/drive.h"
+#include "tests/support/sip_callback_stand_in.h"
 #include "tests/support/temp_device.h"
 
 namespace bench_support {
@@ -80,7 +80,7 @@ public:
 
 private:
     testing_support::TempDevice device_;
-    PlacingCallback callback_;
+    testing_support::SipCallbackStandIn callback_;
     KeyboardWindow* kw_ = nullptr;
 };
 

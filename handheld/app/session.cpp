@@ -16,9 +16,9 @@
 #include "platform/device/clock.h"
 #include "platform/device/device.h"
 #include "platform/setup/system_libraries.h"
-#include "platform/window/display.h"
+#include "platform/display/display.h"
 #include "platform/window/drive.h"
-#include "platform/window/screen.h"
+#include "platform/display/screen.h"
 
 namespace handheld {
 namespace {

@@ -1,7 +1,7 @@
 #include "handheld/screen/screen_view.h"
 
 #include "handheld/shell/led_lights.h"
-#include "platform/window/screen.h"
+#include "platform/display/screen.h"
 
 namespace handheld {
 

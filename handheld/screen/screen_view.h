@@ -5,7 +5,7 @@
 #include <windows.h>
 
 #include "platform/gdi/surface.h"
-#include "platform/window/screen_backend.h"
+#include "platform/display/screen_backend.h"
 
 namespace handheld {
 

@@ -14,9 +14,9 @@
 #include "platform/device/device.h"
 #include "platform/gdi/gdi.h"
 #include "platform/shell/message_box.h"
-#include "platform/window/display.h"
+#include "platform/display/display.h"
 #include "platform/window/drive.h"
-#include "platform/window/screen.h"
+#include "platform/display/screen.h"
 
 namespace handheld {
 namespace {

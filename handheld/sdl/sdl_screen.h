@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/window/screen_backend.h"
+#include "platform/display/screen_backend.h"
 
 struct SDL_Window;
 struct SDL_Renderer;

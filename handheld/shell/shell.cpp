@@ -4,7 +4,7 @@
 #include "platform/device/device.h"
 #include "platform/device/journal.h"
 #include "platform/sip/input_method_list.h"
-#include "platform/window/display.h"
+#include "platform/display/display.h"
 
 namespace handheld {
 

@@ -2,8 +2,8 @@
 #include "keyboard/calculator/calculator.h"
 
 #include "keyboard/layout/keyboard_fonts.h"
-#include "keyboard/window/module_state.h"
-#include "keyboard/window/sip_geometry.h"
+#include "keyboard/state/module_state.h"
+#include "keyboard/state/sip_geometry.h"
 
 namespace {
 

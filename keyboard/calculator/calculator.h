@@ -2,7 +2,7 @@
 // its keys.
 #pragma once
 
-#include "keyboard/window/calculator.h"
+#include "keyboard/state/calculator_state.h"
 
 // The calculator's keys as they come from the key map, less 0x10000.
 enum : INT {

@@ -3,7 +3,7 @@
 // operation.
 #pragma once
 
-#include "keyboard/window/calculator.h"
+#include "keyboard/state/calculator_state.h"
 
 // The display's text without a trailing point; nothing without a callback
 // or while "Err" shows.

@@ -4,9 +4,9 @@
 
 #include <windows.h>
 
-#include "keyboard/window/module_state.h"
+#include "keyboard/state/module_state.h"
 
-#include "keyboard/resources/keyboard_contract.h"  // CLSID_Keyboard
+#include "keyboard/files/keyboard_contract.h"  // CLSID_Keyboard
 // The class identifier in braces, as the registry and the options program name it.
 extern const WCHAR kKeyboardClassText[];
 

@@ -5,8 +5,8 @@
 #include "keyboard/layout/apply_settings.h"
 #include "keyboard/layout/mode_switch.h"
 #include "keyboard/render/painting.h"
-#include "keyboard/window/keyboard_window.h"
-#include "keyboard/window/sip_geometry.h"
+#include "keyboard/state/keyboard_window.h"
+#include "keyboard/state/sip_geometry.h"
 
 namespace {
 

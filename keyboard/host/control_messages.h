@@ -4,7 +4,7 @@
 #include <windows.h>
 
 // WM_KBD_CONTROL and its sub-commands are shared with the options program.
-#include "keyboard/resources/keyboard_contract.h"
+#include "keyboard/files/keyboard_contract.h"
 
 struct KeyboardWindow;
 

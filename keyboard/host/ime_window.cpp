@@ -10,9 +10,9 @@
 #include "keyboard/layout/apply_settings.h"
 #include "keyboard/render/key_preview.h"
 #include "keyboard/render/painting.h"
-#include "keyboard/resources/skin_files.h"
-#include "keyboard/window/keyboard_window.h"
-#include "keyboard/window/sip_geometry.h"
+#include "keyboard/files/skin_files.h"
+#include "keyboard/state/keyboard_window.h"
+#include "keyboard/state/sip_geometry.h"
 
 const WCHAR kKeyboardWindowClass[] = u"ZantroKeyboard";
 

@@ -4,7 +4,7 @@
 #include "keyboard/host/com_server.h"
 #include "keyboard/host/control_messages.h"
 #include "keyboard/host/ime_window.h"
-#include "keyboard/window/launch_options.h"
+#include "keyboard/state/launch_options.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "keyboard/layout/variant_table.h"
 #include "keyboard/render/key_preview.h"
 #include "keyboard/render/painting.h"
-#include "keyboard/window/keyboard_window.h"
-#include "keyboard/window/module_state.h"
+#include "keyboard/state/keyboard_window.h"
+#include "keyboard/state/module_state.h"
 
 namespace {
 constexpr int kBackGlyphResource = 120;

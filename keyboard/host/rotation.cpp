@@ -3,7 +3,7 @@
 #include "keyboard/layout/mode_switch.h"
 #include "keyboard/render/key_preview.h"
 #include "keyboard/render/painting.h"
-#include "keyboard/window/keyboard_window.h"
+#include "keyboard/state/keyboard_window.h"
 
 void HandleRotation(KeyboardWindow* kw) {
     const BOOL landscape = GetSystemMetrics(SM_CXSCREEN) > GetSystemMetrics(SM_CYSCREEN) ? TRUE : FALSE;

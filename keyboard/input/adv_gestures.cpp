@@ -1,7 +1,7 @@
 #include "keyboard/input/adv_gestures.h"
 
-#include "keyboard/resources/key_map_loader.h"
-#include "keyboard/window/keyboard_window.h"
+#include "keyboard/files/key_map_loader.h"
+#include "keyboard/state/keyboard_window.h"
 
 namespace {
 

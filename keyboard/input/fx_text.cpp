@@ -4,7 +4,7 @@
 
 #include "keyboard/keys/fx_macros.h"
 #include "keyboard/keys/key_output.h"
-#include "keyboard/resources/keyboard_settings.h"
+#include "keyboard/files/keyboard_settings.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "keyboard/input/key_actions.h"
 #include "keyboard/keys/key_output.h"
 #include "keyboard/layout/apply_settings.h"
-#include "keyboard/window/keyboard_window.h"
+#include "keyboard/state/keyboard_window.h"
 
 namespace {
 

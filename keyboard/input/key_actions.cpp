@@ -8,8 +8,8 @@
 #include "keyboard/keys/virtual_key_position.h"
 #include "keyboard/layout/modifiers.h"
 #include "keyboard/render/painting.h"
-#include "keyboard/resources/key_map_loader.h"
-#include "keyboard/window/keyboard_window.h"
+#include "keyboard/files/key_map_loader.h"
+#include "keyboard/state/keyboard_window.h"
 
 WCHAR lastTypedChar = 0;
 

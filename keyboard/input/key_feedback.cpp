@@ -4,8 +4,8 @@
 
 #include "foundation/registry_key.h"
 #include "keyboard/input/vibration.h"
-#include "keyboard/window/keyboard_window.h"
-#include "keyboard/window/message_pump.h"
+#include "keyboard/state/keyboard_window.h"
+#include "keyboard/state/message_pump.h"
 
 namespace {
 

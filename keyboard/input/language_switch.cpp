@@ -3,8 +3,8 @@
 #include "keyboard/layout/modifiers.h"
 #include "keyboard/layout/variant_table.h"
 #include "keyboard/render/painting.h"
-#include "keyboard/resources/key_map_loader.h"
-#include "keyboard/window/keyboard_window.h"
+#include "keyboard/files/key_map_loader.h"
+#include "keyboard/state/keyboard_window.h"
 
 void SwitchLanguage(KeyboardWindow* kw) {
     kw->activeLanguage = kw->secondaryLanguage[0] ? 3 - kw->activeLanguage : 1;

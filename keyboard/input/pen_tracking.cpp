@@ -10,8 +10,8 @@
 #include "keyboard/layout/mode_switch.h"
 #include "keyboard/render/key_preview.h"
 #include "keyboard/render/painting.h"
-#include "keyboard/resources/key_map_colour.h"
-#include "keyboard/window/keyboard_window.h"
+#include "keyboard/files/key_map_colour.h"
+#include "keyboard/state/keyboard_window.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "keyboard/input/vibration.h"
 
-#include "keyboard/resources/vibration_led.h"
+#include "keyboard/files/vibration_led.h"
 
 BOOL Vibrate(const WCHAR* settingsPath, BOOL on) {
     const int led = GetVibrationLed(settingsPath);

@@ -1,5 +1,5 @@
 // The vibration pulse of a key touch: the motor is the device's vibration
-// LED (keyboard/resources/vibration_led.h).
+// LED (keyboard/files/vibration_led.h).
 #pragma once
 
 #include <windows.h>

@@ -1,6 +1,6 @@
 #include "keyboard/keys/key_character.h"
 
-#include "keyboard/window/keyboard_window.h"
+#include "keyboard/state/keyboard_window.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <sip.h>
 
-#include "keyboard/window/keyboard_window.h"
+#include "keyboard/state/keyboard_window.h"
 
 namespace {
 

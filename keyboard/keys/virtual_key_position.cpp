@@ -1,6 +1,6 @@
 #include "keyboard/keys/virtual_key_position.h"
 
-#include "keyboard/resources/skin_description.h"
+#include "keyboard/files/skin_description.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "keyboard/layout/mode_switch.h"
 #include "keyboard/render/key_preview.h"
 #include "keyboard/render/painting.h"
-#include "keyboard/resources/keyboard_settings.h"
-#include "keyboard/resources/skin_files.h"
-#include "keyboard/window/keyboard_window.h"
+#include "keyboard/files/keyboard_settings.h"
+#include "keyboard/files/skin_files.h"
+#include "keyboard/state/keyboard_window.h"
 
 namespace {
 

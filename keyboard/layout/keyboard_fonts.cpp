@@ -2,11 +2,11 @@
 
 #include <windows.h>
 
-#include "keyboard/resources/keyboard_settings.h"
-#include "keyboard/resources/skin_files.h"
-#include "keyboard/window/keyboard_window.h"
-#include "keyboard/window/module_state.h"
-#include "keyboard/window/sip_geometry.h"
+#include "keyboard/files/keyboard_settings.h"
+#include "keyboard/files/skin_files.h"
+#include "keyboard/state/keyboard_window.h"
+#include "keyboard/state/module_state.h"
+#include "keyboard/state/sip_geometry.h"
 
 namespace {
 

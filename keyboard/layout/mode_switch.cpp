@@ -10,11 +10,11 @@
 #include "keyboard/layout/variant_table.h"
 #include "keyboard/render/key_preview.h"
 #include "keyboard/render/painting.h"
-#include "keyboard/resources/key_map_colour.h"
-#include "keyboard/resources/key_map_loader.h"
-#include "keyboard/window/keyboard_window.h"
-#include "keyboard/window/launch_options.h"
-#include "keyboard/window/sip_geometry.h"
+#include "keyboard/files/key_map_colour.h"
+#include "keyboard/files/key_map_loader.h"
+#include "keyboard/state/keyboard_window.h"
+#include "keyboard/state/launch_options.h"
+#include "keyboard/state/sip_geometry.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "keyboard/layout/modifiers.h"
 
 #include "keyboard/render/painting.h"
-#include "keyboard/window/keyboard_window.h"
+#include "keyboard/state/keyboard_window.h"
 
 void ReleaseModifiers(KeyboardWindow* kw, BOOL notify) {
     if (!notify) {

@@ -1,7 +1,7 @@
 #include "keyboard/layout/variant_table.h"
 
-#include "keyboard/resources/key_map_loader.h"
-#include "keyboard/window/keyboard_window.h"
+#include "keyboard/files/key_map_loader.h"
+#include "keyboard/state/keyboard_window.h"
 
 void ReleaseVariantTable(KeyboardWindow* kw) { ReleaseVariantTableOf(&kw->variantTable); }
 

@@ -1,7 +1,7 @@
 #include "keyboard/render/key_drawing.h"
 
-#include "keyboard/window/keyboard_window.h"
-#include "keyboard/window/sip_geometry.h"
+#include "keyboard/state/keyboard_window.h"
+#include "keyboard/state/sip_geometry.h"
 #include "keyboard/render/label_drawing.h"
 #include "keyboard/render/painting.h"
 

@@ -3,10 +3,10 @@
 // names of virtual keys and commands.
 #include "keyboard/render/key_label.h"
 
-#include "keyboard/window/keyboard_window.h"
+#include "keyboard/state/keyboard_window.h"
 #include "keyboard/keys/fx_macros.h"
 #include "keyboard/keys/key_character.h"
-#include "keyboard/resources/keyboard_settings.h"
+#include "keyboard/files/keyboard_settings.h"
 
 namespace {
 

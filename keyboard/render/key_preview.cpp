@@ -3,12 +3,12 @@
 #include <cstdlib>
 
 #include "foundation/image_decoder.h"
-#include "keyboard/window/keyboard_window.h"
+#include "keyboard/state/keyboard_window.h"
 #include "keyboard/render/key_label.h"
 #include "keyboard/render/label_drawing.h"
-#include "keyboard/resources/skin_description.h"
-#include "keyboard/resources/skin_files.h"
-#include "keyboard/window/module_state.h"
+#include "keyboard/files/skin_description.h"
+#include "keyboard/files/skin_files.h"
+#include "keyboard/state/module_state.h"
 
 namespace {
 

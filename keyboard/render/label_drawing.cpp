@@ -1,6 +1,6 @@
 #include "keyboard/render/label_drawing.h"
 
-#include "keyboard/window/keyboard_window.h"
+#include "keyboard/state/keyboard_window.h"
 #include "keyboard/render/key_label.h"
 
 namespace {

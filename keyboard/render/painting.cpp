@@ -8,8 +8,8 @@
 #include "foundation/trace_log.h"
 #include "keyboard/render/key_drawing.h"
 #include "keyboard/render/key_preview.h"
-#include "keyboard/window/keyboard_window.h"
-#include "keyboard/window/sip_geometry.h"
+#include "keyboard/state/keyboard_window.h"
+#include "keyboard/state/sip_geometry.h"
 
 namespace {
 

@@ -184,18 +184,6 @@ void DialogObject::LayoutControls() {
     }
 }
 
-INT_PTR DialogObject::DoModal() {
-    endFlags = 0;
-    modeless = FALSE;
-    HRSRC found = FindResourceW(resourceInstance, MAKEINTRESOURCEW(templateId), RT_DIALOG);
-    if (!found) return -1;
-    HGLOBAL loaded = LoadResource(resourceInstance, found);
-    const auto* dialogTemplate = static_cast<LPCDLGTEMPLATE>(LockResource(loaded));
-    if (!dialogTemplate) return -1;
-    return DialogBoxIndirectParamW(resourceInstance, dialogTemplate, owner, ObjectDialogProc,
-                                   reinterpret_cast<LPARAM>(this));
-}
-
 void DialogObject::EndModal(INT_PTR endResult) {
     if (modeless) {
         result = endResult;

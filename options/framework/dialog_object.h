@@ -21,7 +21,6 @@ public:
     BOOL OnInitDialog() override;
     void OnDestroy() override;
     virtual void LayoutControls();
-    virtual INT_PTR DoModal();
     virtual void EndModal(INT_PTR endResult);
 
     // The shared bold font on a control of the dialog.

@@ -2,7 +2,7 @@
 
 #include <sip.h>
 
-#include "keyboard/resources/keyboard_contract.h"
+#include "keyboard/files/keyboard_contract.h"
 
 void NotifyKeyboard(HWND keyboardWindow) {
     if (keyboardWindow && IsWindow(keyboardWindow) &&
@@ -33,37 +33,4 @@ bool RestoreDefaultInputMethod() {
     CLSID previous = {};
     if (FAILED(CLSIDFromString(text, &previous))) return false;
     return SipSetCurrentIM(&previous) != FALSE;
-}
-
-void FlushRegistryRoots() {
-    RegFlushKey(HKEY_LOCAL_MACHINE);
-    RegFlushKey(HKEY_CURRENT_USER);
-    RegFlushKey(HKEY_CLASSES_ROOT);
-}
-
-void SoftReset() {
-    FlushRegistryRoots();
-    using ExitWindowsFunction = BOOL (*)(UINT flags, DWORD reason);
-    HMODULE shell = GetModuleHandleW(u"aygshell");
-    if (!shell) return;
-    auto exitWindows = reinterpret_cast<ExitWindowsFunction>(GetProcAddressW(shell, u"ExitWindowsEx"));
-    if (exitWindows) exitWindows(EWX_REBOOT, 0);
-}
-
-bool IsWindowsCE5OrLater() {
-    static int known = -1;
-    if (known < 0) {
-        OSVERSIONINFOW version = {};
-        version.dwOSVersionInfoSize = sizeof(version);
-        known = GetVersionExW(&version) && version.dwMajorVersion > 4 ? 1 : 0;
-    }
-    return known == 1;
-}
-
-bool HasLeftoverFiles() {
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW(u"\\Windows\\FilesToBeDeleted\\ZKb*.tmp", &found);
-    if (search == INVALID_HANDLE_VALUE) return false;
-    FindClose(search);
-    return true;
 }

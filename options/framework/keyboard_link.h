@@ -1,5 +1,5 @@
-// How the options program reaches the keyboard and the device: the reload
-// notice, the choice of input method, the soft reset, the platform version.
+// How the options program reaches the keyboard: the reload notice and the
+// choice of input method.
 #pragma once
 
 #include <windows.h>
@@ -13,13 +13,3 @@ BOOL SelectKeyboardInputMethod();
 // "DefaultIm", so that the old library is unloaded before a restart. True
 // when nothing had to change.
 bool RestoreDefaultInputMethod();
-// Flushes HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER and HKEY_CLASSES_ROOT.
-void FlushRegistryRoots();
-// Flushes the registry and restarts the device through the shell's
-// "ExitWindowsEx"; nothing happens without it.
-void SoftReset();
-// True on platform version 5 and later; asked once.
-bool IsWindowsCE5OrLater();
-// True when a replaced library waits for deletion at the next restart
-// ("\Windows\FilesToBeDeleted\ZKb*.tmp").
-bool HasLeftoverFiles();

@@ -2,7 +2,7 @@
 // heading string and the settings record that all pages of a sheet share.
 #pragma once
 
-#include "keyboard/resources/keyboard_settings.h"
+#include "keyboard/files/keyboard_settings.h"
 #include "options/framework/dialog_object.h"
 
 // The headings of the pages: the options sheet's and the wizard's.

@@ -86,11 +86,6 @@ void WindowObject::OnDestroy() {
     if (window && !(GetWindowLongW(window, GWL_STYLE) & WS_CHILD)) SetSipVisible(window, FALSE);
 }
 
-BOOL WindowObject::AttachToItem(int itemId, HWND dialogWindow) {
-    if (!dialogWindow || !IsWindow(dialogWindow)) return FALSE;
-    return Attach(GetDlgItem(dialogWindow, itemId));
-}
-
 LRESULT WindowObject::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     const HWND self = window;
     switch (message) {

@@ -34,7 +34,6 @@ public:
     virtual int OnCreate(CREATESTRUCTW* createStruct);
     virtual BOOL OnInitDialog();
     virtual void OnDestroy();
-    virtual BOOL AttachToItem(int itemId, HWND dialogWindow);
     virtual ~WindowObject();
 
     // Binds the object to an existing window by subclassing it.

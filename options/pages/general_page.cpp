@@ -1,7 +1,7 @@
 #include "options/pages/general_page.h"
 
 #include "foundation/registry_key.h"
-#include "keyboard/resources/vibration_led.h"
+#include "keyboard/files/vibration_led.h"
 #include "options/framework/shell_services.h"
 #include "options/framework/texts.h"
 #include "options/pages/autorepeat_page.h"

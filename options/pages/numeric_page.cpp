@@ -1,6 +1,6 @@
 #include "options/pages/numeric_page.h"
 
-#include "keyboard/resources/skin_description.h"
+#include "keyboard/files/skin_description.h"
 #include "options/framework/shell_services.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "keyboard/resources/skin_description.h"
+#include "keyboard/files/skin_description.h"
 #include "options/framework/options_page.h"
 #include "options/framework/texts.h"
 

@@ -1,8 +1,8 @@
 #include "options/pages/skin_page.h"
 
 #include "foundation/string_list.h"
-#include "keyboard/resources/skin_description.h"
-#include "keyboard/resources/skin_files.h"
+#include "keyboard/files/skin_description.h"
+#include "keyboard/files/skin_files.h"
 #include "options/framework/shell_services.h"
 #include "options/framework/texts.h"
 #include "options/pages/language_page.h"

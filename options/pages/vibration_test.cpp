@@ -1,7 +1,7 @@
 #include "options/pages/vibration_test.h"
 
 #include "foundation/registry_key.h"
-#include "keyboard/resources/vibration_led.h"
+#include "keyboard/files/vibration_led.h"
 #include "options/framework/texts.h"
 #include "options/pages/general_page.h"
 

@@ -6,6 +6,7 @@
 #include "options/framework/command_line.h"
 #include "options/framework/keyboard_link.h"
 #include "options/framework/resource_module.h"
+#include "options/framework/soft_reset.h"
 #include "options/framework/texts.h"
 #include "options/program/run_sheets.h"
 

@@ -1,7 +1,10 @@
 #include "options/program/run_sheets.h"
 
-#include "keyboard/resources/keyboard_settings.h"
+#include "keyboard/files/keyboard_settings.h"
 #include "options/framework/keyboard_link.h"
+#include "options/framework/leftover_files.h"
+#include "options/framework/platform_version.h"
+#include "options/framework/soft_reset.h"
 #include "options/framework/texts.h"
 #include "options/pages/options_sheet.h"
 #include "options/pages/startup_wizard.h"

@@ -6,7 +6,7 @@
 #include "platform/base/utf.h"
 #include "platform/setup/system_libraries.h"
 #include "platform/shell/process.h"
-#include "platform/window/display.h"
+#include "platform/display/display.h"
 
 namespace platform {
 

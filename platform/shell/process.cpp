@@ -10,7 +10,7 @@
 #include "platform/fs/names.h"
 #include "platform/shell/child.h"
 #include "platform/shell/program.h"
-#include "platform/window/display.h"
+#include "platform/display/display.h"
 
 namespace platform {
 

@@ -4,7 +4,7 @@
 
 #include "platform/device/journal.h"
 #include "platform/sip/sip_manager.h"
-#include "platform/window/display.h"
+#include "platform/display/display.h"
 
 namespace platform {
 namespace {

@@ -4,7 +4,7 @@
 #include "platform/sip/input_method_list.h"
 #include "platform/sip/sip_manager.h"
 #include "platform/sip/sip_panel.h"
-#include "platform/window/display.h"
+#include "platform/display/display.h"
 
 namespace platform {
 

@@ -6,7 +6,7 @@
 #include "platform/device/journal.h"
 #include "platform/gdi/gdi.h"
 #include "platform/sip/sip_manager.h"
-#include "platform/window/display.h"
+#include "platform/display/display.h"
 #include "platform/window/window.h"
 #include "platform/controls/menu.h"
 

@@ -7,7 +7,7 @@
 // surface starts as the screen under the window.
 #include <algorithm>
 
-#include "platform/window/display.h"
+#include "platform/window/display_hooks.h"
 #include "platform/window/window_state.h"
 
 namespace platform::wm {
@@ -22,7 +22,7 @@ bool ComposeOwn(Surface& target, POINT origin, const Window* stop, bool shell) {
     const auto& tops = S().topLevels;
     for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
         const Window* w = *it;
-        if (DisplayServerRunning() && IsShellWindow(w->exStyle) != shell) continue;
+        if (ServingDisplay() && IsShellWindow(w->exStyle) != shell) continue;
         if (w == stop) return false;
         if (!(w->style & WS_VISIBLE) || !w->surface || w->life == Life::Dead) continue;
         CopyPixels(target, *w->surface, {0, 0, w->surface->width, w->surface->height}, w->rect.left - origin.x,
@@ -51,11 +51,11 @@ void CopyPixels(Surface& dst, const Surface& src, RECT from, int x, int y) {
 void ComposeLocked(Surface& target, POINT origin, const Window* stop) {
     // The handheld with programs on its screen: it lays their windows
     // between its own, bottom up as the screen shows them.
-    const ClientLayers clients = ClientScreenLayers();
+    const ClientLayers clients = OtherProcessLayers();
     const auto desktop = DesktopLocked();
     CopyPixels(target, *desktop, {0, 0, desktop->width, desktop->height}, -origin.x, -origin.y);
     ComposeClients(target, origin, clients.belowLocal);
-    if (!ComposeOwn(target, origin, stop, false) || !DisplayServerRunning()) return;
+    if (!ComposeOwn(target, origin, stop, false) || !ServingDisplay()) return;
     ComposeClients(target, origin, clients.aboveLocal);
     if (!ComposeOwn(target, origin, stop, true)) return;
     ComposeClients(target, origin, clients.topmost);

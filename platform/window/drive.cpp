@@ -85,10 +85,4 @@ void DestroyThreadWindows() {
     s.keys = {};
 }
 
-void SetRemoteWindows(bool (*post)(HWND, UINT, WPARAM, LPARAM), bool (*exists)(HWND)) {
-    auto lock = wm::Locked();
-    wm::Remote().post = post;
-    wm::Remote().exists = exists;
-}
-
 }  // namespace platform

@@ -43,13 +43,3 @@ int LiveWindowCount();
 void DestroyThreadWindows();
 
 }  // namespace platform
-
-namespace platform {
-
-// Lets the handheld carry posts to windows of other processes: post is
-// asked for a handle this process does not know, exists answers IsWindow
-// for such handles. Null functions (the default) make both fail.
-void SetRemoteWindows(bool (*post)(HWND window, UINT message, WPARAM wParam, LPARAM lParam),
-                      bool (*exists)(HWND window));
-
-}  // namespace platform

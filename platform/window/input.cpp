@@ -3,7 +3,7 @@
 // the focus and the capture are kept once per process.
 #include "platform/base/lasterror.h"
 #include "platform/kernel/tick.h"
-#include "platform/window/display.h"
+#include "platform/window/display_hooks.h"
 #include "platform/window/drive.h"
 #include "platform/window/window_state.h"
 
@@ -318,7 +318,7 @@ namespace platform {
 
 void InjectPen(PenKind kind, POINT screenPoint) {
     // On the handheld, a pen on another program's window goes to that program.
-    if (RoutePenToClient(kind, screenPoint)) return;
+    if (wm::PenToOtherProcess(kind, screenPoint)) return;
     auto lock = wm::Locked();
     auto& s = wm::S();
     s.pen.push_back({static_cast<int>(kind), screenPoint, GetTickCount()});

@@ -2,7 +2,7 @@
 
 #include "platform/device/device.h"
 #include "platform/device/journal.h"
-#include "platform/window/display.h"
+#include "platform/window/display_hooks.h"
 #include "platform/window/window_state.h"
 
 namespace platform {
@@ -47,7 +47,7 @@ bool RunModalLoop(HWND modal, bool (*done)(void* context), void* context) {
         const IdleHandler idle = Idle();
         if (idle.handler && idle.handler(modal, idle.context)) continue;
         if (!IsWindow(modal)) return false;
-        if (Device::Current().profile().virtualClock && !ThreadHasTimers() && !IsDisplayClient()) {
+        if (Device::Current().profile().virtualClock && !ThreadHasTimers() && !wm::DisplayAlive()) {
             JournalWrite("modal-stuck", {{"window", static_cast<std::int64_t>(HandleValue(modal))}});
             return false;
         }

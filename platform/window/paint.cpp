@@ -8,7 +8,7 @@
 #include "platform/base/lasterror.h"
 #include "platform/device/device.h"
 #include "platform/gdi/gdi.h"
-#include "platform/window/screen.h"
+#include "platform/window/desktop.h"
 #include "platform/window/window_state.h"
 
 namespace platform::wm {

@@ -15,7 +15,7 @@
 #include "platform/base/lasterror.h"
 #include "platform/kernel/tick.h"
 #include "platform/device/clock.h"
-#include "platform/window/display_client.h"
+#include "platform/window/display_hooks.h"
 #include "platform/window/window_state.h"
 
 namespace platform::wm {
@@ -107,10 +107,10 @@ Got Retrieve(MSG* out, HWND filter, UINT low, UINT high, UINT flags, bool wait) 
             return Got::Message;
         }
         if (!wait) return Got::Nothing;
-        if (DisplayClientConnected()) {
+        if (OnDisplay()) {
             // On the handheld's screen the clock is the handheld's: wait for it.
             lock.unlock();
-            DisplayClientWait(queue);
+            WaitOnDisplay(queue);
             continue;
         }
         if (next && platform::IsVirtualClock()) {

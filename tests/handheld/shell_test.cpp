@@ -8,13 +8,13 @@
 #include "handheld/screen/screen_view.h"
 #include "handheld/shell/shell.h"
 #include "handheld/shell/stock_keyboard.h"
-#include "keyboard/resources/keyboard_contract.h"
+#include "keyboard/files/keyboard_contract.h"
 #include "options/framework/keyboard_link.h"
 #include "platform/sip/input_method_list.h"
 #include "platform/device/device.h"
 #include "platform/device/journal.h"
 #include "platform/window/drive.h"
-#include "platform/window/screen.h"
+#include "platform/display/screen.h"
 #include "tests/support/temp_device.h"
 
 namespace {

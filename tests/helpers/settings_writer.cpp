@@ -26,7 +26,7 @@
 #include <thread>
 #include <vector>
 
-#include "keyboard/resources/keyboard_settings.h"
+#include "keyboard/files/keyboard_settings.h"
 
 extern char** environ;
 

@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "keyboard/resources/keyboard_contract.h"
+#include "keyboard/files/keyboard_contract.h"
 #include "options/framework/command_line.h"
 #include "options/framework/keyboard_link.h"
 #include "platform/shell/shell_folders.h"

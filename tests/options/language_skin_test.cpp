@@ -1,6 +1,6 @@
 // The Language, Skin and 123 pages with the skin preview, and the vibration
 // LED test with its mail report.
-#include "keyboard/resources/skin_description.h"
+#include "keyboard/files/skin_description.h"
 #include "options/pages/language_page.h"
 #include "options/pages/numeric_page.h"
 #include "options/pages/skin_page.h"

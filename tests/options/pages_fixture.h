@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-#include "keyboard/resources/vibration_led.h"
+#include "keyboard/files/vibration_led.h"
 #include "options/pages/options_sheet.h"
 #include "platform/gdi/png_io.h"
 #include "tests/options/options_fixture.h"

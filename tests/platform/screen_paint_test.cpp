@@ -7,7 +7,7 @@
 
 #include "platform/gdi/png_io.h"
 #include "platform/window/drive.h"
-#include "platform/window/screen.h"
+#include "platform/display/screen.h"
 #include "tests/support/temp_device.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // A window that leaves pixels unpainted shows what the screen showed there
 // when it came, moved or changed size, as on the device's one screen.
-#include "platform/window/screen.h"
+#include "platform/display/screen.h"
 #include "tests/platform/window_test_support.h"
 
 using namespace window_test;

@@ -13,7 +13,7 @@
 
 #include "platform/gdi/surface.h"
 #include "platform/window/drive.h"
-#include "platform/window/screen.h"
+#include "platform/display/screen.h"
 #include "tests/support/temp_device.h"
 
 namespace window_test {

@@ -1,4 +1,4 @@
-// The calculator fed its keys as the pad's faces (tools/calc_keys.h), on a
+// The calculator fed its keys as the pad's faces (tools/calc/calc_keys.h), on a
 // device with the virtual clock, typing into a recording application.
 #include <gtest/gtest.h>
 
@@ -8,13 +8,17 @@
 #include "platform/base/utf.h"
 #include "platform/device/journal.h"
 #include "tests/support/temp_device.h"
-#include "tools/calc_keys.h"
+#include "tests/support/sip_callback_stand_in.h"
+#include "tools/calc/calc_keys.h"
 
 namespace {
 
 class CalculatorTest : public ::testing::Test {
 protected:
-    CalculatorTest() { SetCalculatorCallback(&calc, &application); }
+    CalculatorTest() {
+        application.keepTyping = true;
+        SetCalculatorCallback(&calc, &application);
+    }
 
     std::string Press(const std::string& faces) {
         for (char face : faces) {
@@ -34,7 +38,7 @@ protected:
     }
 
     testing_support::TempDevice device;
-    calc_tool::TypedText application;
+    testing_support::SipCallbackStandIn application;
     Calculator calc;
 };
 

@@ -7,37 +7,21 @@
 #include "keyboard/host/control_messages.h"
 #include "keyboard_device.h"
 #include "platform/sip/sip_manager.h"
+#include "tests/support/sip_callback_stand_in.h"
 
 using keyboard_testing::kKeyboardClass;
 using keyboard_testing::KeyboardDevice;
 
 namespace {
 
-// A callback whose placement call fails with an exception.
-class ThrowingCallback : public IIMCallback {
-public:
-    HRESULT QueryInterface(REFIID, void** object) override {
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return 2; }
-    ULONG Release() override { return 1; }
-    HRESULT SetImInfo(IMINFO*) override {
-        ++calls;
-        throw std::runtime_error("placement refused");
-    }
-    HRESULT SendVirtualKey(BYTE, DWORD) override { return S_OK; }
-    HRESULT SendCharEvents(UINT, UINT, UINT, UINT*, UINT*) override { return S_OK; }
-    HRESULT SendString(BSTR, DWORD) override { return S_OK; }
-    int calls = 0;
-};
-
 TEST(Guard, AnExceptionInAHandlerGetsDefaultProcessingAndTheKeyboardLivesOn) {
     KeyboardDevice device;
     platform::SipManager manager;
     ASSERT_EQ(manager.Load(kKeyboardClass), S_OK);
     HWND window = GetWindow(manager.Window(), GW_CHILD);
-    ThrowingCallback throwing;
+    // Its placement call fails with an exception.
+    testing_support::SipCallbackStandIn throwing;
+    throwing.refusal = "placement refused";
     ASSERT_EQ(manager.InputMethod()->RegisterCallback(&throwing), S_OK);
 
     SIPINFO sip{};
@@ -45,7 +29,7 @@ TEST(Guard, AnExceptionInAHandlerGetsDefaultProcessingAndTheKeyboardLivesOn) {
     sip.fdwFlags = SIPF_ON;  // floating: answered with SetImInfo, which throws
     sip.rcSipRect = RECT{0, 0, 100, 50};
     const LRESULT answered = SendMessageW(window, WM_KBD_CONTROL, KBD_SET_INFO, reinterpret_cast<LPARAM>(&sip));
-    EXPECT_EQ(throwing.calls, 1);
+    EXPECT_EQ(throwing.placements, 1);
     EXPECT_EQ(answered, DefWindowProcW(window, WM_KBD_CONTROL, KBD_SET_INFO, reinterpret_cast<LPARAM>(&sip)));
 
     EXPECT_TRUE(IsWindow(window));

@@ -19,7 +19,7 @@
 #include <sip.h>
 
 #include "hostile_damage.h"
-#include "keyboard/window/keyboard_window.h"
+#include "keyboard/state/keyboard_window.h"
 #include "keyboard_device.h"
 #include "platform/sip/sip_manager.h"
 #include "platform/window/drive.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "keyboard/host/control_messages.h"
-#include "keyboard/window/keyboard_window.h"
+#include "keyboard/state/keyboard_window.h"
 #include "keyboard_device.h"
 #include "platform/sip/sip_manager.h"
 

@@ -2,7 +2,7 @@
 // size of the skin's image.
 #include <gtest/gtest.h>
 
-#include "keyboard/window/keyboard_window.h"
+#include "keyboard/state/keyboard_window.h"
 #include "keyboard_device.h"
 #include "platform/sip/sip_manager.h"
 

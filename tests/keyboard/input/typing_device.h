@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "keyboard/resources/key_map_loader.h"
-#include "keyboard/window/keyboard_window.h"
+#include "keyboard/files/key_map_loader.h"
+#include "keyboard/state/keyboard_window.h"
 #include "platform/base/utf.h"
 #include "platform/device/clock.h"
 #include "platform/sip/sip_manager.h"

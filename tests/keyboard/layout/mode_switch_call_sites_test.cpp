@@ -9,7 +9,7 @@
 #include "keyboard/layout/apply_settings.h"
 #include "keyboard/input/pen_tracking.h"
 #include "keyboard/layout/mode_switch.h"
-#include "keyboard/window/sip_geometry.h"
+#include "keyboard/state/sip_geometry.h"
 #include "tests/keyboard/layout/mode_switch_fixture.h"
 
 namespace {

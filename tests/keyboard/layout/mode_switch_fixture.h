@@ -1,7 +1,7 @@
 // A keyboard window's state on a fresh device with the keyboard installed in
 // \Zantro: our languages, a skin drawn by the test or the skins of the build,
 // a SIP manager window as wide as the screen, and a callback that records
-// the panel rectangles it is given.
+// the panel rectangles it is given and places the SIP manager's window there.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,39 +20,16 @@
 
 #include "foundation/image_decoder.h"
 #include "foundation/registry_key.h"
-#include "keyboard/window/keyboard_window.h"
-#include "keyboard/window/module_state.h"
+#include "keyboard/state/keyboard_window.h"
+#include "keyboard/state/module_state.h"
 #include "platform/setup/system_libraries.h"
 #include "platform/device/journal.h"
 #include "platform/gdi/png_io.h"
 #include "platform/window/drive.h"
+#include "tests/support/sip_callback_stand_in.h"
 #include "tests/support/temp_device.h"
 
 namespace mode_switch_testing {
-
-// Records SetImInfo and places the SIP manager's window there, as the
-// manager does; sends go nowhere.
-class RecordingCallback : public IIMCallback {
-public:
-    HRESULT QueryInterface(const IID&, void** out) override {
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return 1; }
-    ULONG Release() override { return 1; }
-    HRESULT SetImInfo(IMINFO* info) override {
-        const RECT& r = info->rcSipRect;
-        rects.push_back(r);
-        if (sipWindow) MoveWindow(sipWindow, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
-        return S_OK;
-    }
-    HRESULT SendVirtualKey(BYTE, DWORD) override { return S_OK; }
-    HRESULT SendCharEvents(UINT, UINT, UINT, UINT*, UINT*) override { return S_OK; }
-    HRESULT SendString(BSTR, DWORD) override { return S_OK; }
-
-    std::vector<RECT> rects;
-    HWND sipWindow = nullptr;
-};
 
 // A map-panel colour of key k: red 0xF0 or more, blue the key number.
 constexpr std::uint32_t KeyColour(int key, int green = 0) {
@@ -149,6 +126,7 @@ public:
             state_->instance = moduleInstance;
             state_->callback = &callback;
             callback.sipWindow = sip;
+            callback.keepPlacements = true;
             GetWindowRect(sip, &state_->imInfo.rcSipRect);
         }
         lstrcpynW(state_->skinName, skin, kSkinNameChars);
@@ -179,7 +157,7 @@ public:
         return lines;
     }
 
-    RecordingCallback callback;
+    testing_support::SipCallbackStandIn callback;
 
 private:
     testing_support::TempDevice device_;

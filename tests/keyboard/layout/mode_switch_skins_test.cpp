@@ -7,8 +7,8 @@
 
 #include "keyboard/layout/mode_switch.h"
 #include "keyboard/render/painting.h"
-#include "keyboard/resources/skin_files.h"
-#include "keyboard/window/sip_geometry.h"
+#include "keyboard/files/skin_files.h"
+#include "keyboard/state/sip_geometry.h"
 #include "platform/base/utf.h"
 #include "tests/keyboard/layout/mode_switch_fixture.h"
 

@@ -12,9 +12,9 @@
 
 #include "keyboard/keys/key_character.h"
 #include "keyboard/layout/modifiers.h"
-#include "keyboard/resources/key_map_loader.h"
+#include "keyboard/files/key_map_loader.h"
 #include "keyboard/layout/mode_switch.h"
-#include "keyboard/resources/skin_files.h"
+#include "keyboard/files/skin_files.h"
 #include "keyboard/render/painting.h"
 #include "platform/base/utf.h"
 #include "tests/keyboard/layout/mode_switch_fixture.h"

@@ -6,7 +6,7 @@
 
 #include "keyboard/keys/fx_macros.h"
 #include "keyboard/render/key_label.h"
-#include "keyboard/window/keyboard_window.h"
+#include "keyboard/state/keyboard_window.h"
 #include "render_fixture.h"
 
 using namespace render_testing;

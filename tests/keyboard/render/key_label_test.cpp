@@ -2,7 +2,7 @@
 // never overrun.
 #include <gtest/gtest.h>
 
-#include "keyboard/window/keyboard_window.h"
+#include "keyboard/state/keyboard_window.h"
 #include "keyboard/render/key_label.h"
 #include "keyboard/render/label_drawing.h"
 #include "render_fixture.h"

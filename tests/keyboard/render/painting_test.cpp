@@ -2,7 +2,7 @@
 // label rules and a rotation change, pixel by pixel.
 #include <gtest/gtest.h>
 
-#include "keyboard/window/keyboard_window.h"
+#include "keyboard/state/keyboard_window.h"
 #include "keyboard/render/key_label.h"
 #include "keyboard/render/label_drawing.h"
 #include "keyboard/render/painting.h"

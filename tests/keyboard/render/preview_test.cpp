@@ -2,12 +2,12 @@
 // shows for a key without a text label.
 #include <gtest/gtest.h>
 
-#include "keyboard/window/keyboard_window.h"
+#include "keyboard/state/keyboard_window.h"
 #include "keyboard/render/key_label.h"
 #include "keyboard/render/key_preview.h"
-#include "platform/window/screen.h"
+#include "platform/display/screen.h"
 #include "render_fixture.h"
-#include "tests/keyboard/resources/skin_fixture.h"
+#include "tests/keyboard/files/skin_fixture.h"
 
 using namespace render_testing;
 

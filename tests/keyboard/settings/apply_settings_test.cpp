@@ -4,7 +4,7 @@
 
 #include "keyboard/layout/apply_settings.h"
 #include "keyboard/layout/keyboard_fonts.h"
-#include "keyboard/resources/keyboard_settings.h"
+#include "keyboard/files/keyboard_settings.h"
 #include "keyboard_fixture.h"
 #include "platform/base/utf.h"
 

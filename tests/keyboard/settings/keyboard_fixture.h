@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "keyboard/window/keyboard_window.h"
-#include "keyboard/window/module_state.h"
+#include "keyboard/state/keyboard_window.h"
+#include "keyboard/state/module_state.h"
 #include "platform/device/device.h"
 #include "platform/window/drive.h"
 #include "tests/support/temp_device.h"

@@ -1,7 +1,7 @@
 // PumpMessages lets waiting messages run, but never more than three deep.
 #include <gtest/gtest.h>
 
-#include "keyboard/window/message_pump.h"
+#include "keyboard/state/message_pump.h"
 #include "keyboard_fixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "keyboard/resources/keyboard_settings.h"
+#include "keyboard/files/keyboard_settings.h"
 #include "platform/device/device.h"
 #include "tests/support/temp_device.h"
 

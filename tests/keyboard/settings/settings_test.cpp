@@ -1,7 +1,7 @@
 // The settings record, its registry values, the Fx texts and the language path.
 #include <gtest/gtest.h>
 
-#include "keyboard/resources/keyboard_settings.h"
+#include "keyboard/files/keyboard_settings.h"
 #include "keyboard_fixture.h"
 
 using keyboard_testing::KeyboardFixture;

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "keyboard/layout/keyboard_fonts.h"
-#include "keyboard/window/launch_options.h"
-#include "keyboard/window/sip_geometry.h"
+#include "keyboard/state/launch_options.h"
+#include "keyboard/state/sip_geometry.h"
 #include "keyboard_fixture.h"
 #include "platform/device/journal.h"
 

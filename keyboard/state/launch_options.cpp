@@ -1,0 +1,24 @@
+#include "keyboard/state/launch_options.h"
+
+#include "foundation/registry_key.h"
+#include "keyboard/state/module_state.h"
+
+BOOL LaunchOptionsProgram(HWND owner, const WCHAR* arguments, BOOL force) {
+    // Errors of the first seconds (a skin still being installed) are not shown.
+    if (!force && GetTickCount() - loadTickCount < 3000u) return FALSE;
+    WCHAR path[MAX_PATH + 16];
+    if (!ReadRegistryString(HKEY_LOCAL_MACHINE, u"Software\\Apps\\Zantro Keyboard Pro", u"InstlDir", path, MAX_PATH))
+        return FALSE;
+    if (FAILED(StringCchCatW(path, MAX_PATH + 16, u"\\ZKbdOpt.exe"))) return FALSE;
+    SHELLEXECUTEINFO info = {};
+    info.cbSize = 60;
+    info.fMask = 0;
+    info.hwnd = owner;
+    info.lpVerb = nullptr;
+    info.lpFile = path;
+    info.lpParameters = arguments;
+    info.lpDirectory = nullptr;
+    info.nShow = SW_SHOW;
+    info.hInstApp = moduleInstance;
+    return ShellExecuteEx(&info);
+}

@@ -1,0 +1,18 @@
+#include "tools/skin/mode_switch_failure.h"
+
+#include "keyboard/files/skin_description.h"
+#include "keyboard/state/keyboard_window.h"
+#include "tools/skin/installed_skin.h"
+
+namespace skintool {
+
+std::string ModeSwitchFailure(const KeyboardWindow& kw, int mode, const std::string& language) {
+    if (kw.keyMapErrorReported)
+        return mode == kModeNumSmall || mode == kModeNumLarge ? "the map Numeric is not valid"
+                                                               : "the map " + language + " is not valid";
+    if (kw.skinErrorReported) return std::string("the skin has no usable ") + kModeNames[mode] + " image";
+    if (kw.modeErrorReported) return "not a mode";
+    return "the mode image has no panel width";
+}
+
+}  // namespace skintool
