@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "keyboard/layout/variant_table.h"
+#include "keyboard/render/label_drawing.h"
 #include "keyboard/render/key_preview.h"
 #include "keyboard/render/painting.h"
 #include "keyboard/state/keyboard_window.h"
@@ -21,6 +22,7 @@ KeyboardWindow::KeyboardWindow()
       modeImage(nullptr),
       modeImageInfo(nullptr),
       backGlyph(nullptr),
+      backGlyphTints{},
       keyFont(nullptr),
       largeKeyFont(nullptr),
       previewWindow(nullptr),
@@ -73,6 +75,7 @@ KeyboardWindow::~KeyboardWindow() {
     if (keyFont) DeleteObject(keyFont);
     if (largeKeyFont) DeleteObject(largeKeyFont);
     if (backGlyph) DeleteObject(backGlyph);
+    for (TintedGlyph& tint : backGlyphTints) ReleaseTintedGlyph(&tint);
     keyFont = largeKeyFont = nullptr;
     backGlyph = nullptr;
     ReleaseSound(this);

@@ -7,6 +7,7 @@
 
 #include "keyboard/files/key_map.h"
 #include "keyboard/files/skin_description.h"
+#include "keyboard/state/tinted_glyph.h"
 #include "keyboard/state/back_buffer.h"
 #include "keyboard/state/calculator_state.h"
 
@@ -23,6 +24,7 @@ struct KeyboardWindow {
     HBITMAP modeImage;
     BITMAP* modeImageInfo;  // owned copy; null when there is no image
     HBITMAP backGlyph;
+    TintedGlyph backGlyphTints[kTintedGlyphModes];  // per mode, made on first use
     HFONT keyFont;
     HFONT largeKeyFont;
 

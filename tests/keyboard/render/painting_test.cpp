@@ -115,6 +115,33 @@ TEST(KeyPress, APressedPanelWithATransparentPixelShowsTheReleasedLookThroughIt) 
     EXPECT_EQ(pressed.Row(3)[34], kPressed);
 }
 
+// The Backspace glyph kept tinted per mode lands on exactly the pixels the
+// two inverting blits gave, whatever the colour (white and the complement of
+// a glyph pixel among them), and follows a change of colour or size.
+TEST(TintedGlyph, TheKeptGlyphPaintsWhatTheInvertingBlitsPaint) {
+    RenderDevice device;
+    KeyboardWindow& kw = device.Painted();
+    ASSERT_NE(kw.backGlyph, nullptr);
+    HDC dc = kw.backBuffer.dc;
+    TintedGlyph cache{};
+    const RECT rects[] = {{3, 2, 53, 22}, {10, 30, 90, 75}, {0, 0, 20, 10}};
+    for (const RECT& r : rects)
+        for (const COLORREF colour : {RGB(0, 0, 0), RGB(255, 255, 255), RGB(255, 0, 255), RGB(12, 200, 77)}) {
+            SCOPED_TRACE(testing::Message() << r.left << "," << r.top << " colour " << std::hex << colour);
+            RefreshKeyboard(&kw, nullptr);
+            DrawTintedGlyph(dc, kw.backGlyph, &r, colour);
+            const platform::Surface inverted = RenderDevice::Buffer(kw);
+            RefreshKeyboard(&kw, nullptr);
+            DrawCachedTintedGlyph(dc, &cache, kw.backGlyph, &r, colour);
+            EXPECT_EQ(RenderDevice::Buffer(kw).pixels, inverted.pixels);
+            if (r.right - r.left + r.bottom - r.top >= 32) {
+                EXPECT_NE(cache.bitmap, nullptr);
+            }
+        }
+    ReleaseTintedGlyph(&cache);
+    EXPECT_EQ(cache.bitmap, nullptr);
+}
+
 TEST(KeyPress, WithoutPressedPanelMovesTheLabelByOnePixel) {
     RenderDevice device("[General]\r\nHasPressedState=0\r\n");
     RenderDevice::WriteFile("Zantro/Skins/Test/Default.png", TwoPanelPng(MapPanel(kTextKeys, 80)));
