@@ -68,9 +68,24 @@ void Painter::FillRect(const RECT& rect, std::uint32_t colour) {
     std::vector<RECT> pieces = Visible(rect);
     if (pieces.empty()) return;
     std::uint32_t raw = target_.Encode(colour);
+    const int bits = target_.Format().bitsPerPixel;
     for (const RECT& r : pieces)
-        for (LONG y = r.top; y < r.bottom; ++y)
-            for (LONG x = r.left; x < r.right; ++x) target_.WriteRaw(x, y, raw);
+        for (LONG y = r.top; y < r.bottom; ++y) {
+            // Whole rows of 32 and 24 bits are written directly.
+            if (bits == 32) {
+                // The host is little-endian, as the pixel layout is; the
+                // memory may be the caller's and unaligned.
+                std::uint8_t* p = target_.Row(y) + static_cast<std::ptrdiff_t>(r.left) * 4;
+                for (LONG x = r.left; x < r.right; ++x, p += 4) std::memcpy(p, &raw, 4);
+            } else if (bits == 24) {
+                std::uint8_t* p = target_.Row(y) + static_cast<std::ptrdiff_t>(r.left) * 3;
+                for (LONG x = r.left; x < r.right; ++x, p += 3)
+                    p[0] = static_cast<std::uint8_t>(raw), p[1] = static_cast<std::uint8_t>(raw >> 8),
+                    p[2] = static_cast<std::uint8_t>(raw >> 16);
+            } else {
+                for (LONG x = r.left; x < r.right; ++x) target_.WriteRaw(x, y, raw);
+            }
+        }
 }
 
 void Painter::FillRectRop(const RECT& rect, std::uint8_t rop, std::uint32_t pattern) {
