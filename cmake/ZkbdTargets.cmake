@@ -31,6 +31,17 @@ foreach(_folder foundation keyboard options)
   endif()
 endforeach()
 
+# The layer check of a library of system code: the library linked whole into
+# a program of its own with only what it links itself, so that a call to a
+# layer above it (or to one it does not name) is an undefined symbol there
+# and the build stops.
+function(zkbd_layer_check lib)
+  set(_main "${CMAKE_CURRENT_BINARY_DIR}/${lib}_layer_check.cpp")
+  file(CONFIGURE OUTPUT "${_main}" CONTENT "int main() { return 0; }\n")
+  add_executable(${lib}_layer_check "${_main}")
+  target_link_libraries(${lib}_layer_check PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+endfunction()
+
 # One platform section: a static library of its folder that links only the
 # sections below it. Its check (a shared library of the section and what
 # it links, in which nothing may stay undefined) fails to link when the

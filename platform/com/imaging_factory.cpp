@@ -5,7 +5,7 @@
 #include <span>
 #include <utility>
 
-#include "imaging.h"
+#include "platform/com/imaging_api.h"
 #include "platform/gdi/bitmap_pixels.h"
 #include "platform/com/png_decoder.h"
 

@@ -2,7 +2,7 @@
 // device only forwards to this.
 #pragma once
 
-#include "imgdecmp.h"
+#include "platform/com/imgdecmp_api.h"
 
 namespace platform {
 

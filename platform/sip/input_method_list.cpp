@@ -2,6 +2,10 @@
 
 #include <array>
 
+#include "platform/base/guid.h"
+#include "platform/base/wstring.h"
+#include "platform/registry/registry.h"
+
 namespace platform {
 namespace {
 

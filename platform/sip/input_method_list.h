@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include <sip.h>
+#include "platform/sip/sip_api.h"
 
 namespace platform {
 

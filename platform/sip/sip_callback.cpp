@@ -4,6 +4,7 @@
 
 #include "platform/device/journal.h"
 #include "platform/sip/sip_manager.h"
+#include "platform/window/window.h"
 #include "platform/display/display.h"
 
 namespace platform {

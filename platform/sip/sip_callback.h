@@ -5,7 +5,7 @@
 
 #include <atomic>
 
-#include <sip.h>
+#include "platform/sip/sip_api.h"
 
 namespace platform {
 

@@ -3,6 +3,9 @@
 #include "platform/com/com.h"
 #include "platform/device/journal.h"
 #include "platform/sip/input_method_list.h"
+#include "platform/gdi/gdi.h"
+#include "platform/kernel/module.h"
+#include "platform/window/window.h"
 
 namespace platform {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include <sip.h>
+#include "platform/sip/sip_api.h"
 
 #include "platform/sip/sip_callback.h"
 

@@ -150,7 +150,7 @@ TEST(ResourceProgram, TheProgramCarriesItsOwnResources) {
 TEST(ResourceProgram, ModulesWithoutResourcesHaveNone) {
     testing_support::TempDevice device;
     const fs::path target = device.device().FsRoot() / "Windows" / "plain.dll";
-    fs::copy_file(fs::path(ZKBD_TEST_BIN_DIR) / "libcore_test_dll.so", target);
+    fs::copy_file(fs::path(ZKBD_TEST_BIN_DIR) / "libkernel_test_dll.so", target);
     HMODULE plain = LoadLibraryW(u"plain.dll");
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(FindResourceW(plain, MAKEINTRESOURCE(2005 / 16 + 1), RT_STRING), nullptr);

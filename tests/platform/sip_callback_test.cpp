@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <windows.h>
+
 #include "platform/device/journal.h"
 #include "platform/sip/sip_manager.h"
 #include "platform/window/drive.h"

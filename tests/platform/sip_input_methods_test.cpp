@@ -1,6 +1,8 @@
 // Which classes the SIP manager offers, and what it does with one it cannot load.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include "platform/sip/input_method_list.h"
 #include "platform/sip/sip_manager.h"
 #include "platform/window/drive.h"

@@ -19,7 +19,7 @@ namespace {
 
 // Runs the helper process on the current device and returns its exit code.
 int RunChild(std::vector<std::string> args) {
-    std::string program = std::string(ZKBD_TEST_BIN_DIR) + "/core_event_child";
+    std::string program = std::string(ZKBD_TEST_BIN_DIR) + "/kernel_event_child";
     args.insert(args.begin(), program);
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());

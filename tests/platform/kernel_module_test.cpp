@@ -30,7 +30,7 @@ void RecordDllMain(HINSTANCE instance, DWORD reason) { dllMainCalls.emplace_back
 void InstallTestLibrary(const testing_support::TempDevice& device, const std::string& relative) {
     fs::path target = device.device().FsRoot() / relative;
     fs::create_directories(target.parent_path());
-    fs::copy_file(fs::path(ZKBD_TEST_BIN_DIR) / "libcore_test_dll.so", target, fs::copy_options::overwrite_existing);
+    fs::copy_file(fs::path(ZKBD_TEST_BIN_DIR) / "libkernel_test_dll.so", target, fs::copy_options::overwrite_existing);
 }
 
 // Runs a program with arguments and returns what it printed.
@@ -297,7 +297,7 @@ TEST(Modules, AProgramInsideTheDeviceIsNamedByItsDevicePathAndSearchesItsFolderF
     testing_support::TempDevice device;
     fs::path folder = device.device().FsRoot() / "Program Files/Zantro";
     fs::create_directories(folder);
-    fs::copy_file(fs::path(ZKBD_TEST_BIN_DIR) / "core_module_child", folder / "ZKbdOpt.exe");
+    fs::copy_file(fs::path(ZKBD_TEST_BIN_DIR) / "kernel_module_child", folder / "ZKbdOpt.exe");
     fs::permissions(folder / "ZKbdOpt.exe", fs::perms::owner_exec, fs::perm_options::add);
     InstallTestLibrary(device, "Program Files/Zantro/Helper.dll");
     InstallTestLibrary(device, "Windows/Helper.dll");

@@ -8,7 +8,7 @@
 
 namespace fs = std::filesystem;
 
-TEST(CoreResource, ANumberWrittenAsHashTextFindsThatNumber) {
+TEST(KernelResource, ANumberWrittenAsHashTextFindsThatNumber) {
     testing_support::TempDevice device;
     const fs::path target = device.device().FsRoot() / "Windows" / "resources.dll";
     fs::copy_file(fs::path(ZKBD_TEST_BIN_DIR) / "libcom_test_resources.so", target);
