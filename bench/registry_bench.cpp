@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/base/utf.h"
+#include "keyboard/files/keyboard_contract.h"
 #include "tests/support/temp_device.h"
 
 namespace {
@@ -15,7 +16,7 @@ namespace {
 // 20 values each.
 HKEY PrepareKeyboardKey(int extraKeys) {
     HKEY key = nullptr;
-    RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Zantro\\Keyboard", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+    RegCreateKeyExW(HKEY_LOCAL_MACHINE, kKeyboardSettingsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
                     nullptr);
     const BYTE skin[] = {'i', 0, 'S', 0, 'k', 0, 'i', 0, 'n', 0, 0, 0};
     RegSetValueExW(key, u"SkinName", 0, REG_SZ, skin, sizeof skin);
@@ -63,7 +64,7 @@ void OpenAndCloseKey(benchmark::State& state) {
     RegCloseKey(PrepareKeyboardKey(0));
     for (auto _ : state) {
         HKEY key = nullptr;
-        RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Zantro\\Keyboard", 0, KEY_READ, &key);
+        RegOpenKeyExW(HKEY_LOCAL_MACHINE, kKeyboardSettingsKey, 0, KEY_READ, &key);
         RegCloseKey(key);
     }
 }

@@ -80,12 +80,12 @@ struct SwitchFloor {
     bool Gather(KeyboardWindow& kw) {
         BYTE* text = nullptr;
         DWORD size = 0;
-        if (!ReadSkinFile(kw.skinName, u"Skin.ini", &text, &size)) return false;
+        if (!ReadSkinFile(kw.settings.skinName, u"Skin.ini", &text, &size)) return false;
         skinIni.assign(text, text + size);
         skinIni.push_back('\0');
         std::free(text);
         WCHAR name[MAX_PATH], path[MAX_PATH];
-        CopyWide(name, MAX_PATH, kw.primaryLanguage);
+        CopyWide(name, MAX_PATH, kw.settings.primaryLanguage);
         AppendWide(name, MAX_PATH, u".map");
         if (!GetLanguageFilePath(path, name)) return false;
         HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -96,19 +96,19 @@ struct SwitchFloor {
         CloseHandle(file);
         if (!ok || read != keyMap.size()) return false;
         WCHAR member[MAX_PATH];
-        CopyWide(member, MAX_PATH, ModeName(kw.textMode));
-        AppendModeSuffix(&kw.skin, member, MAX_PATH);
+        CopyWide(member, MAX_PATH, ModeName(kw.settings.textMode));
+        AppendModeSuffix(&kw.layout.skin, member, MAX_PATH);
         AppendWide(member, MAX_PATH, u".png");
-        if (!ReadSkinFile(kw.skinName, member, &text, &size)) return false;
+        if (!ReadSkinFile(kw.settings.skinName, member, &text, &size)) return false;
         png.assign(text, text + size);
         std::free(text);
         image = DecodeWithLibpng(png.data(), png.size());
         if (!image || GetObjectW(image, sizeof info, &info) != sizeof info) return false;
-        hasMap = kw.skin.hasMap;
+        hasMap = kw.layout.skin.hasMap;
         panelWidth = CurrentPanelWidth(&kw);
         const int inset = 2 * GetSystemMetrics(SM_CXBORDER);
         for (int key = 1; key < kKeyCount; ++key) {
-            const KeyDefinition& k = kw.keyMap.keys[key];
+            const KeyDefinition& k = kw.layout.keyMap.keys[key];
             FloorLabel label;
             if (k.code == 0 || k.rect.right <= 0 || !GetKeyLabel(&kw, key, label.text, kKeyLabelChars) ||
                 !label.text[0])
@@ -149,13 +149,13 @@ private:
             const BYTE* row = static_cast<const BYTE*>(bits.bmBits) + static_cast<size_t>(y) * bits.bmWidthBytes;
             for (int x = 0; x < panelWidth; ++x) keys += (row[3 * x + 2] & 0xF0) == 0xF0;
         }
-        HDC dc = kw.backBuffer.dc;
-        const int scale = kw.scale;
+        HDC dc = kw.view.backBuffer.dc;
+        const int scale = kw.layout.scale;
         TransparentImage(dc, 0, 0, scale * panelWidth, scale * bits.bmHeight, picture, hasMap ? panelWidth : 0, 0,
                          panelWidth, bits.bmHeight, kMagenta);
         SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, static_cast<COLORREF>(kw.skin.textColor));
-        HGDIOBJ old = SelectObject(dc, kw.keyFont);
+        SetTextColor(dc, static_cast<COLORREF>(kw.layout.skin.textColor));
+        HGDIOBJ old = SelectObject(dc, kw.view.keyFont);
         for (FloorLabel& label : labels)
             DrawTextW(dc, label.text, -1, &label.rect, DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER | DT_CENTER);
         SelectObject(dc, old);
@@ -166,7 +166,7 @@ private:
 KeyboardWindow* ReadyKeyboard(benchmark::State& state, bench_support::KeyboardBenchDevice& device,
                               SwitchFloor& floor) {
     KeyboardWindow* kw = device.Keyboard();
-    if (!kw || !kw->modeImageInfo || !kw->backBuffer.dc) {
+    if (!kw || !kw->view.modeImageInfo || !kw->view.backBuffer.dc) {
         state.SkipWithError("the default skin did not load");
         return nullptr;
     }
@@ -174,7 +174,7 @@ KeyboardWindow* ReadyKeyboard(benchmark::State& state, bench_support::KeyboardBe
         state.SkipWithError("the skin's texts could not be read for the floor");
         return nullptr;
     }
-    state.counters["scale"] = kw->scale;
+    state.counters["scale"] = kw->layout.scale;
     return kw;
 }
 
@@ -184,7 +184,7 @@ void WarmSetMode(benchmark::State& state, const char* profile) {
     KeyboardWindow* kw = ReadyKeyboard(state, device, floor);
     if (!kw) return;
     bench_support::RunPaired(
-        state, [&] { benchmark::DoNotOptimize(SetMode(kw, kw->textMode)); },
+        state, [&] { benchmark::DoNotOptimize(SetMode(kw, kw->settings.textMode)); },
         [&] { benchmark::DoNotOptimize(floor.Run(*kw, false)); });
 }
 BENCHMARK_CAPTURE(WarmSetMode, 240x320, "240x320")->UseManualTime();
@@ -216,7 +216,7 @@ void ColdSetMode(benchmark::State& state, const char* profile) {
     KeyboardWindow* kw = ReadyKeyboard(state, device, floor);
     if (!kw) return;
     bench_support::RunPaired(
-        state, [&] { benchmark::DoNotOptimize(SetMode(kw, kw->textMode)); },
+        state, [&] { benchmark::DoNotOptimize(SetMode(kw, kw->settings.textMode)); },
         [&] { benchmark::DoNotOptimize(floor.Run(*kw, true)); }, [&] { ReleaseModeImages(kw, nullptr); });
     state.counters["png_bytes"] = static_cast<double>(floor.png.size());
 }

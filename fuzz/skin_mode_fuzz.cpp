@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "foundation/image_decoder.h"
+#include "keyboard/files/keyboard_contract.h"
 #include "foundation/registry_key.h"
 #include "keyboard/layout/mode_switch.h"
 #include "keyboard/render/painting.h"
@@ -42,9 +43,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     ResetLoadCaches();
     moduleInstance = GetModuleHandleW(nullptr);
     loadTickCount = GetTickCount();
-    RegistryKey key(u"Software\\Apps\\Zantro Keyboard Pro", HKEY_LOCAL_MACHINE);
+    RegistryKey key(kInstallKey, HKEY_LOCAL_MACHINE);
     key.Open(u"", true);
-    key.WriteString(u"InstlDir", u"\\Zantro");
+    key.WriteString(kInstallFolderValue, u"\\Zantro");
     const auto root = device.FsRoot() / "Zantro";
     const char map[] =
         "16 q Q\r\n17 w W\r\n18 e E 00e8 00c8 00e9 00c9\r\n13 20001 20002 \\00b4 `\r\n100 10104 a\\0020b\r\n";
@@ -68,9 +69,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     kw->instance = moduleInstance;
     kw->callback = &callback;
     GetWindowRect(sip, &kw->imInfo.rcSipRect);
-    lstrcpynW(kw->skinName, u"Fuzz", kSkinNameChars);
-    lstrcpynW(kw->primaryLanguage, u"US", kLanguageChars);
-    kw->numMode = 3;
+    lstrcpynW(kw->settings.skinName, u"Fuzz", kSkinNameChars);
+    lstrcpynW(kw->settings.primaryLanguage, u"US", kLanguageChars);
+    kw->settings.numMode = 3;
     screen = GetDC(window);
     return 0;
 }
@@ -83,10 +84,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         RECT all{0, 0, 4096, 4096};
         PaintKeyboard(kw, screen, &all);
         for (int key : {16, 18, 13, 100, 2}) {
-            kw->pressedKey = key;
-            RefreshKeyboard(kw, &kw->keyMap.keys[key].rect);
+            kw->pen.pressedKey = key;
+            RefreshKeyboard(kw, &kw->layout.keyMap.keys[key].rect);
         }
-        kw->pressedKey = 0;
+        kw->pen.pressedKey = 0;
     }
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "keyboard/files/keyboard_contract.h"
 #include "foundation/registry_key.h"
 #include "keyboard/host/ime_window.h"
 #include "keyboard/render/key_preview.h"
@@ -30,9 +31,9 @@ public:
         std::filesystem::copy(built / "languages", Host("Zantro/Languages"),
                               std::filesystem::copy_options::recursive);
         std::filesystem::copy(built / "skins", Host("Zantro/Skins"), std::filesystem::copy_options::recursive);
-        RegistryKey key(u"Software\\Apps\\Zantro Keyboard Pro", HKEY_LOCAL_MACHINE);
+        RegistryKey key(kInstallKey, HKEY_LOCAL_MACHINE);
         key.Open(u"", true);
-        key.WriteString(u"InstlDir", u"\\Zantro");
+        key.WriteString(kInstallFolderValue, u"\\Zantro");
     }
     // The window goes as Deselect takes it: destroyed, its class unregistered,
     // so that the next device's keyboard can register it again.
@@ -62,14 +63,14 @@ public:
         kw_ = reinterpret_cast<KeyboardWindow*>(GetWindowLongW(window, GWL_USERDATA));
         if (!kw_) return nullptr;
         kw_->callback = &callback_;
-        if (kw_->previewWindow) DestroyPreview(kw_, FALSE);
+        if (kw_->view.previewWindow) DestroyPreview(kw_, FALSE);
         UpdateWindow(window);
         return kw_;
     }
 
     // A stored setting of the keyboard, read when the window is made.
     static void SetSetting(const WCHAR* name, const WCHAR* text) {
-        RegistryKey key(u"Software\\Zantro\\Keyboard", HKEY_LOCAL_MACHINE);
+        RegistryKey key(kKeyboardSettingsKey, HKEY_LOCAL_MACHINE);
         key.Open(u"", true);
         key.WriteString(name, text);
     }

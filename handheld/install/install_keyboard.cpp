@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include "keyboard/files/keyboard_contract.h"
 #include "platform/base/utf.h"
 #include "platform/device/device.h"
 #include "platform/device/journal.h"
@@ -56,13 +57,13 @@ bool CopyProgram(const fs::path& from, const fs::path& to, std::string* error) {
 bool WriteInstallFolder(std::u16string_view folder, std::string* error) {
     HKEY key = nullptr;
     DWORD disposition = 0;
-    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Apps\\Zantro Keyboard Pro", 0, nullptr, 0, 0, nullptr, &key,
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kInstallKey, 0, nullptr, 0, 0, nullptr, &key,
                         &disposition) != ERROR_SUCCESS) {
         *error = "cannot create the key Software\\Apps\\Zantro Keyboard Pro";
         return false;
     }
     const std::u16string text(folder);
-    const LONG result = RegSetValueExW(key, u"InstlDir", 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+    const LONG result = RegSetValueExW(key, kInstallFolderValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
                                        static_cast<DWORD>((text.size() + 1) * sizeof(char16_t)));
     RegCloseKey(key);
     if (result != ERROR_SUCCESS) {
@@ -70,7 +71,7 @@ bool WriteInstallFolder(std::u16string_view folder, std::string* error) {
         return false;
     }
     // The Fx page stores its texts only in a key the installation made.
-    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Zantro\\Keyboard\\Fx", 0, nullptr, 0, 0, nullptr, &key,
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kKeyboardFxKey, 0, nullptr, 0, 0, nullptr, &key,
                         &disposition) != ERROR_SUCCESS) {
         *error = "cannot create the key Software\\Zantro\\Keyboard\\Fx";
         return false;

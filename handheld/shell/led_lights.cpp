@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "keyboard/files/keyboard_contract.h"
 #include "platform/shell/led_state.h"
 
 namespace handheld {
@@ -13,7 +14,7 @@ std::set<unsigned> lit;
 
 int StoredVibrationLed() {
     HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Zantro\\Keyboard", 0, 0, &key) != ERROR_SUCCESS) return -1;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kKeyboardSettingsKey, 0, 0, &key) != ERROR_SUCCESS) return -1;
     DWORD value = 0, type = 0, size = sizeof value;
     const LONG result = RegQueryValueExW(key, u"VibrateLED", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
     RegCloseKey(key);

@@ -35,21 +35,12 @@ Calculator::Calculator()
       displayText{},
       callback(nullptr),
       window(nullptr),
-      displayFont(nullptr),
-      memoryGlyph(nullptr),
-      historyGlyph(nullptr),
       displayRect{},
       lastTypedTick(0) {
-    displayFont = CreateUiFont(TRUE, DisplayFontSize(), TRUE);
-    memoryGlyph = LoadBitmapW(moduleInstance, MAKEINTRESOURCEW(kMemoryGlyphResource));
-    historyGlyph = LoadBitmapW(moduleInstance, MAKEINTRESOURCEW(kHistoryGlyphResource));
+    displayFont.Reset(CreateUiFont(TRUE, DisplayFontSize(), TRUE));
+    memoryGlyph.Reset(LoadBitmapW(moduleInstance, MAKEINTRESOURCEW(kMemoryGlyphResource)));
+    historyGlyph.Reset(LoadBitmapW(moduleInstance, MAKEINTRESOURCEW(kHistoryGlyphResource)));
     ClearCalculator(this);
-}
-
-Calculator::~Calculator() {
-    if (displayFont) DeleteObject(displayFont);
-    if (memoryGlyph) DeleteObject(memoryGlyph);
-    if (historyGlyph) DeleteObject(historyGlyph);
 }
 
 void SetCalculatorCallback(Calculator* calculator, IIMCallback* callback) { calculator->callback = callback; }

@@ -38,9 +38,6 @@ void SetDefaultKeyCodes(KeyMap* keyMap, BOOL clearAll);
 // Parses map text into keyMap (which keeps what it held before). 1 on
 // success; 0 on the first invalid entry, with the keys before it stored.
 int ParseKeyMapText(KeyMap* keyMap, const WCHAR* text, size_t length);
-// The same; on failure *failedEntry is the offset in the text of the entry
-// that failed, for messages to map authors.
-int ParseKeyMapTextAt(KeyMap* keyMap, const WCHAR* text, size_t length, size_t* failedEntry);
 
 // What the parser tells a map's author besides the result. Offsets count
 // characters from the start of the text.

@@ -212,13 +212,6 @@ int ParseKeyMapText(KeyMap* keyMap, const WCHAR* text, size_t length) {
     return ParseKeyMapTextNoting(keyMap, text, length, nullptr);
 }
 
-int ParseKeyMapTextAt(KeyMap* keyMap, const WCHAR* text, size_t length, size_t* failedEntry) {
-    KeyMapParseNotes notes{0, nullptr, nullptr};
-    int result = ParseKeyMapTextNoting(keyMap, text, length, &notes);
-    if (!result && failedEntry) *failedEntry = notes.failedEntry;
-    return result;
-}
-
 int ParseKeyMapTextNoting(KeyMap* keyMap, const WCHAR* text, size_t length, KeyMapParseNotes* notes) {
     if (!keyMap || (!text && length)) return 0;
     Cursor cursor{text, text + length, text, notes};

@@ -22,3 +22,21 @@ enum {
 // Auto-reset; set by the options program when it cannot reach the window,
 // turned into a reload at the keyboard's next Showing.
 #define KBD_REFRESH_EVENT u"ZantroKbdRefreshEvent"
+
+// The settings, under HKEY_LOCAL_MACHINE; the Fx texts are its subkey.
+constexpr WCHAR kKeyboardSettingsKey[] = u"Software\\Zantro\\Keyboard";
+constexpr WCHAR kKeyboardFxKey[] = u"Software\\Zantro\\Keyboard\\Fx";
+
+// The installation folder: a value the installer writes under
+// HKEY_LOCAL_MACHINE. It holds Languages, Skins, Sounds and both programs.
+constexpr WCHAR kInstallKey[] = u"Software\\Apps\\Zantro Keyboard Pro";
+constexpr WCHAR kInstallFolderValue[] = u"InstlDir";
+// The folder into folder (capacity characters); false when it is not there.
+bool ReadInstallFolder(WCHAR* folder, DWORD capacity);
+
+// The sound setting ("SoundFile"): empty is silent, a text that begins with
+// '?' vibrates, anything else names a file of the Sounds folder.
+enum KeySound { kKeySoundSilent, kKeySoundVibrate, kKeySoundFile };
+KeySound KeySoundOf(const WCHAR* soundFile);
+// What the options program stores for vibration.
+constexpr WCHAR kVibrateSoundSetting[] = u"?Vibrate";

@@ -3,12 +3,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "keyboard/files/keyboard_contract.h"
 #include "foundation/registry_key.h"
 
 namespace {
 
-constexpr const WCHAR* kSettingsKey = u"Software\\Zantro\\Keyboard";
-constexpr const WCHAR* kFxKey = u"Software\\Zantro\\Keyboard\\Fx";
+constexpr const WCHAR* kSettingsKey = kKeyboardSettingsKey;
+constexpr const WCHAR* kFxKey = kKeyboardFxKey;
 
 void CopyText(WCHAR (&field)[kSettingChars], const WCHAR* text) { lstrcpynW(field, text, kSettingChars); }
 
@@ -122,7 +123,7 @@ bool WriteFxText(int number, const WCHAR* text) {
 
 bool GetLanguageFilePath(WCHAR* destination, const WCHAR* fileName) {
     destination[0] = 0;
-    if (!ReadRegistryString(HKEY_LOCAL_MACHINE, u"Software\\Apps\\Zantro Keyboard Pro", u"InstlDir", destination,
+    if (!ReadInstallFolder(destination,
                             MAX_PATH))
         return false;
     if (FAILED(StringCchCatW(destination, MAX_PATH, u"\\Languages\\")) ||

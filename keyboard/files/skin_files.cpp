@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "keyboard/files/keyboard_contract.h"
 #include "foundation/ini_file.h"
 #include "foundation/registry_key.h"
 #include "keyboard/files/skin_package.h"
@@ -39,7 +40,7 @@ BOOL GetSkinsFolder(WCHAR* path, int capacity) {
     if (capacity < 1) return 0;
     path[0] = 0;
     WCHAR folder[MAX_PATH];
-    if (!ReadRegistryString(HKEY_LOCAL_MACHINE, u"Software\\Apps\\Zantro Keyboard Pro", u"InstlDir", folder, MAX_PATH))
+    if (!ReadInstallFolder(folder, MAX_PATH))
         return 0;
     return CopyWide(path, capacity, folder) && AppendWide(path, capacity, u"\\Skins");
 }

@@ -44,39 +44,49 @@ bool ReadExactly(HANDLE file, void* buffer, DWORD size) {
 
 }  // namespace
 
-SkinPackage::SkinPackage() : file(nullptr), directory(nullptr), path{}, count(0) {}
+SkinPackage::SkinPackage() : file(nullptr), directory(nullptr), path{}, count(0), openError(kPackageOpened) {}
 
 SkinPackage::~SkinPackage() { Close(); }
 
+const char* SkinPackageErrorText(SkinPackageError error) {
+    switch (error) {
+        case kPackageOpened: return "opened";
+        case kPackagePathTooLong: return "the path is too long";
+        case kPackageUnreadable: return "the file cannot be opened";
+        case kPackageBadHeader: return "bad header (not a version 1 ZP# package)";
+        case kPackageNoDirectory: return "its directory cannot be read";
+        case kPackageFailedBefore: return "an earlier open of it failed";
+    }
+    return "unknown error";
+}
+
 BOOL SkinPackage::Open(const WCHAR* packagePath) {
-    if (file == INVALID_HANDLE_VALUE) return 0;
-    if (file) return 1;
-    // A path that does not fit is not cut short: that would name another file.
-    if (!CopyWide(path, MAX_PATH, packagePath)) {
-        file = INVALID_HANDLE_VALUE;
+    if (file == INVALID_HANDLE_VALUE) {
+        openError = kPackageFailedBefore;
         return 0;
     }
+    if (file) return 1;
+    // A path that does not fit is not cut short: that would name another file.
+    if (!CopyWide(path, MAX_PATH, packagePath)) return FailOpen(kPackagePathTooLong);
     file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE || file == nullptr) {
-        file = INVALID_HANDLE_VALUE;
-        return 0;
+        file = nullptr;
+        return FailOpen(kPackageUnreadable);
     }
     BYTE header[kHeaderSize];
     if (!ReadExactly(file, header, kHeaderSize) || header[0] != 'Z' || header[1] != 'P' || header[2] != '#' ||
-        header[3] != 1) {
-        FailOpen();
-        return 0;
-    }
-    if (!ReadDirectory(ReadLe16(header + 5))) {
-        FailOpen();
-        return 0;
-    }
+        header[3] != 1)
+        return FailOpen(kPackageBadHeader);
+    if (!ReadDirectory(ReadLe16(header + 5))) return FailOpen(kPackageNoDirectory);
+    openError = kPackageOpened;
     return 1;
 }
 
-void SkinPackage::FailOpen() {
+BOOL SkinPackage::FailOpen(SkinPackageError error) {
     Close();
     file = INVALID_HANDLE_VALUE;
+    openError = error;
+    return 0;
 }
 
 // Reads the member records. A record cut short ends the directory: nothing

@@ -73,10 +73,10 @@ void HandleControlMessage(KeyboardWindow* kw, WPARAM command, LPARAM argument) {
             ApplySettings(kw);
             break;
         case KBD_HIDING:
-            ReleaseModeImages(kw, kw->skin.textImage);
+            ReleaseModeImages(kw, kw->layout.skin.textImage);
             break;
         case KBD_SHOWING:
-            if (kw->currentMode != kw->textMode) SetMode(kw, kw->textMode);
+            if (kw->layout.currentMode != kw->settings.textMode) SetMode(kw, kw->settings.textMode);
             break;
         default:
             break;

@@ -4,6 +4,7 @@
 
 #include "foundation/registry_key.h"
 #include "foundation/trace_log.h"
+#include "keyboard/files/keyboard_contract.h"
 #include "keyboard/host/control_messages.h"
 #include "keyboard/host/rotation.h"
 #include "keyboard/input/pen_tracking.h"
@@ -22,7 +23,7 @@ constexpr int kKeyboardChildId = 100;
 constexpr DWORD kKeyboardVersion = 521;
 
 void WriteVersion() {
-    RegistryKey key(u"Software\\Zantro\\Keyboard", HKEY_LOCAL_MACHINE);
+    RegistryKey key(kKeyboardSettingsKey, HKEY_LOCAL_MACHINE);
     if (key.Open(u"", true)) key.WriteDword(u"Version", kKeyboardVersion);
 }
 
@@ -54,9 +55,9 @@ HWND CreateIMWindow(HWND sipManagerWindow, HINSTANCE instance) {
 
     ApplySettings(kw);
 
-    if (kw->modeImage && kw->modeImageInfo) {
-        rect.right = kw->scale * CurrentPanelWidth(kw);
-        rect.bottom = kw->scale * kw->modeImageInfo->bmHeight;
+    if (kw->view.modeImage && kw->view.modeImageInfo) {
+        rect.right = kw->layout.scale * CurrentPanelWidth(kw);
+        rect.bottom = kw->layout.scale * kw->view.modeImageInfo->bmHeight;
     }
     TraceMessage(u"Creating SIP window (%d,%d,%d,%d)\n", rect.left, rect.top, rect.right, rect.bottom);
 
@@ -93,7 +94,7 @@ KeyboardWindow* StateOf(HWND window) { return reinterpret_cast<KeyboardWindow*>(
 void HandleTimer(KeyboardWindow* kw, WPARAM id) {
     if (id == REPEAT_DELAY_TIMER) {
         KillTimer(kw->window, REPEAT_DELAY_TIMER);
-        if (OnRepeatTimer(kw)) SetTimer(kw->window, REPEAT_RATE_TIMER, static_cast<UINT>(kw->repeatRate), nullptr);
+        if (OnRepeatTimer(kw)) SetTimer(kw->window, REPEAT_RATE_TIMER, static_cast<UINT>(kw->settings.repeatRate), nullptr);
     } else if (id == REPEAT_RATE_TIMER) {
         OnRepeatTimer(kw);
     }

@@ -28,10 +28,10 @@ INT LookupAdvGesture(INT code, INT* alternativeKey) {
     return 0;
 }
 
-INT AdvGestureKey(const KeyboardWindow* kw, INT code) {
-    if (!kw->skin.advGestures) return 0;
+INT AdvGestureKey(const KeyLayout& layout, INT code) {
+    if (!layout.skin.advGestures) return 0;
     INT key = 0;
     const INT alternative = LookupAdvGesture(code, &key);
-    if (!alternative || kw->keyMap.keys[key].code != alternative) return 0;
+    if (!alternative || layout.keyMap.keys[key].code != alternative) return 0;
     return key;
 }

@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-struct KeyboardWindow;
+struct KeyLayout;
 
 // The alternative code of a key code and the key number that normally holds
 // it; 0 (and *alternativeKey untouched) when the code has none.
@@ -14,4 +14,4 @@ INT LookupAdvGesture(INT code, INT* alternativeKey);
 // The key number whose action the key with this code gives way to: only on a
 // skin with "AdvGestures", and only when that key really holds the
 // alternative in the current key map. 0 when there is none.
-INT AdvGestureKey(const KeyboardWindow* kw, INT code);
+INT AdvGestureKey(const KeyLayout& layout, INT code);

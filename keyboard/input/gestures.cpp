@@ -14,13 +14,13 @@ namespace {
 bool IsLongStroke(int length) { return length > 3 * GetSystemMetrics(SM_CXSCREEN) / 4; }
 
 BOOL HorizontalStroke(KeyboardWindow* kw, int dx) {
-    const int t = kw->gestureThreshold;
+    const int t = kw->settings.gestureThreshold;
     if (dx > t) {
         if (IsLongStroke(dx)) {
             StepSkin(kw, TRUE);
         } else {
             // The next key comes unshifted, without a word to the application.
-            kw->shiftOn = kw->capsOn;
+            kw->pen.shiftOn = kw->pen.capsOn;
             SendKeyCharacter(kw, 0x08, 0x08);
         }
         return TRUE;
@@ -36,20 +36,20 @@ BOOL HorizontalStroke(KeyboardWindow* kw, int dx) {
 }
 
 BOOL VerticalStroke(KeyboardWindow* kw, int dy) {
-    const int t = kw->gestureThreshold;
+    const int t = kw->settings.gestureThreshold;
     if (-dy > t) {
         SendKeyCharacter(kw, 0x0D, 0x0D);
         return TRUE;
     }
     if (dy > t) {
         // The calculator has no shifted keys: its key acts as tapped.
-        if (kw->currentMode == kModeCalc) return FALSE;
-        const INT alternative = AdvGestureKey(kw, kw->keyMap.keys[kw->pressedKey].code);
+        if (kw->layout.currentMode == kModeCalc) return FALSE;
+        const INT alternative = AdvGestureKey(kw->layout, kw->layout.keyMap.keys[kw->pen.pressedKey].code);
         if (alternative)
-            kw->pressedKey = alternative;
+            kw->pen.pressedKey = alternative;
         else
-            kw->shiftOn = !kw->capsOn;  // shifted, whatever Caps says
-        PerformKeyAction(kw, kw->pressedKey, FALSE);
+            kw->pen.shiftOn = !kw->pen.capsOn;  // shifted, whatever Caps says
+        PerformKeyAction(kw, kw->pen.pressedKey, FALSE);
         return TRUE;
     }
     return FALSE;
@@ -58,10 +58,10 @@ BOOL VerticalStroke(KeyboardWindow* kw, int dy) {
 }  // namespace
 
 BOOL EvaluateGesture(KeyboardWindow* kw, int x, int y) {
-    if (!kw->gestures || !kw->callback) return FALSE;
+    if (!kw->settings.gestures || !kw->callback) return FALSE;
     // Positive dx: the pen moved left; positive dy: it moved up.
-    const int dx = kw->penDownX - x;
-    const int dy = kw->penDownY - y;
+    const int dx = kw->pen.penDownX - x;
+    const int dy = kw->pen.penDownY - y;
     if (std::abs(dx) > std::abs(dy)) return HorizontalStroke(kw, dx);
     return VerticalStroke(kw, dy);
 }

@@ -57,9 +57,9 @@ WCHAR CharacterOfKey(INT vk, BOOL ctrlOn) {
 // A letter typed on a numeric pad, after a letter of the text mode, takes
 // the keyboard back to the text mode when the skin asks for that.
 void NoteTypedCharacter(KeyboardWindow* kw, WCHAR c) {
-    if (IsNumericMode(kw->currentMode) && kw->skin.charsReturnFromNum && lastTypedChar >= u'a' &&
+    if (IsNumericMode(kw->layout.currentMode) && kw->layout.skin.charsReturnFromNum && lastTypedChar >= u'a' &&
         lastTypedChar <= u'z' && !(c >= u'0' && c <= u'9') && c != 0x0D && c != 0x20 && c != 0x08)
-        kw->pendingMode = kw->textMode;
+        kw->pen.pendingMode = kw->settings.textMode;
     lastTypedChar = LowerCase(c);
 }
 
@@ -72,12 +72,12 @@ void ToggleModifier(KeyboardWindow* kw, BOOL* latch, BYTE vk, const RECT* region
 }
 
 void StepVariant(KeyboardWindow* kw) {
-    if (kw->variantIndex < kw->variantCount) {
-        ++kw->variantIndex;
+    if (kw->pen.variantIndex < kw->layout.variantCount) {
+        ++kw->pen.variantIndex;
         RefreshKeyboard(kw, nullptr);
         return;
     }
-    kw->variantIndex = 0;
+    kw->pen.variantIndex = 0;
     SwitchLanguage(kw);
 }
 
@@ -85,7 +85,7 @@ void StepVariant(KeyboardWindow* kw) {
 BOOL PerformCommand(KeyboardWindow* kw, int key, INT action) {
     if (action > kActionFxText && action <= kActionFxText + kFxTexts) {
         TypeFxText(kw, action - kActionFxText);
-        kw->pendingMode = kw->textMode;
+        kw->pen.pendingMode = kw->settings.textMode;
         return FALSE;
     }
     if (action > kActionCalculatorKey && action <= kActionCalculatorKey + kCalculatorKeys) {
@@ -94,28 +94,28 @@ BOOL PerformCommand(KeyboardWindow* kw, int key, INT action) {
     }
     switch (action) {
         case kActionShift:
-            ToggleModifier(kw, &kw->shiftOn, VK_SHIFT, nullptr);
+            ToggleModifier(kw, &kw->pen.shiftOn, VK_SHIFT, nullptr);
             return FALSE;
         case kActionCtrl:
-            ToggleModifier(kw, &kw->ctrlOn, VK_CONTROL, key > 0 ? &kw->keyMap.keys[key].rect : nullptr);
+            ToggleModifier(kw, &kw->pen.ctrlOn, VK_CONTROL, key > 0 ? &kw->layout.keyMap.keys[key].rect : nullptr);
             return FALSE;
         case kActionCaps:
-            ToggleModifier(kw, &kw->capsOn, VK_CAPITAL, nullptr);
+            ToggleModifier(kw, &kw->pen.capsOn, VK_CAPITAL, nullptr);
             return FALSE;
         case kActionNumbers:
-            kw->pendingMode = kw->currentMode == kw->textMode ? kw->numMode : kw->textMode;
+            kw->pen.pendingMode = kw->layout.currentMode == kw->settings.textMode ? kw->settings.numMode : kw->settings.textMode;
             return FALSE;
         case kActionFx:
-            kw->pendingMode = kw->currentMode == kModeFx ? kw->textMode : kModeFx;
+            kw->pen.pendingMode = kw->layout.currentMode == kModeFx ? kw->settings.textMode : kModeFx;
             return FALSE;
         case kActionLanguage:
             SwitchLanguage(kw);
             return FALSE;
         case kActionCalculator:
-            if (kw->currentMode == kModeCalc)
-                kw->pendingMode = kw->numMode == kModeCalc ? kModeNumSmall : kw->numMode;
+            if (kw->layout.currentMode == kModeCalc)
+                kw->pen.pendingMode = kw->settings.numMode == kModeCalc ? kModeNumSmall : kw->settings.numMode;
             else
-                kw->pendingMode = kModeCalc;
+                kw->pen.pendingMode = kModeCalc;
             return FALSE;
         case kActionVariant:
             StepVariant(kw);
@@ -133,7 +133,7 @@ BOOL PerformCommand(KeyboardWindow* kw, int key, INT action) {
         return TRUE;
     }
     // Shift+Delete is a plain Delete to the application.
-    if (action == kActionDelete && kw->shiftOn) kw->callback->SendVirtualKey(VK_SHIFT, KEYEVENTF_KEYUP);
+    if (action == kActionDelete && kw->pen.shiftOn) kw->callback->SendVirtualKey(VK_SHIFT, KEYEVENTF_KEYUP);
     SendVirtualKeyPress(kw, action);
     ReleaseModifiers(kw, TRUE);
     return TRUE;
@@ -143,31 +143,31 @@ BOOL PerformCommand(KeyboardWindow* kw, int key, INT action) {
 
 BOOL ResolveKey(KeyboardWindow* kw, int key, INT* action, WCHAR* character) {
     if (key < 0 || key >= kKeyCount) return FALSE;
-    const KeyDefinition& k = kw->keyMap.keys[key];
-    const INT c = IsKeyShifted(kw) ? k.shiftedCode : k.code;
+    const KeyDefinition& k = kw->layout.keyMap.keys[key];
+    const INT c = IsKeyShifted(kw->pen) ? k.shiftedCode : k.code;
     // The accent key of the active layer lifts the layer again.
-    if (kCodeAccent + kw->accentLayer == k.code || kCodeAccent + kw->accentLayer == k.shiftedCode) {
+    if (kCodeAccent + kw->pen.accentLayer == k.code || kCodeAccent + kw->pen.accentLayer == k.shiftedCode) {
         ReleaseModifiers(kw, TRUE);
-        kw->accentLayer = 0;
+        kw->pen.accentLayer = 0;
         RefreshKeyboard(kw, nullptr);
         return FALSE;
     }
     if (IsAccentCode(c)) {
         ReleaseModifiers(kw, TRUE);
-        kw->accentLayer = c - kCodeAccent;
+        kw->pen.accentLayer = c - kCodeAccent;
         RefreshKeyboard(kw, nullptr);
         return FALSE;
     }
     if (c >= 0 && c < kCodeVirtualKey) {
         *character = k.code >= 0 && k.code < kCodeVirtualKey ? GetKeyCharacter(kw, key, FALSE) : static_cast<WCHAR>(c);
-        *action = VirtualKeyForPosition(*character, key, kw->currentMode);
+        *action = VirtualKeyForPosition(*character, key, kw->layout.currentMode);
         // With Ctrl only the key goes out.
-        if (kw->ctrlOn) *character = 0;
+        if (kw->pen.ctrlOn) *character = 0;
         return TRUE;
     }
     if (c < 0 || c >= kCodeAccent) return FALSE;
     *action = c - kCodeVirtualKey;
-    *character = CharacterOfKey(*action, kw->ctrlOn);
+    *character = CharacterOfKey(*action, kw->pen.ctrlOn);
     return TRUE;
 }
 

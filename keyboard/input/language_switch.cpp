@@ -7,9 +7,9 @@
 #include "keyboard/state/keyboard_window.h"
 
 void SwitchLanguage(KeyboardWindow* kw) {
-    kw->activeLanguage = kw->secondaryLanguage[0] ? 3 - kw->activeLanguage : 1;
-    const WCHAR* language = kw->activeLanguage == 2 ? kw->secondaryLanguage : kw->primaryLanguage;
-    if (!LoadKeyMap(&kw->keyMap, language, FALSE)) LoadKeyMap(&kw->keyMap, u"US", FALSE);
+    kw->settings.activeLanguage = kw->settings.secondaryLanguage[0] ? 3 - kw->settings.activeLanguage : 1;
+    const WCHAR* language = kw->settings.activeLanguage == 2 ? kw->settings.secondaryLanguage : kw->settings.primaryLanguage;
+    if (!LoadKeyMap(&kw->layout.keyMap, language, FALSE)) LoadKeyMap(&kw->layout.keyMap, u"US", FALSE);
     BuildVariantTable(kw);
     ReleaseModifiers(kw, TRUE);
     RefreshKeyboard(kw, nullptr);

@@ -6,9 +6,10 @@
 #include <windows.h>
 
 struct KeyboardWindow;
+struct PenState;
 
 // Whether the key is shifted now: Shift XOR Caps.
-BOOL IsKeyShifted(const KeyboardWindow* kw);
+BOOL IsKeyShifted(const PenState& pen);
 
 // The character of key number key (0..127). With labelForm, Ctrl is ignored
 // (a label shows the letter, not its control code). 0 when there is none.

@@ -37,8 +37,8 @@ BOOL SendKeyCharacter(KeyboardWindow* kw, INT vk, WCHAR character) {
     if (!kw->callback) return FALSE;
     UINT keyFlags = KeyStateDownFlag;
     if (character == 0 || character == 0x09 || vk == 0x0D || vk == 0x20) {
-        if (kw->shiftOn) keyFlags |= KeyShiftAnyShiftFlag;
-        if (kw->ctrlOn) keyFlags |= KeyShiftAnyCtrlFlag;
+        if (kw->pen.shiftOn) keyFlags |= KeyShiftAnyShiftFlag;
+        if (kw->pen.ctrlOn) keyFlags |= KeyShiftAnyCtrlFlag;
     }
     return SendCharacter(kw->callback, static_cast<UINT>(vk), keyFlags, character);
 }

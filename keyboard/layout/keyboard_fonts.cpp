@@ -60,18 +60,18 @@ void CreateKeyFonts(KeyboardWindow* kw, KeyboardSettings* settings) {
     LOGFONTW font = {};
     SetFace(&font, settings->fontFace);
     if (settings->fontSize == 0) {
-        ReadSkinFont(kw->skinName, &settings->fontSize, &settings->bold, &settings->clearType);
+        ReadSkinFont(kw->settings.skinName, &settings->fontSize, &settings->bold, &settings->clearType);
         settings->fontSize = ClampHeight(-static_cast<long long>(settings->fontSize) * (IsPixelDoubled() ? 2 : 1));
         // Kept from now on, until the user picks a size of his own.
-        if (_wcsicmp(settings->skin, kw->skinName) == 0) settings->Transfer(true);
+        if (_wcsicmp(settings->skin, kw->settings.skinName) == 0) settings->Transfer(true);
     }
     font.lfHeight = ClampHeight(static_cast<long long>(GetSystemMetrics(SM_CXICON)) * settings->fontSize / 32);
     if (settings->bold) font.lfWeight = FW_BOLD;
     if (settings->clearType && IsClearTypeAvailable()) font.lfQuality = kClearTypeQuality;
 
-    if (kw->keyFont) DeleteObject(kw->keyFont);
-    kw->keyFont = CreateFontIndirectW(&font);
+    kw->view.keyFont.Reset();
+    kw->view.keyFont.Reset(CreateFontIndirectW(&font));
     font.lfHeight *= 2;
-    if (kw->largeKeyFont) DeleteObject(kw->largeKeyFont);
-    kw->largeKeyFont = CreateFontIndirectW(&font);
+    kw->view.largeKeyFont.Reset();
+    kw->view.largeKeyFont.Reset(CreateFontIndirectW(&font));
 }

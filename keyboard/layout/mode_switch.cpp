@@ -26,9 +26,9 @@ constexpr DWORD kCalculatorTextPause = 250;
 
 // Each kind of failure reaches the user once until a switch gets past it.
 void ReportOnce(KeyboardWindow* kw, int code) {
-    BOOL* flag = code == kErrorSkin   ? &kw->skinErrorReported
-                 : code == kErrorMode ? &kw->modeErrorReported
-                                      : &kw->keyMapErrorReported;
+    BOOL* flag = code == kErrorSkin   ? &kw->layout.skinErrorReported
+                 : code == kErrorMode ? &kw->layout.modeErrorReported
+                                      : &kw->layout.keyMapErrorReported;
     if (*flag) return;
     *flag = TRUE;
     ReportModeError(kw, code);
@@ -36,25 +36,25 @@ void ReportOnce(KeyboardWindow* kw, int code) {
 
 // Installs the key map of the mode; 0 with the error to report.
 int InstallKeyMap(KeyboardWindow* kw, int mode, int* error) {
-    if (mode == kw->textMode) {
-        const WCHAR* language = kw->activeLanguage == 2 ? kw->secondaryLanguage : kw->primaryLanguage;
-        if (LoadKeyMap(&kw->keyMap, language, TRUE)) return 1;
+    if (mode == kw->settings.textMode) {
+        const WCHAR* language = kw->settings.activeLanguage == 2 ? kw->settings.secondaryLanguage : kw->settings.primaryLanguage;
+        if (LoadKeyMap(&kw->layout.keyMap, language, TRUE)) return 1;
         TraceMessage(u"SetMode failed - LoadKeyMap\n");
         *error = kErrorLanguageMap;
         return 0;
     }
     switch (mode) {
         case kModeCalc:
-            SetCalculatorKeyMap(&kw->keyMap);
+            SetCalculatorKeyMap(&kw->layout.keyMap);
             return 1;
         case kModeNumSmall:
         case kModeNumLarge:
-            if (LoadKeyMap(&kw->keyMap, u"Numeric", TRUE)) return 1;
+            if (LoadKeyMap(&kw->layout.keyMap, u"Numeric", TRUE)) return 1;
             TraceMessage(u"SetMode failed - LoadKeyMap\n");
             *error = kErrorNumericMap;
             return 0;
         case kModeFx:
-            SetFxKeyMap(&kw->keyMap);
+            SetFxKeyMap(&kw->layout.keyMap);
             return 1;
         default:
             *error = kErrorMode;
@@ -65,29 +65,29 @@ int InstallKeyMap(KeyboardWindow* kw, int mode, int* error) {
 // The bitmap record of the new image; a record of an earlier image is gone
 // either way.
 bool ReadImageInfo(KeyboardWindow* kw) {
-    std::free(kw->modeImageInfo);
-    kw->modeImageInfo = nullptr;
-    if (!kw->modeImage) return false;
+    std::free(kw->view.modeImageInfo);
+    kw->view.modeImageInfo = nullptr;
+    if (!kw->view.modeImage) return false;
     BITMAP* info = static_cast<BITMAP*>(std::malloc(sizeof(BITMAP)));
     if (!info) return false;
-    if (GetObjectW(kw->modeImage, sizeof(BITMAP), info) != static_cast<int>(sizeof(BITMAP))) {
+    if (GetObjectW(kw->view.modeImage, sizeof(BITMAP), info) != static_cast<int>(sizeof(BITMAP))) {
         std::free(info);
         return false;
     }
-    kw->modeImageInfo = info;
+    kw->view.modeImageInfo = info;
     return true;
 }
 
 // The panel is resized when its scaled size differs from the SIP manager's
 // client area: the same image at the same scale is not laid out again.
 bool NeedsResize(const KeyboardWindow* kw, int panelWidth, const RECT& client) {
-    return kw->scale * panelWidth != client.right - client.left ||
-           kw->scale * kw->modeImageInfo->bmHeight != client.bottom - client.top;
+    return kw->layout.scale * panelWidth != client.right - client.left ||
+           kw->layout.scale * kw->view.modeImageInfo->bmHeight != client.bottom - client.top;
 }
 
 void ResizePanel(KeyboardWindow* kw, int panelWidth, const RECT& client) {
-    const int width = kw->scale * panelWidth;
-    const int height = kw->scale * kw->modeImageInfo->bmHeight;
+    const int width = kw->layout.scale * panelWidth;
+    const int height = kw->layout.scale * kw->view.modeImageInfo->bmHeight;
     TraceMessage(u"New size: %d,%d (client rect:%d,%d,%d,%d)\n", width, height, client.left, client.top, client.right,
                  client.bottom);
     RECT& r = kw->imInfo.rcSipRect;
@@ -106,7 +106,7 @@ DWORD MapColourAt(KeyboardWindow* kw, int x, int y) { return ReadMapPixel(kw, x,
 RECT TraceKeyArea(KeyboardWindow* kw, int x, int y, DWORD c) {
     RECT r = {x, y, x, y};
     if (MapColourAt(kw, x, y + 1) != c) return r;
-    for (int row = y + 1; row < kw->modeImageInfo->bmHeight; ++row) {
+    for (int row = y + 1; row < kw->view.modeImageInfo->bmHeight; ++row) {
         r.bottom = row;
         while (MapColourAt(kw, r.left - 1, row) == c) --r.left;
         while (MapColourAt(kw, r.right + 1, row) == c) ++r.right;
@@ -124,9 +124,9 @@ void ReportModeError(KeyboardWindow* kw, int code) {
 }
 
 DWORD ReadMapPixel(KeyboardWindow* kw, int x, int y, BOOL scaled) {
-    if (scaled && kw->scale > 0) x /= kw->scale, y /= kw->scale;
-    const BITMAP* info = kw->modeImageInfo;
-    if (!kw->modeImage || !info || !info->bmBits || info->bmBitsPixel != 24) return 0;
+    if (scaled && kw->layout.scale > 0) x /= kw->layout.scale, y /= kw->layout.scale;
+    const BITMAP* info = kw->view.modeImageInfo;
+    if (!kw->view.modeImage || !info || !info->bmBits || info->bmBitsPixel != 24) return 0;
     if (y < 0 || y >= info->bmHeight || x < 0 || x >= CurrentPanelWidth(kw)) return 0;
     const BYTE* row = static_cast<const BYTE*>(info->bmBits) +
                       static_cast<size_t>(info->bmHeight - y - 1) * static_cast<size_t>(info->bmWidthBytes);
@@ -135,7 +135,7 @@ DWORD ReadMapPixel(KeyboardWindow* kw, int x, int y, BOOL scaled) {
 }
 
 BOOL IsRectangularKey(KeyboardWindow* kw, int key) {
-    RECT r = kw->keyMap.keys[key].rect;
+    RECT r = kw->layout.keyMap.keys[key].rect;
     r.left += 2, r.top += 2, r.right -= 2, r.bottom -= 2;
     const int middle = (r.left + r.right) / 2;
     const int centre = (r.top + r.bottom) / 2;
@@ -149,11 +149,11 @@ BOOL IsRectangularKey(KeyboardWindow* kw, int key) {
 }
 
 void AttachKeyMapping(KeyboardWindow* kw) {
-    if (!kw->modeImage || !kw->modeImageInfo) return;
-    const BITMAP* info = kw->modeImageInfo;
+    if (!kw->view.modeImage || !kw->view.modeImageInfo) return;
+    const BITMAP* info = kw->view.modeImageInfo;
     if (!info->bmBits || info->bmBitsPixel != 24) return;
     const int panelWidth = CurrentPanelWidth(kw);
-    const int scale = kw->scale;
+    const int scale = kw->layout.scale;
     for (int y = 0; y < info->bmHeight; ++y) {
         // The scan reads the rows itself: every pixel of the panel is looked
         // at, and MapColourAt's checks would cost more than the reading.
@@ -164,7 +164,7 @@ void AttachKeyMapping(KeyboardWindow* kw) {
             const DWORD c = p[0] * 0x10000u + p[1] * 0x100u + p[2];
             const int key = KeyOfMapColour(c, kMapColourBgr);
             if (key == 0) continue;
-            KeyDefinition& k = kw->keyMap.keys[key];
+            KeyDefinition& k = kw->layout.keyMap.keys[key];
             if (k.rect.right == 0) {
                 const RECT r = TraceKeyArea(kw, x, y, c);
                 k.rect = RECT{(r.left - 1) * scale, (r.top - 1) * scale, (r.right + 1) * scale, (r.bottom + 1) * scale};
@@ -179,8 +179,8 @@ void AttachKeyMapping(KeyboardWindow* kw) {
 
 BOOL SetMode(KeyboardWindow* kw, int mode) {
     TraceMessage(u"SetMode started\n");
-    kw->scale = GetSystemMetrics(SM_CXSCREEN) / 240;
-    if (kw->scale < 1) kw->scale = 1;
+    kw->layout.scale = GetSystemMetrics(SM_CXSCREEN) / 240;
+    if (kw->layout.scale < 1) kw->layout.scale = 1;
     // Give the application time to take the calculator's last text.
     if (kw->calculator.lastTypedTick && GetTickCount() - kw->calculator.lastTypedTick < kCalculatorTextWindow)
         Sleep(kCalculatorTextPause);
@@ -191,14 +191,14 @@ BOOL SetMode(KeyboardWindow* kw, int mode) {
         ReportOnce(kw, error);
         return FALSE;
     }
-    kw->keyMapErrorReported = FALSE;
-    kw->modeErrorReported = FALSE;
+    kw->layout.keyMapErrorReported = FALSE;
+    kw->layout.modeErrorReported = FALSE;
 
     HDC dc = GetDC(kw->window);
-    kw->modeImage = LoadModeImage(&kw->skin, kw->skinName, mode, dc, &kw->keyMap);
+    kw->view.modeImage = LoadModeImage(&kw->layout.skin, kw->settings.skinName, mode, dc, &kw->layout.keyMap);
     ReleaseDC(kw->window, dc);
     if (!ReadImageInfo(kw)) {
-        kw->modeImage = nullptr;
+        kw->view.modeImage = nullptr;
         TraceMessage(u"SetMode failed - LoadSkin\n");
         ReportOnce(kw, kErrorSkin);
         return FALSE;
@@ -212,14 +212,14 @@ BOOL SetMode(KeyboardWindow* kw, int mode) {
     // given: after a narrower pad the text panel may still use the screen.
     const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
     const int clientWidth = client.right - client.left;
-    kw->scale = (clientWidth > screenWidth ? clientWidth : screenWidth) / panelWidth;
-    if (kw->scale < 1) kw->scale = 1;
+    kw->layout.scale = (clientWidth > screenWidth ? clientWidth : screenWidth) / panelWidth;
+    if (kw->layout.scale < 1) kw->layout.scale = 1;
     if (kw->callback && NeedsResize(kw, panelWidth, client)) ResizePanel(kw, panelWidth, client);
 
-    kw->currentMode = mode;
-    kw->skinErrorReported = FALSE;
+    kw->layout.currentMode = mode;
+    kw->layout.skinErrorReported = FALSE;
     TraceMessage(u"Attaching key mapping\n");
-    if (kw->skin.hasMap) AttachKeyMapping(kw);
+    if (kw->layout.skin.hasMap) AttachKeyMapping(kw);
     BuildVariantTable(kw);
     TraceMessage(u"ClearStates\n");
     ReleaseModifiers(kw, TRUE);
@@ -232,12 +232,12 @@ BOOL SetMode(KeyboardWindow* kw, int mode) {
 BOOL ShowFallbackSkin(KeyboardWindow* kw) {
     // The pictures still loaded are the failed skin's: kept, the fallback
     // would show them (or one too narrow to show) under its own name.
-    const bool hadPreview = kw->previewWindow != nullptr;
+    const bool hadPreview = kw->view.previewWindow != nullptr;
     ReleaseModeImages(kw, nullptr);
-    lstrcpynW(kw->skinName, u"iSkin", kSkinNameChars);
-    lstrcpynW(kw->primaryLanguage, u"US", kLanguageChars);
-    kw->activeLanguage = 1;
-    const BOOL shown = SetMode(kw, kw->textMode);
+    lstrcpynW(kw->settings.skinName, u"iSkin", kSkinNameChars);
+    lstrcpynW(kw->settings.primaryLanguage, u"US", kLanguageChars);
+    kw->settings.activeLanguage = 1;
+    const BOOL shown = SetMode(kw, kw->settings.textMode);
     if (hadPreview) CreatePreview(kw);
     return shown;
 }

@@ -5,25 +5,25 @@
 
 void ReleaseModifiers(KeyboardWindow* kw, BOOL notify) {
     if (!notify) {
-        kw->shiftOn = FALSE;
-        kw->ctrlOn = FALSE;
-        kw->accentLayer = 0;
-        kw->variantIndex = 0;
+        kw->pen.shiftOn = FALSE;
+        kw->pen.ctrlOn = FALSE;
+        kw->pen.accentLayer = 0;
+        kw->pen.variantIndex = 0;
         return;
     }
-    if (kw->shiftOn) {
-        kw->shiftOn = FALSE;
+    if (kw->pen.shiftOn) {
+        kw->pen.shiftOn = FALSE;
         RefreshKeyboard(kw, nullptr);
         if (kw->callback) kw->callback->SendVirtualKey(VK_SHIFT, KEYEVENTF_KEYUP);
     }
-    if (kw->ctrlOn) {
-        kw->ctrlOn = FALSE;
+    if (kw->pen.ctrlOn) {
+        kw->pen.ctrlOn = FALSE;
         RefreshKeyboard(kw, nullptr);
         if (kw->callback) kw->callback->SendVirtualKey(VK_CONTROL, KEYEVENTF_KEYUP);
     }
-    if (kw->accentLayer || kw->variantIndex) {
-        kw->accentLayer = 0;
-        kw->variantIndex = 0;
+    if (kw->pen.accentLayer || kw->pen.variantIndex) {
+        kw->pen.accentLayer = 0;
+        kw->pen.variantIndex = 0;
         RefreshKeyboard(kw, nullptr);
     }
 }

@@ -25,17 +25,17 @@ bool LabelAllowed(int hideLabels, INT code) {
 // the region leaves nothing in it: a key press then draws its own label, not
 // those of the neighbours whose edges it touches. The Backspace glyph and the
 // calculator's display may reach past that rectangle and are always drawn.
-bool LabelReaches(const KeyboardWindow* kw, const KeyDefinition& k, const RECT& label, const RECT& region) {
-    if (kw->currentMode == kModeCalc || k.code == 0x10008 || k.shiftedCode == 0x10008) return true;
+bool LabelReaches(const KeyLayout& layout, const KeyDefinition& k, const RECT& label, const RECT& region) {
+    if (layout.currentMode == kModeCalc || k.code == 0x10008 || k.shiftedCode == 0x10008) return true;
     return Intersects(label, region);
 }
 
-bool IsLatched(const KeyboardWindow* kw, const KeyDefinition& k) {
-    if (kw->shiftOn && k.code == 0x10010) return true;
-    if (kw->capsOn && k.code == 0x10014) return true;
-    if (kw->ctrlOn && k.code == 0x10011) return true;
-    const INT accent = 0x20000 + kw->accentLayer;
-    return kw->accentLayer != 0 && (accent == k.code || accent == k.shiftedCode);
+bool IsLatched(const PenState& pen, const KeyDefinition& k) {
+    if (pen.shiftOn && k.code == 0x10010) return true;
+    if (pen.capsOn && k.code == 0x10014) return true;
+    if (pen.ctrlOn && k.code == 0x10011) return true;
+    const INT accent = 0x20000 + pen.accentLayer;
+    return pen.accentLayer != 0 && (accent == k.code || accent == k.shiftedCode);
 }
 
 }  // namespace
@@ -43,41 +43,41 @@ bool IsLatched(const KeyboardWindow* kw, const KeyDefinition& k) {
 void DrawKeyLabels(KeyboardWindow* kw, HDC dc, const RECT* region) {
     BitBltRect(kw, dc, region->left, region->top, region->right, region->bottom, FALSE);
     const int inset = 2 * GetSystemMetrics(SM_CXBORDER);
-    const bool allLabelled = kw->currentMode == kModeCalc || kw->currentMode == kModeFx;
+    const bool allLabelled = kw->layout.currentMode == kModeCalc || kw->layout.currentMode == kModeFx;
     for (int key = 0; key < kKeyCount; ++key) {
-        const KeyDefinition& k = kw->keyMap.keys[key];
+        const KeyDefinition& k = kw->layout.keyMap.keys[key];
         if (k.code == 0 || !Intersects(k.rect, *region)) continue;
-        if (!allLabelled && !LabelAllowed(kw->skin.hideLabels, k.code)) continue;
+        if (!allLabelled && !LabelAllowed(kw->layout.skin.hideLabels, k.code)) continue;
         RECT r = {k.rect.left + inset, k.rect.top + inset, k.rect.right - inset, k.rect.bottom - inset};
-        if (LabelReaches(kw, k, r, *region)) DrawKeyLabel(kw, dc, key, &r);
+        if (LabelReaches(kw->layout, k, r, *region)) DrawKeyLabel(kw, dc, key, &r);
     }
 }
 
 void DrawPressedKey(KeyboardWindow* kw, HDC dc, int key, const RECT* region) {
     if (key <= 0 || key >= kKeyCount) return;
-    const KeyDefinition& k = kw->keyMap.keys[key];
+    const KeyDefinition& k = kw->layout.keyMap.keys[key];
     if (!Intersects(k.rect, *region)) return;
     if (k.mapColour != 0)
         DrawShapedPressedKey(kw, dc, key);
     else
         BitBltRect(kw, dc, k.rect.left, k.rect.top, k.rect.right, k.rect.bottom, TRUE);
-    if (!LabelAllowed(kw->skin.hideLabels, k.code)) return;
+    if (!LabelAllowed(kw->layout.skin.hideLabels, k.code)) return;
     RECT r = {k.rect.left + 1, k.rect.top + 1, k.rect.right + 1, k.rect.bottom + 1};
     DrawKeyLabel(kw, dc, key, &r);
 }
 
 void DrawShapedPressedKey(KeyboardWindow* kw, HDC dc, int key) {
-    if (!kw->modeImage || !kw->modeImageInfo) return;
-    const KeyDefinition& k = kw->keyMap.keys[key];
-    const int scale = kw->scale > 0 ? kw->scale : 1;
+    if (!kw->view.modeImage || !kw->view.modeImageInfo) return;
+    const KeyDefinition& k = kw->layout.keyMap.keys[key];
+    const int scale = kw->layout.scale > 0 ? kw->layout.scale : 1;
     const int w = (k.rect.right - k.rect.left) / scale;
     const int h = (k.rect.bottom - k.rect.top) / scale;
     if (w <= 0 || h <= 0) return;
     const int sx = k.rect.left / scale;
     const int sy = k.rect.top / scale;
     const int panelWidth = CurrentPanelWidth(kw);
-    const int normalOffset = panelWidth * (kw->skin.hasMap ? 1 : 0);
-    const int pressedOffset = panelWidth * ((kw->skin.hasMap ? 1 : 0) + (kw->skin.hasPressedState ? 1 : 0));
+    const int normalOffset = panelWidth * (kw->layout.skin.hasMap ? 1 : 0);
+    const int pressedOffset = panelWidth * ((kw->layout.skin.hasMap ? 1 : 0) + (kw->layout.skin.hasPressedState ? 1 : 0));
 
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -95,9 +95,9 @@ void DrawShapedPressedKey(KeyboardWindow* kw, HDC dc, int key) {
     }
     HGDIOBJ previous = SelectObject(layerDc, layer);
     for (const int offset : {normalOffset, pressedOffset}) {
-        TransparentImage(layerDc, 0, 0, w, h, kw->modeImage, offset + sx, sy, w, h, kTransparentColour);
+        TransparentImage(layerDc, 0, 0, w, h, kw->view.modeImage, offset + sx, sy, w, h, kTransparentColour);
         // The map panel over it, with the key's own colour left out.
-        TransparentImage(layerDc, 0, 0, w, h, kw->modeImage, sx, sy, w, h, k.mapColour);
+        TransparentImage(layerDc, 0, 0, w, h, kw->view.modeImage, sx, sy, w, h, k.mapColour);
         if (scale < 2)
             BitBlt(dc, k.rect.left, k.rect.top, w, h, layerDc, 0, 0, SRCINVERT);
         else
@@ -109,7 +109,7 @@ void DrawShapedPressedKey(KeyboardWindow* kw, HDC dc, int key) {
 }
 
 void DrawLatchedKeys(KeyboardWindow* kw, HDC dc, const RECT* region) {
-    if (!kw->shiftOn && !kw->capsOn && !kw->ctrlOn && !kw->accentLayer) return;
+    if (!kw->pen.shiftOn && !kw->pen.capsOn && !kw->pen.ctrlOn && !kw->pen.accentLayer) return;
     for (int key = 0; key < kKeyCount; ++key)
-        if (IsLatched(kw, kw->keyMap.keys[key])) DrawPressedKey(kw, dc, key, region);
+        if (IsLatched(kw->pen, kw->layout.keyMap.keys[key])) DrawPressedKey(kw, dc, key, region);
 }

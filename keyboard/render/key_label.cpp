@@ -31,8 +31,8 @@ BOOL NoLabel(WCHAR* out) {
 }
 
 // Accent keys hold two zero-terminated labels one after the other.
-BOOL AccentLabel(const KeyboardWindow* kw, const KeyDefinition& k, bool shifted, WCHAR* out, int capacity) {
-    const INT layer = 0x20000 + kw->accentLayer;
+BOOL AccentLabel(const PenState& pen, const KeyDefinition& k, bool shifted, WCHAR* out, int capacity) {
+    const INT layer = 0x20000 + pen.accentLayer;
     int start = 0;
     if (layer != k.code && (shifted || layer == k.shiftedCode)) {
         while (start < kKeyChars && k.chars[start]) ++start;
@@ -45,8 +45,8 @@ BOOL AccentLabel(const KeyboardWindow* kw, const KeyDefinition& k, bool shifted,
 }
 
 BOOL VariantKeyLabel(const KeyboardWindow* kw, const KeyDefinition& k, WCHAR* out, int capacity) {
-    const int step = kw->variantIndex;
-    if (step >= kw->variantCount || 2 * step + 1 >= kKeyChars) return Put(out, capacity, u"aZ");
+    const int step = kw->pen.variantIndex;
+    if (step >= kw->layout.variantCount || 2 * step + 1 >= kKeyChars) return Put(out, capacity, u"aZ");
     const WCHAR pair[3] = {k.chars[2 * step], k.chars[2 * step + 1], 0};
     if (!pair[0]) return NoLabel(out);
     return Put(out, capacity, pair);
@@ -66,8 +66,8 @@ BOOL FxLabel(int number, WCHAR* out, int capacity) {
     return Put(out, capacity, text);
 }
 
-BOOL LanguageLabel(const KeyboardWindow* kw, WCHAR* out, int capacity) {
-    return Put(out, capacity, kw->activeLanguage == 2 ? kw->secondaryLanguage : kw->primaryLanguage);
+BOOL LanguageLabel(const SettingsCopy& settings, WCHAR* out, int capacity) {
+    return Put(out, capacity, settings.activeLanguage == 2 ? settings.secondaryLanguage : settings.primaryLanguage);
 }
 
 }  // namespace
@@ -76,12 +76,12 @@ BOOL GetKeyLabel(const KeyboardWindow* kw, int key, WCHAR* out, int capacity) {
     if (!out || capacity < 1) return FALSE;
     out[0] = 0;
     if (key < 0 || key >= kKeyCount) return FALSE;
-    const KeyDefinition& k = kw->keyMap.keys[key];
-    const bool shifted = IsKeyShifted(kw);
+    const KeyDefinition& k = kw->layout.keyMap.keys[key];
+    const bool shifted = IsKeyShifted(kw->pen);
     const INT code = shifted ? k.shiftedCode : k.code;
 
-    if ((code >= 0x20000 && code <= 0x20008) || 0x20000 + kw->accentLayer == k.shiftedCode)
-        return AccentLabel(kw, k, shifted, out, capacity);
+    if ((code >= 0x20000 && code <= 0x20008) || 0x20000 + kw->pen.accentLayer == k.shiftedCode)
+        return AccentLabel(kw->pen, k, shifted, out, capacity);
     if (code == 0x10104) return VariantKeyLabel(kw, k, out, capacity);
     if (code >= 0 && code < 0x10000) {
         const WCHAR c = k.code >= 0 && k.code < 0x10000 ? GetKeyCharacter(kw, key, TRUE) : static_cast<WCHAR>(code);
@@ -96,8 +96,8 @@ BOOL GetKeyLabel(const KeyboardWindow* kw, int key, WCHAR* out, int capacity) {
         swprintf(text, 4, u"F%d", code - 0x10070 + 1);
         return Put(out, capacity, text);
     }
-    if (code == 0x10101) return Put(out, capacity, kw->currentMode == kModeFx ? u"abc" : u"Fx");
-    if (code == 0x10102) return LanguageLabel(kw, out, capacity);
+    if (code == 0x10101) return Put(out, capacity, kw->layout.currentMode == kModeFx ? u"abc" : u"Fx");
+    if (code == 0x10102) return LanguageLabel(kw->settings, out, capacity);
     for (const FixedLabel& f : kFixedLabels)
         if (f.code == code) return Put(out, capacity, f.label);
     return NoLabel(out);

@@ -39,14 +39,14 @@ LRESULT PreviewWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
 // "KeyZoom" with the screen's variant suffix, decoded to 24 bits.
 void LoadZoomImage(KeyboardWindow* kw) {
     WCHAR member[MAX_PATH] = u"KeyZoom";
-    AppendModeSuffix(&kw->skin, member, MAX_PATH);
+    AppendModeSuffix(&kw->layout.skin, member, MAX_PATH);
     if (lstrlenW(member) + 4 >= MAX_PATH) return;
     lstrcpynW(member + lstrlenW(member), u".png", 5);
     BYTE* bytes = nullptr;
     DWORD size = 0;
-    if (!ReadSkinFile(kw->skinName, member, &bytes, &size)) return;
+    if (!ReadSkinFile(kw->settings.skinName, member, &bytes, &size)) return;
     HDC dc = GetDC(kw->window);
-    kw->zoomImage = DecodeImageToBitmap(bytes, size, dc, 24);
+    kw->view.zoomImage.Reset(DecodeImageToBitmap(bytes, size, dc, 24));
     if (dc) ReleaseDC(kw->window, dc);
     std::free(bytes);
 }
@@ -54,8 +54,8 @@ void LoadZoomImage(KeyboardWindow* kw) {
 }  // namespace
 
 BOOL CreatePreview(KeyboardWindow* kw) {
-    if (kw->previewWindow) return TRUE;
-    if (!kw->zoomImage) LoadZoomImage(kw);
+    if (kw->view.previewWindow) return TRUE;
+    if (!kw->view.zoomImage) LoadZoomImage(kw);
     if (!previewClassRegistered) {
         WNDCLASSW wc = {};
         wc.lpfnWndProc = PreviewWndProc;
@@ -64,67 +64,66 @@ BOOL CreatePreview(KeyboardWindow* kw) {
         if (RegisterClassW(&wc)) previewClassRegistered = true;
     }
     BITMAP picture = {};
-    if (kw->zoomImage && GetObjectW(kw->zoomImage, sizeof picture, &picture) == static_cast<int>(sizeof picture)) {
-        kw->zoomWidth = picture.bmWidth;
-        kw->zoomHeight = picture.bmHeight;
+    if (kw->view.zoomImage && GetObjectW(kw->view.zoomImage, sizeof picture, &picture) == static_cast<int>(sizeof picture)) {
+        kw->view.zoomWidth = picture.bmWidth;
+        kw->view.zoomHeight = picture.bmHeight;
     } else {
-        kw->zoomWidth = 0;
-        kw->zoomHeight = 0;
+        kw->view.zoomWidth = 0;
+        kw->view.zoomHeight = 0;
     }
     RECT parent = {};
     GetWindowRect(kw->parentWindow, &parent);
-    int y = parent.top - kw->zoomHeight;
-    if (kw->modeImage && kw->modeImageInfo)
-        y = parent.bottom - kw->modeImageInfo->bmHeight * kw->scale - kw->zoomHeight;
-    const int x = (GetSystemMetrics(SM_CXSCREEN) - kw->zoomWidth) / 2;
-    kw->previewWindow = CreateWindowExW(WS_EX_NOACTIVATE | WS_EX_TOPMOST, kPreviewClass, u"", WS_POPUP, x, y,
-                                        kw->zoomWidth, kw->zoomHeight, nullptr, nullptr, moduleInstance, nullptr);
-    if (!kw->previewWindow) return FALSE;
-    SetWindowLongW(kw->previewWindow, GWL_USERDATA, reinterpret_cast<LONG_PTR>(kw));
+    int y = parent.top - kw->view.zoomHeight;
+    if (kw->view.modeImage && kw->view.modeImageInfo)
+        y = parent.bottom - kw->view.modeImageInfo->bmHeight * kw->layout.scale - kw->view.zoomHeight;
+    const int x = (GetSystemMetrics(SM_CXSCREEN) - kw->view.zoomWidth) / 2;
+    kw->view.previewWindow = CreateWindowExW(WS_EX_NOACTIVATE | WS_EX_TOPMOST, kPreviewClass, u"", WS_POPUP, x, y,
+                                        kw->view.zoomWidth, kw->view.zoomHeight, nullptr, nullptr, moduleInstance, nullptr);
+    if (!kw->view.previewWindow) return FALSE;
+    SetWindowLongW(kw->view.previewWindow, GWL_USERDATA, reinterpret_cast<LONG_PTR>(kw));
     return TRUE;
 }
 
 void ShowPreview(KeyboardWindow* kw) {
-    if (!kw->previewWindow || kw->pressedKey <= 0 || kw->pressedKey >= kKeyCount) return;
-    const INT code = kw->keyMap.keys[kw->pressedKey].code;
+    if (!kw->view.previewWindow || kw->pen.pressedKey <= 0 || kw->pen.pressedKey >= kKeyCount) return;
+    const INT code = kw->layout.keyMap.keys[kw->pen.pressedKey].code;
     if (code >= 0x10100 || code == 0x10010) return;
-    InvalidateRect(kw->previewWindow, nullptr, FALSE);
-    if (kw->previewMiddle) {
-        SetWindowPos(kw->previewWindow, HWND_TOPMOST, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE);
+    InvalidateRect(kw->view.previewWindow, nullptr, FALSE);
+    if (kw->settings.previewMiddle) {
+        SetWindowPos(kw->view.previewWindow, HWND_TOPMOST, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE);
         return;
     }
-    POINT at = {kw->penDownX - kw->zoomWidth / 2, kw->penDownY - kw->zoomHeight};
+    POINT at = {kw->pen.penDownX - kw->view.zoomWidth / 2, kw->pen.penDownY - kw->view.zoomHeight};
     ClientToScreen(kw->window, &at);
-    SetWindowPos(kw->previewWindow, HWND_TOPMOST, at.x, at.y, kw->zoomWidth, kw->zoomHeight, SWP_SHOWWINDOW);
+    SetWindowPos(kw->view.previewWindow, HWND_TOPMOST, at.x, at.y, kw->view.zoomWidth, kw->view.zoomHeight, SWP_SHOWWINDOW);
 }
 
 void HidePreview(KeyboardWindow* kw) {
-    if (kw->previewWindow) ShowWindow(kw->previewWindow, SW_HIDE);
+    if (kw->view.previewWindow) ShowWindow(kw->view.previewWindow, SW_HIDE);
 }
 
 void DestroyPreview(KeyboardWindow* kw, BOOL unregisterClass) {
-    if (kw->previewWindow) DestroyWindow(kw->previewWindow);
-    kw->previewWindow = nullptr;
+    if (kw->view.previewWindow) DestroyWindow(kw->view.previewWindow);
+    kw->view.previewWindow = nullptr;
     if (unregisterClass && previewClassRegistered) {
         UnregisterClassW(kPreviewClass, moduleInstance);
         previewClassRegistered = false;
     }
-    if (kw->zoomImage) DeleteObject(kw->zoomImage);
-    kw->zoomImage = nullptr;
-    kw->zoomWidth = 0;
-    kw->zoomHeight = 0;
+    kw->view.zoomImage.Reset();
+    kw->view.zoomWidth = 0;
+    kw->view.zoomHeight = 0;
 }
 
 void PaintPreview(KeyboardWindow* kw, HDC dc, int w, int h) {
-    if (!kw->modeImage) return;
-    if (kw->zoomImage && w > 0 && h > 0)
-        TransparentImage(dc, 0, 0, w, h, kw->zoomImage, 0, 0, w, h, kTransparentColour);
+    if (!kw->view.modeImage) return;
+    if (kw->view.zoomImage && w > 0 && h > 0)
+        TransparentImage(dc, 0, 0, w, h, kw->view.zoomImage, 0, 0, w, h, kTransparentColour);
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, static_cast<COLORREF>(kw->skin.textColor));
-    const int key = kw->pressedKey;
+    SetTextColor(dc, static_cast<COLORREF>(kw->layout.skin.textColor));
+    const int key = kw->pen.pressedKey;
     if (key <= 0 || key >= kKeyCount) return;
-    const INT code = kw->keyMap.keys[key].code;
-    HFONT font = kw->largeKeyFont && code >= 0 && code < 0x10000 ? kw->largeKeyFont : kw->keyFont;
+    const INT code = kw->layout.keyMap.keys[key].code;
+    HFONT font = kw->view.largeKeyFont && code >= 0 && code < 0x10000 ? kw->view.largeKeyFont : kw->view.keyFont;
     HGDIOBJ previousFont = font ? SelectObject(dc, font) : nullptr;
     RECT r = {1, 1, w, h};
     const UINT flags = DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER | DT_CENTER;
@@ -132,7 +131,7 @@ void PaintPreview(KeyboardWindow* kw, HDC dc, int w, int h) {
     if (GetKeyLabel(kw, key, label, kKeyLabelChars))
         DrawTextW(dc, label, -1, &r, flags);
     else if (code == 0x10008)
-        DrawTintedGlyph(dc, kw->backGlyph, &r, static_cast<COLORREF>(kw->skin.textColor));
+        DrawTintedGlyph(dc, kw->view.backGlyph, &r, static_cast<COLORREF>(kw->layout.skin.textColor));
     else if (code == 0x1000D)
         DrawTextW(dc, u"Ent", -1, &r, flags);
     if (previousFont) SelectObject(dc, previousFont);

@@ -44,12 +44,12 @@ bool IsPlainLetter(const WCHAR* label) {
 }
 
 COLORREF LabelColour(const KeyboardWindow* kw, int key, const WCHAR* label) {
-    const SkinDescription& skin = kw->skin;
+    const SkinDescription& skin = kw->layout.skin;
     if ((key == 1 || key == 100) && skin.modifSwitchColor != skin.textColor)
         return static_cast<COLORREF>(skin.modifSwitchColor);
-    if ((kw->variantIndex > 0 || kw->accentLayer >= 2) && IsPlainLetter(label)) {
+    if ((kw->pen.variantIndex > 0 || kw->pen.accentLayer >= 2) && IsPlainLetter(label)) {
         // A dotless i shows the plain i of its own key, not a fallback.
-        if (!(label[0] == u'i' && kw->keyMap.keys[key].code == 0x131))
+        if (!(label[0] == u'i' && kw->layout.keyMap.keys[key].code == 0x131))
             return static_cast<COLORREF>(skin.noDiakrColor);
     }
     return static_cast<COLORREF>(skin.textColor);
@@ -106,8 +106,10 @@ void DrawTintedGlyph(HDC dc, HBITMAP glyph, const RECT* rect, COLORREF colour) {
 }
 
 void ReleaseTintedGlyph(TintedGlyph* cache) {
-    if (cache->bitmap) DeleteObject(cache->bitmap);
-    *cache = TintedGlyph{};
+    cache->bitmap.Reset();
+    cache->source = nullptr;
+    cache->colour = cache->key = 0;
+    cache->size = 0;
 }
 
 namespace {
@@ -155,7 +157,7 @@ bool MakeTintedGlyph(HDC dc, TintedGlyph* cache, HBITMAP glyph, int size, COLORR
                 p[0] = GetBValue(keys[k]), p[1] = GetGValue(keys[k]), p[2] = GetRValue(keys[k]);
             }
     SelectObject(layer.dc, layer.previous);
-    cache->bitmap = layer.bitmap;
+    cache->bitmap.Reset(layer.bitmap);
     layer.bitmap = nullptr;
     layer.previous = nullptr;
     cache->source = glyph;
@@ -195,9 +197,9 @@ void DrawCalculatorDisplay(KeyboardWindow* kw, HDC dc, const RECT* rect) {
 }
 
 void DrawKeyLabel(KeyboardWindow* kw, HDC dc, int key, const RECT* rect) {
-    const KeyDefinition& k = kw->keyMap.keys[key];
-    const SkinDescription& skin = kw->skin;
-    const int mode = kw->currentMode;
+    const KeyDefinition& k = kw->layout.keyMap.keys[key];
+    const SkinDescription& skin = kw->layout.skin;
+    const int mode = kw->layout.currentMode;
     if ((mode == kModeNumSmall || mode == kModeNumLarge) && !skin.drawNumLabels) return;
     if (mode == kModeCalc) {
         if (k.code != 0x10302) return;
@@ -208,9 +210,9 @@ void DrawKeyLabel(KeyboardWindow* kw, HDC dc, int key, const RECT* rect) {
     }
     // A Backspace whose shifted code is Backspace again keeps its glyph
     // shifted too, rather than going blank.
-    if (k.code == 0x10008 && ((kw->shiftOn ? 1 : 0) == (kw->capsOn ? 1 : 0) || k.shiftedCode == 0x10008)) {
-        DrawCachedTintedGlyph(dc, &kw->backGlyphTints[mode >= 0 && mode < kTintedGlyphModes ? mode : 0],
-                              kw->backGlyph, rect, static_cast<COLORREF>(skin.textColor));
+    if (k.code == 0x10008 && ((kw->pen.shiftOn ? 1 : 0) == (kw->pen.capsOn ? 1 : 0) || k.shiftedCode == 0x10008)) {
+        DrawCachedTintedGlyph(dc, &kw->view.backGlyphTints[mode >= 0 && mode < kTintedGlyphModes ? mode : 0],
+                              kw->view.backGlyph, rect, static_cast<COLORREF>(skin.textColor));
         return;
     }
     WCHAR label[kKeyLabelChars];

@@ -15,16 +15,16 @@ namespace {
 
 constexpr COLORREF kTransparentColour = 0x00FF00FF;
 
-int PanelWidthOrDefault(const KeyboardWindow* kw) { return kw->modeImageInfo ? CurrentPanelWidth(kw) : 240; }
+int PanelWidthOrDefault(const KeyboardWindow* kw) { return kw->view.modeImageInfo ? CurrentPanelWidth(kw) : 240; }
 
 bool CreateBackBuffer(KeyboardWindow* kw, HDC dc) {
     RECT client = {};
     GetClientRect(kw->window, &client);
-    BackBuffer& b = kw->backBuffer;
+    BackBuffer& b = kw->view.backBuffer;
     b.width = client.right - client.left;
     b.height = client.bottom - client.top;
-    b.dc = CreateCompatibleDC(dc);
-    b.bitmap = b.dc ? CreateCompatibleBitmap(dc, b.width, b.height) : nullptr;
+    b.dc.Reset(CreateCompatibleDC(dc));
+    b.bitmap.Reset(b.dc ? CreateCompatibleBitmap(dc, b.width, b.height) : nullptr);
     if (!b.dc || !b.bitmap) {
         ReleaseBackBuffer(kw);
         return false;
@@ -38,34 +38,30 @@ bool CreateBackBuffer(KeyboardWindow* kw, HDC dc) {
 }  // namespace
 
 void ReleaseBackBuffer(KeyboardWindow* kw) {
-    BackBuffer& b = kw->backBuffer;
-    if (b.dc && b.previous) SelectObject(b.dc, b.previous);
-    if (b.bitmap) DeleteObject(b.bitmap);
-    if (b.dc) DeleteDC(b.dc);
-    b = BackBuffer{};
+    kw->view.backBuffer.Clear();
 }
 
 BOOL BitBltRect(KeyboardWindow* kw, HDC dc, int left, int top, int right, int bottom, BOOL pressed) {
-    const SkinDescription& skin = kw->skin;
+    const SkinDescription& skin = kw->layout.skin;
     const int panelWidth = PanelWidthOrDefault(kw);
     const int offset = panelWidth * ((skin.hasMap ? 1 : 0) + (pressed && skin.hasPressedState ? 1 : 0));
-    const int scale = kw->scale > 0 ? kw->scale : 1;
+    const int scale = kw->layout.scale > 0 ? kw->layout.scale : 1;
     if (left < 0) left = 0;
     if (top < 0) top = 0;
-    if (kw->modeImageInfo) {
+    if (kw->view.modeImageInfo) {
         if (right > scale * panelWidth) right = scale * panelWidth;
-        if (bottom > scale * kw->modeImageInfo->bmHeight) bottom = scale * kw->modeImageInfo->bmHeight;
+        if (bottom > scale * kw->view.modeImageInfo->bmHeight) bottom = scale * kw->view.modeImageInfo->bmHeight;
     }
-    if (!kw->modeImage) return FALSE;
+    if (!kw->view.modeImage) return FALSE;
     int sl = left, st = top, sr = right, sb = bottom;
     if (scale >= 2) sl /= scale, st /= scale, sr /= scale, sb /= scale;
-    if (TransparentImage(dc, left, top, right - left, bottom - top, kw->modeImage, sl + offset, st, sr - sl, sb - st,
+    if (TransparentImage(dc, left, top, right - left, bottom - top, kw->view.modeImage, sl + offset, st, sr - sl, sb - st,
                          kTransparentColour))
         return TRUE;
     const DWORD error = GetLastError();
     TraceMessage(u"BitBltRect: from: %d,%d,%d,%d", sl, st, sr, sb);
     TraceMessage(u"to: %d,%d,%d,%d", left, top, right, bottom);
-    TraceMessage(u"BitBltRect: TransparentImage failed (BMP:0x%X, Err=%d(0x%X))\n", HandleValue(kw->modeImage), error,
+    TraceMessage(u"BitBltRect: TransparentImage failed (BMP:0x%X, Err=%d(0x%X))\n", HandleValue(kw->view.modeImage), error,
                  error);
     return FALSE;
 }
@@ -77,10 +73,11 @@ namespace {
 // would be painted over unseen. The calculator keeps its display rectangle
 // from the labels, so it always paints them.
 bool PressedKeyCovers(const KeyboardWindow* kw, const RECT* region) {
-    if (kw->currentMode == kModeCalc || kw->pressedKey <= 0 || kw->pressedKey >= kKeyCount || !kw->skin.hasPressedState ||
-        !HasOpaquePressedPanel(&kw->skin, kw->modeImage))
+    const int pressed = kw->pen.pressedKey;
+    if (kw->layout.currentMode == kModeCalc || pressed <= 0 || pressed >= kKeyCount ||
+        !kw->layout.skin.hasPressedState || !HasOpaquePressedPanel(&kw->layout.skin, kw->view.modeImage))
         return false;
-    const KeyDefinition& k = kw->keyMap.keys[kw->pressedKey];
+    const KeyDefinition& k = kw->layout.keyMap.keys[pressed];
     return k.mapColour == 0 && region->left >= k.rect.left && region->top >= k.rect.top &&
            region->right <= k.rect.right && region->bottom <= k.rect.bottom && region->left < region->right &&
            region->top < region->bottom;
@@ -94,23 +91,23 @@ void PaintRegion(KeyboardWindow* kw, HDC dc, const RECT* region) {
     const int saved = SaveDC(dc);
     IntersectClipRect(dc, region->left, region->top, region->right, region->bottom);
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, static_cast<COLORREF>(kw->skin.textColor));
-    HGDIOBJ previousFont = kw->keyFont ? SelectObject(dc, kw->keyFont) : nullptr;
+    SetTextColor(dc, static_cast<COLORREF>(kw->layout.skin.textColor));
+    HGDIOBJ previousFont = kw->view.keyFont ? SelectObject(dc, kw->view.keyFont) : nullptr;
     if (!PressedKeyCovers(kw, region)) DrawKeyLabels(kw, dc, region);
-    if (kw->pressedKey != 0) DrawPressedKey(kw, dc, kw->pressedKey, region);
+    if (kw->pen.pressedKey != 0) DrawPressedKey(kw, dc, kw->pen.pressedKey, region);
     DrawLatchedKeys(kw, dc, region);
     if (previousFont) SelectObject(dc, previousFont);
     RestoreDC(dc, saved);
 }
 
 void PaintKeyboard(KeyboardWindow* kw, HDC dc, const RECT* update) {
-    if (!kw->backBuffer.dc) {
+    if (!kw->view.backBuffer.dc) {
         if (!CreateBackBuffer(kw, dc)) return;
-        RECT all = {0, 0, kw->backBuffer.width, kw->backBuffer.height};
-        PaintRegion(kw, kw->backBuffer.dc, &all);
+        RECT all = {0, 0, kw->view.backBuffer.width, kw->view.backBuffer.height};
+        PaintRegion(kw, kw->view.backBuffer.dc, &all);
     }
     BitBlt(dc, update->left, update->top, update->right - update->left, update->bottom - update->top,
-           kw->backBuffer.dc, update->left, update->top, SRCCOPY);
+           kw->view.backBuffer.dc, update->left, update->top, SRCCOPY);
 }
 
 void RefreshKeyboard(KeyboardWindow* kw, const RECT* region) {
@@ -118,7 +115,7 @@ void RefreshKeyboard(KeyboardWindow* kw, const RECT* region) {
     RECT client = {};
     GetClientRect(kw->window, &client);
     const RECT* area = region ? region : &client;
-    const BackBuffer& b = kw->backBuffer;
+    const BackBuffer& b = kw->view.backBuffer;
     if (b.dc && b.width == client.right - client.left && b.height == client.bottom - client.top)
         PaintRegion(kw, b.dc, area);
     else
@@ -127,11 +124,11 @@ void RefreshKeyboard(KeyboardWindow* kw, const RECT* region) {
 }
 
 void ReleaseModeImages(KeyboardWindow* kw, HBITMAP keep) {
-    ReleaseSkinImages(&kw->skin, keep);
+    ReleaseSkinImages(&kw->layout.skin, keep);
     if (!keep) DestroyPreview(kw, FALSE);
-    if (keep != kw->modeImage) {
-        kw->modeImage = nullptr;
-        std::free(kw->modeImageInfo);
-        kw->modeImageInfo = nullptr;
+    if (keep != kw->view.modeImage) {
+        kw->view.modeImage = nullptr;
+        std::free(kw->view.modeImageInfo);
+        kw->view.modeImageInfo = nullptr;
     }
 }

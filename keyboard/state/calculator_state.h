@@ -5,6 +5,8 @@
 
 #include <sip.h>
 
+#include "keyboard/files/gdi_handles.h"
+
 struct KeyboardWindow;
 
 enum { kCalculatorDisplayChars = 20 };
@@ -26,16 +28,15 @@ struct Calculator {
     WCHAR displayText[kCalculatorDisplayChars];
     IIMCallback* callback;
     KeyboardWindow* window;
-    HFONT displayFont;
-    HBITMAP memoryGlyph;
-    HBITMAP historyGlyph;
+    FontHandle displayFont;
+    BitmapHandle memoryGlyph;
+    BitmapHandle historyGlyph;
     RECT displayRect;
     DWORD lastTypedTick;
 
-    // Display font and glyphs made, then all clear.
+    // Display font and glyphs made, then all clear. The font and the glyphs
+    // go with it.
     Calculator();
-    // The font and the glyphs are deleted.
-    ~Calculator();
     Calculator(const Calculator&) = delete;
     Calculator& operator=(const Calculator&) = delete;
 };

@@ -1,5 +1,6 @@
 #include "keyboard/state/launch_options.h"
 
+#include "keyboard/files/keyboard_contract.h"
 #include "foundation/registry_key.h"
 #include "keyboard/state/module_state.h"
 
@@ -7,7 +8,7 @@ BOOL LaunchOptionsProgram(HWND owner, const WCHAR* arguments, BOOL force) {
     // Errors of the first seconds (a skin still being installed) are not shown.
     if (!force && GetTickCount() - loadTickCount < 3000u) return FALSE;
     WCHAR path[MAX_PATH + 16];
-    if (!ReadRegistryString(HKEY_LOCAL_MACHINE, u"Software\\Apps\\Zantro Keyboard Pro", u"InstlDir", path, MAX_PATH))
+    if (!ReadInstallFolder(path, MAX_PATH))
         return FALSE;
     if (FAILED(StringCchCatW(path, MAX_PATH + 16, u"\\ZKbdOpt.exe"))) return FALSE;
     SHELLEXECUTEINFO info = {};

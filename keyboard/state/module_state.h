@@ -19,8 +19,14 @@ struct LoadValues {
     int bottomBarHeight;     // 0: not yet
     int highResolution;      // -1: not yet
     int clearTypeAvailable;  // -1: not yet
+    int installFolderRead;   // -1: not yet, 0: not there, 1: in installFolder
+    WCHAR installFolder[MAX_PATH];
 };
 extern LoadValues loadValues;
+
+// The installation folder ("InstlDir"), read once per load; null when the
+// installer wrote none. The key sounds ask on every touch.
+const WCHAR* InstallFolderOfLoad();
 
 // Forgets the values and the vibration LED, as a fresh load of the library
 // would; for tests, which run many devices in one process.

@@ -36,15 +36,15 @@ RECT ComputeSipRect(int width, int height) {
 }
 
 int CurrentPanelWidth(const KeyboardWindow* kw) {
-    if (!kw->modeImageInfo) return 0;
-    const int panels = 1 + (kw->skin.hasMap ? 1 : 0) + (kw->skin.hasPressedState ? 1 : 0);
-    return kw->modeImageInfo->bmWidth / panels;
+    if (!kw->view.modeImageInfo) return 0;
+    const int panels = 1 + (kw->layout.skin.hasMap ? 1 : 0) + (kw->layout.skin.hasPressedState ? 1 : 0);
+    return kw->view.modeImageInfo->bmWidth / panels;
 }
 
 void CurrentPanelSize(const KeyboardWindow* kw, int* width, int* height) {
     *width = 0;
     *height = 0;
-    if (!kw->modeImage || !kw->modeImageInfo) return;
-    *width = kw->scale * CurrentPanelWidth(kw);
-    *height = kw->scale * kw->modeImageInfo->bmHeight;
+    if (!kw->view.modeImage || !kw->view.modeImageInfo) return;
+    *width = kw->layout.scale * CurrentPanelWidth(kw);
+    *height = kw->layout.scale * kw->view.modeImageInfo->bmHeight;
 }

@@ -4,12 +4,14 @@
 
 #include <windows.h>
 
+#include "keyboard/files/gdi_handles.h"
+
 struct TintedGlyph {
-    HBITMAP bitmap;    // size x size, 24 bits; null while nothing is kept
-    HBITMAP source;    // the glyph it was made from
-    COLORREF colour;   // the tint
-    COLORREF key;      // the colour of its pixels outside the glyph
-    INT size;
+    BitmapHandle bitmap;          // size x size, 24 bits; null while nothing is kept
+    HBITMAP source = nullptr;     // the glyph it was made from, not owned
+    COLORREF colour = 0;          // the tint
+    COLORREF key = 0;             // the colour of its pixels outside the glyph
+    INT size = 0;
 };
 
 enum { kTintedGlyphModes = 6 };

@@ -1,5 +1,6 @@
 #include "options/pages/general_page.h"
 
+#include "keyboard/files/keyboard_contract.h"
 #include "foundation/registry_key.h"
 #include "keyboard/files/vibration_led.h"
 #include "options/framework/shell_services.h"
@@ -37,7 +38,7 @@ GeneralPage::GeneralPage(HWND ownerWindow, KeyboardSettings* sharedSettings, Aut
       gesturesPicture(SCALED_BITMAP_EMPTY),
       correctionsPicture(SCALED_BITMAP_EMPTY),
       soundNames(4096),
-      knownVibrationLed(GetVibrationLed(KEYBOARD_SETTINGS_KEY)),
+      knownVibrationLed(GetVibrationLed(kKeyboardSettingsKey)),
       soundList(nullptr),
       autorepeatPage(sameSheetAutorepeat) {}
 
@@ -65,13 +66,13 @@ BOOL GeneralPage::OnInitDialog() {
 
 void GeneralPage::FillSoundList() {
     int index = ListAdd(soundList, LoadSharedText(kNoSound, nullptr), 0);
-    if (!settings->soundFile[0]) SendMessageW(soundList, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    if (KeySoundOf(settings->soundFile) == kKeySoundSilent) SendMessageW(soundList, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
     if (GetLedCount() > 1) {
         index = ListAdd(soundList, LoadSharedText(kVibrate, nullptr), kVibrateItem);
-        if (settings->soundFile[0] == u'?') SendMessageW(soundList, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+        if (KeySoundOf(settings->soundFile) == kKeySoundVibrate) SendMessageW(soundList, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
     }
     WCHAR pattern[MAX_PATH];
-    if (!ReadRegistryString(HKEY_LOCAL_MACHINE, u"Software\\Apps\\Zantro Keyboard Pro", u"InstlDir", pattern, MAX_PATH))
+    if (!ReadInstallFolder(pattern, MAX_PATH))
         return;
     StringCchCatW(pattern, MAX_PATH, u"\\Sounds\\*.wav");
     WIN32_FIND_DATAW found;
@@ -112,7 +113,7 @@ void GeneralPage::StoreSound() {
     if (selected <= 0 || !data) {
         settings->soundFile[0] = 0;
     } else if (data == kVibrateItem) {
-        StringCchCopyW(settings->soundFile, kSettingChars, VIBRATE_SOUND);
+        StringCchCopyW(settings->soundFile, kSettingChars, kVibrateSoundSetting);
     } else {
         // Longer names are cut to what the setting holds.
         StringCchCopyNW(settings->soundFile, kSettingChars, reinterpret_cast<const WCHAR*>(data), kSettingChars - 1);
@@ -122,7 +123,7 @@ void GeneralPage::StoreSound() {
 void GeneralPage::OnSoundChanged() {
     const int selected = static_cast<int>(SendMessageW(soundList, CB_GETCURSEL, 0, 0));
     if (selected != 1 || SendMessageW(soundList, CB_GETITEMDATA, 1, 0) != kVibrateItem) return;
-    if (GetVibrationLed(KEYBOARD_SETTINGS_KEY) >= 0) return;
+    if (GetVibrationLed(kKeyboardSettingsKey) >= 0) return;
     if (ShowMessage(window, MB_ICONWARNING | MB_YESNO, kProductCaption, kAskVibrationTest) == IDYES) {
         knownVibrationLed = RunVibrationTest(window);
         if (knownVibrationLed >= 0) return;
@@ -132,7 +133,7 @@ void GeneralPage::OnSoundChanged() {
 
 void GeneralPage::OnDefaultInputMethodClicked() {
     HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, KEYBOARD_SETTINGS_KEY, 0, 0, &key) == ERROR_SUCCESS) {
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kKeyboardSettingsKey, 0, 0, &key) == ERROR_SUCCESS) {
         const DWORD one = 1;
         RegSetValueExW(key, u"SetAsDefaultIM", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), sizeof one);
         RegCloseKey(key);

@@ -5,6 +5,7 @@
 
 #include "foundation/scaled_bitmap.h"
 #include "foundation/string_pool.h"
+#include "keyboard/files/keyboard_contract.h"
 #include "options/framework/options_page.h"
 
 class AutorepeatPage;
@@ -18,11 +19,6 @@ class AutorepeatPage;
 #define IDC_SENSITIVITY_HIGH 1013
 #define IDC_SENSITIVITY_LOW 1014
 #define IDC_SENSITIVITY 997
-
-// The settings key of the keyboard, under HKEY_LOCAL_MACHINE.
-#define KEYBOARD_SETTINGS_KEY u"Software\\Zantro\\Keyboard"
-// soundFile of the "Vibrate" choice.
-#define VIBRATE_SOUND u"?Vibrate"
 
 class GeneralPage : public OptionsPage {
 public:

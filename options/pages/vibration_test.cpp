@@ -22,7 +22,7 @@ void SendReport(MAILCOMPOSEMESSAGEPROC compose, int led, int ledCount) {
     WCHAR body[kReportChars];
     FormatVibrationReport(body, oem, &version, led, ledCount);
     WCHAR to[kAddressChars];
-    if (!ReadRegistryString(HKEY_LOCAL_MACHINE, KEYBOARD_SETTINGS_KEY, REPORT_ADDRESS_VALUE, to, kAddressChars) || !to[0])
+    if (!ReadRegistryString(HKEY_LOCAL_MACHINE, kKeyboardSettingsKey, REPORT_ADDRESS_VALUE, to, kAddressChars) || !to[0])
         StringCchCopyW(to, kAddressChars, DEFAULT_REPORT_ADDRESS);
     MAILCOMPOSESTRUCT message = {};
     message.cbSize = sizeof message;
@@ -59,8 +59,8 @@ int RunVibrationTest(HWND owner) {
         if (answer == IDCANCEL) return -1;
         if (answer == IDYES) break;
     }
-    const int known = GetVibrationLed(KEYBOARD_SETTINGS_KEY);
-    StoreVibrationLed(KEYBOARD_SETTINGS_KEY, led);
+    const int known = GetVibrationLed(kKeyboardSettingsKey);
+    StoreVibrationLed(kKeyboardSettingsKey, led);
     if (known >= 0) return led;
     HMODULE mail = LoadLibraryW(u"cemapi");
     if (!mail) return led;

@@ -64,6 +64,26 @@ int Fail(DWORD error) {
     return 0;
 }
 
+// The flags each call knows, and those UTF-8 takes (the composition and
+// glyph flags mean nothing to it, and the invalid-character flag of the
+// wide-to-byte call is for UTF-8 alone).
+constexpr DWORD kToWideFlags = MB_PRECOMPOSED | MB_COMPOSITE | MB_USEGLYPHCHARS | MB_ERR_INVALID_CHARS;
+constexpr DWORD kToWideUtf8Flags = MB_ERR_INVALID_CHARS;
+constexpr DWORD kToBytesAnsiFlags =
+    WC_DISCARDNS | WC_SEPCHARS | WC_DEFAULTCHAR | WC_COMPOSITECHECK | WC_NO_BEST_FIT_CHARS;
+constexpr DWORD kToBytesUtf8Flags = WC_ERR_INVALID_CHARS;
+
+bool ToWideFlagsFit(UINT codePage, DWORD flags) {
+    if (codePage == CP_UTF8) return (flags & ~kToWideUtf8Flags) == 0;
+    return (flags & ~kToWideFlags) == 0 && (flags & (MB_PRECOMPOSED | MB_COMPOSITE)) != (MB_PRECOMPOSED | MB_COMPOSITE);
+}
+
+bool ToBytesFlagsFit(UINT codePage, DWORD flags) {
+    return (flags & ~(codePage == CP_UTF8 ? kToBytesUtf8Flags : kToBytesAnsiFlags)) == 0;
+}
+
+bool IsKnownCodePage(UINT codePage) { return IsAnsiCodePage(codePage) || codePage == CP_UTF8; }
+
 // Hands out a converted text by the rules of both calls.
 template <typename Char>
 int Deliver(const std::basic_string<Char>& text, Char* out, int capacity) {
@@ -98,29 +118,32 @@ int WideToAnsi(char16_t c) {
 UINT GetACP() { return 1252; }
 
 int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR multiByte, int cbMultiByte, LPWSTR wide, int cchWideChar) {
-    if (!multiByte || cbMultiByte == 0 || cbMultiByte < -1 || cchWideChar < 0 || (cchWideChar > 0 && !wide) ||
-        (wide && static_cast<const void*>(wide) == static_cast<const void*>(multiByte)))
+    if (!multiByte || cbMultiByte == 0 || cchWideChar < 0 || (cchWideChar > 0 && !wide) ||
+        (wide && static_cast<const void*>(wide) == static_cast<const void*>(multiByte)) ||
+        !platform::IsKnownCodePage(codePage))
         return platform::Fail(ERROR_INVALID_PARAMETER);
-    std::string_view in(multiByte, cbMultiByte == -1 ? std::strlen(multiByte) + 1 : static_cast<std::size_t>(cbMultiByte));
+    if (!platform::ToWideFlagsFit(codePage, flags)) return platform::Fail(ERROR_INVALID_FLAGS);
+    // Any negative length means a terminated source, terminator included.
+    std::string_view in(multiByte, cbMultiByte < 0 ? std::strlen(multiByte) + 1 : static_cast<std::size_t>(cbMultiByte));
     std::u16string text;
     if (platform::IsAnsiCodePage(codePage)) {
         text = platform::AnsiToWide(in);
-    } else if (codePage == CP_UTF8) {
+    } else {  // UTF-8
         if ((flags & MB_ERR_INVALID_CHARS) && !platform::IsWellFormedUtf8(in))
             return platform::Fail(ERROR_NO_UNICODE_TRANSLATION);
         text = platform::FromUtf8(in);
-    } else {
-        return platform::Fail(ERROR_INVALID_PARAMETER);
     }
     return platform::Deliver(text, wide, cchWideChar);
 }
 
 int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int cchWideChar, LPSTR multiByte, int cbMultiByte,
                         LPCSTR defaultChar, LPBOOL usedDefaultChar) {
-    if (!wide || cchWideChar == 0 || cchWideChar < -1 || cbMultiByte < 0 || (cbMultiByte > 0 && !multiByte) ||
-        (multiByte && static_cast<const void*>(wide) == static_cast<const void*>(multiByte)))
+    if (!wide || cchWideChar == 0 || cbMultiByte < 0 || (cbMultiByte > 0 && !multiByte) ||
+        (multiByte && static_cast<const void*>(wide) == static_cast<const void*>(multiByte)) ||
+        !platform::IsKnownCodePage(codePage))
         return platform::Fail(ERROR_INVALID_PARAMETER);
-    std::u16string_view in(wide, cchWideChar == -1 ? platform::WideLength(wide) + 1 : static_cast<std::size_t>(cchWideChar));
+    if (!platform::ToBytesFlagsFit(codePage, flags)) return platform::Fail(ERROR_INVALID_FLAGS);
+    std::u16string_view in(wide, cchWideChar < 0 ? platform::WideLength(wide) + 1 : static_cast<std::size_t>(cchWideChar));
     std::string text;
     if (platform::IsAnsiCodePage(codePage)) {
         char fallback = defaultChar ? *defaultChar : '?';
@@ -137,13 +160,11 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int cchWideCha
             text += static_cast<char>(b);
         }
         if (usedDefaultChar) *usedDefaultChar = used ? TRUE : FALSE;
-    } else if (codePage == CP_UTF8) {
+    } else {  // UTF-8
         if (defaultChar || usedDefaultChar) return platform::Fail(ERROR_INVALID_PARAMETER);
         if ((flags & WC_ERR_INVALID_CHARS) && platform::HasLoneSurrogate(in))
             return platform::Fail(ERROR_NO_UNICODE_TRANSLATION);
         text = platform::ToUtf8(in);
-    } else {
-        return platform::Fail(ERROR_INVALID_PARAMETER);
     }
     return platform::Deliver(text, multiByte, cbMultiByte);
 }

@@ -1,8 +1,12 @@
 // Conversions between UTF-16 and 8-bit text: the device's ANSI code page
-// (CP_ACP, which is 1252) and UTF-8, with the published semantics: a length
-// of -1 means a terminated input and counts the terminator, an output size
-// of 0 asks for the size needed, and a too small output fails with
-// ERROR_INSUFFICIENT_BUFFER without writing.
+// (CP_ACP, which is 1252) and UTF-8, with the published semantics: a
+// negative length (-1 or any other) means a terminated input and counts the
+// terminator, an output size of 0 asks for the size needed, and a too small
+// output fails with ERROR_INSUFFICIENT_BUFFER without writing. A flag the
+// call does not know, or one that does not fit the code page, fails with
+// ERROR_INVALID_FLAGS: UTF-8 takes only MB_ERR_INVALID_CHARS one way and
+// WC_ERR_INVALID_CHARS the other; 1252 takes the other MB_ and WC_ flags
+// (not MB_PRECOMPOSED with MB_COMPOSITE), which change nothing in it here.
 #pragma once
 
 #include "types.h"
@@ -13,9 +17,15 @@
 #define CP_UTF8 65001u
 
 #define MB_PRECOMPOSED 0x00000001u
+#define MB_COMPOSITE 0x00000002u
+#define MB_USEGLYPHCHARS 0x00000004u
 #define MB_ERR_INVALID_CHARS 0x00000008u
-#define WC_NO_BEST_FIT_CHARS 0x00000400u
+#define WC_DISCARDNS 0x00000010u
+#define WC_SEPCHARS 0x00000020u
+#define WC_DEFAULTCHAR 0x00000040u
 #define WC_ERR_INVALID_CHARS 0x00000080u
+#define WC_COMPOSITECHECK 0x00000200u
+#define WC_NO_BEST_FIT_CHARS 0x00000400u
 #define ERROR_NO_UNICODE_TRANSLATION 1113L
 
 // Code pages: CP_ACP, CP_THREAD_ACP and 1252 are Windows-1252; CP_UTF8 is

@@ -106,7 +106,7 @@ int DrawTextW(HDC handle, LPCWSTR text, int count, LPRECT rect, UINT format) {
     GdiGuard guard(GdiLock());
     auto dc = FindDc(handle);
     if (!dc) return 0;
-    if (!rect || (!text && count != 0)) {
+    if (!rect || !text) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
@@ -116,7 +116,7 @@ int DrawTextW(HDC handle, LPCWSTR text, int count, LPRECT rect, UINT format) {
         return 0;
     }
     std::size_t n = count < 0 ? platform::WideLength(text) : static_cast<std::size_t>(count);
-    Line all = StripPrefixes(platform::CodePoints(std::u16string_view(text ? text : u"", n)), !(format & DT_NOPREFIX));
+    Line all = StripPrefixes(platform::CodePoints(std::u16string_view(text, n)), !(format & DT_NOPREFIX));
     // Edges may lie anywhere in the range of LONG: sums of them are wide.
     const long long left = rect->left, top = rect->top, right = rect->right, bottom = rect->bottom;
     const int boxWidth = static_cast<int>(std::clamp(right - left, -kIntMax, kIntMax));
@@ -144,15 +144,22 @@ int DrawTextW(HDC handle, LPCWSTR text, int count, LPRECT rect, UINT format) {
     const int lineHeight = font->Height();
     const int total = lineHeight * static_cast<int>(lines.size());
 
-    if (format & DT_CALCRECT) {
-        rect->right = static_cast<LONG>(std::min(left + widest, kIntMax));
-        rect->bottom = static_cast<LONG>(std::min(top + total, kIntMax));
-        return total;
-    }
-
     long long y = top;
     if (single && (format & DT_VCENTER)) y = (top + bottom - lineHeight) / 2;
     else if (single && (format & DT_BOTTOM)) y = bottom - lineHeight;
+    // Centred or at the bottom, the result is where the text's bottom lies
+    // below the top, measured or drawn; 0 would read as a failure.
+    int result = total;
+    if (single && (format & (DT_VCENTER | DT_BOTTOM))) {
+        result = static_cast<int>(std::clamp(y - top + total, -kIntMax, kIntMax));
+        if (result == 0) result = 1;
+    }
+
+    if (format & DT_CALCRECT) {
+        rect->right = static_cast<LONG>(std::min(left + widest, kIntMax));
+        rect->bottom = static_cast<LONG>(std::min(top + total, kIntMax));
+        return result;
+    }
 
     Painter painter(*dc);
     if (!(format & DT_NOCLIP)) painter.PushClip(*rect);
@@ -172,6 +179,5 @@ int DrawTextW(HDC handle, LPCWSTR text, int count, LPRECT rect, UINT format) {
         DrawRun(painter, *font, lf, x, lineTop, line.text, colour, lineStyle);
         lineTop += lineHeight;
     }
-    if (single && (format & (DT_VCENTER | DT_BOTTOM))) return static_cast<int>(std::clamp(y - top + total, -kIntMax, kIntMax));
-    return total;
+    return result;
 }

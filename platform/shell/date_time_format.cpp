@@ -48,7 +48,8 @@ void AppendNumber(std::u16string& out, int value, int digits) {
     out += text;
 }
 
-// A quoted stretch starting at picture[i] == '\''; i ends past it.
+// A quoted stretch starting at picture[i] == '\''; i ends past it. Every
+// quote opens one, so "''" outside quoted text is an empty stretch.
 void AppendQuoted(std::u16string& out, const char16_t* picture, size_t& i) {
     ++i;
     while (picture[i]) {
@@ -77,13 +78,7 @@ std::u16string FormatPicture(const char16_t* picture, std::u16string_view letter
     for (size_t i = 0; picture[i];) {
         const char16_t c = picture[i];
         if (c == u'\'') {
-            // '' outside quotes is a quote as well.
-            if (picture[i + 1] == u'\'') {
-                out += u'\'';
-                i += 2;
-            } else {
-                AppendQuoted(out, picture, i);
-            }
+            AppendQuoted(out, picture, i);
             continue;
         }
         if (letters.find(c) == std::u16string_view::npos) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "handheld/install/install_keyboard.h"
+#include "keyboard/files/keyboard_contract.h"
 #include "options/program/program_entry.h"
 #include "platform/device/device.h"
 #include "platform/setup/system_libraries.h"
@@ -79,11 +80,11 @@ void SetText(const char16_t* path, const char16_t* name, const std::u16string& t
 
 // What a user who has set up the keyboard would see.
 void WriteSettings() {
-    const char16_t* keyboard = u"Software\\Zantro\\Keyboard";
+    const char16_t* keyboard = kKeyboardSettingsKey;
     SetText(keyboard, u"PriLanguage", u"US");
     SetText(keyboard, u"SecLanguage", u"DE");
     SetText(keyboard, u"SoundFile", u"Pop.wav");
-    const char16_t* fx = u"Software\\Zantro\\Keyboard\\Fx";
+    const char16_t* fx = kKeyboardFxKey;
     SetText(fx, u"1", u"Kind regards,\r\nJohn", REG_BINARY);
     SetText(fx, u"2", u"john@example.com", REG_BINARY);
     SetText(fx, u"3", u"%d.%m.%Y", REG_BINARY);

@@ -115,7 +115,7 @@ TEST_F(PagesTest, TheDefaultInputMethodBoxWritesTheShortcutAndLeavesSetAsDefault
     EXPECT_TRUE(shownChecked);
     EXPECT_FALSE(fs::exists(Host("Windows/StartUp/ZKbdInit.lnk")));
     HKEY key = nullptr;
-    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, KEYBOARD_SETTINGS_KEY, 0, 0, &key), ERROR_SUCCESS);
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, kKeyboardSettingsKey, 0, 0, &key), ERROR_SUCCESS);
     DWORD value = 0, size = 4, type = 0;
     EXPECT_EQ(RegQueryValueExW(key, u"SetAsDefaultIM", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size),
               ERROR_SUCCESS);

@@ -203,12 +203,12 @@ TEST_F(PagesTest, TheLedTestGoesDownFromTheHighestAndReportsAnUnknownDevice) {
     EXPECT_TRUE(Has(mails[0], "Device: \\\"Example Phone\\\"\\r\\nWinCE: 5.02.700\\r\\nLED#:1 (of 3)\\r\\n"));
     EXPECT_TRUE(Has(mails[0], "VibrateLED Test Result"));
     EXPECT_TRUE(Has(mails[0], "vibration-reports@zantro.example"));
-    EXPECT_EQ(GetVibrationLed(KEYBOARD_SETTINGS_KEY), 1);
+    EXPECT_EQ(GetVibrationLed(kKeyboardSettingsKey), 1);
     // Known now: a second test stores its finding and offers no report.
     platform::QueueMessageBoxAnswer(IDYES);
     EXPECT_EQ(RunVibrationTest(nullptr), 2);
     EXPECT_EQ(Journal("mail").size(), 1u);
-    EXPECT_EQ(GetVibrationLed(KEYBOARD_SETTINGS_KEY), 2);
+    EXPECT_EQ(GetVibrationLed(kKeyboardSettingsKey), 2);
 }
 
 // A damaged catalogue, made from a good one: the Language page still opens,

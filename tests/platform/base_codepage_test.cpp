@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -102,4 +103,77 @@ TEST(CodePages, CLibraryConversionsUseTheAnsiCodePage) {
     EXPECT_EQ(mbstowcs(wide, "\x80x", 8), 2u);
     EXPECT_EQ(std::u16string(wide), u"\u20acx");
     EXPECT_EQ(mbstowcs(static_cast<WCHAR*>(nullptr), "abc", 0), 3u);
+}
+
+TEST(CodePages, AnyNegativeSourceLengthMeansATerminatedSource) {
+    for (int length : {-1, -2, -1000, INT_MIN}) {
+        SCOPED_TRACE(length);
+        for (UINT cp : {CP_ACP, CP_UTF8}) {
+            WCHAR wide[8] = {};
+            EXPECT_EQ(MultiByteToWideChar(cp, 0, "ab\xc3\xa9", length, nullptr, 0), cp == CP_UTF8 ? 4 : 5);
+            EXPECT_EQ(MultiByteToWideChar(cp, 0, "abc", length, wide, 8), 4);
+            EXPECT_EQ(std::u16string(wide), u"abc");
+            char narrow[8] = {};
+            EXPECT_EQ(WideCharToMultiByte(cp, 0, u"ab\u00e9", length, nullptr, 0, nullptr, nullptr), cp == CP_UTF8 ? 5 : 4);
+            EXPECT_EQ(WideCharToMultiByte(cp, 0, u"abc", length, narrow, 8, nullptr, nullptr), 4);
+            EXPECT_EQ(std::string(narrow), "abc");
+        }
+    }
+}
+
+TEST(CodePages, FlagsTheCallOrTheCodePageDoesNotKnowFailWithInvalidFlags) {
+    struct Case {
+        bool wideToNarrow;
+        UINT codePage;
+        DWORD flags;
+        bool accepted;
+    } cases[] = {
+        {false, CP_ACP, 0x10, false},
+        {false, CP_ACP, 0x80000000u, false},
+        {false, CP_UTF8, 0x10, false},
+        {false, CP_ACP, MB_PRECOMPOSED | MB_COMPOSITE, false},
+        {false, CP_UTF8, MB_PRECOMPOSED, false},
+        {false, CP_UTF8, MB_USEGLYPHCHARS, false},
+        {false, CP_ACP, MB_PRECOMPOSED | MB_ERR_INVALID_CHARS, true},
+        {false, CP_ACP, MB_USEGLYPHCHARS, true},
+        {false, 1252, MB_COMPOSITE, true},
+        {false, CP_UTF8, MB_ERR_INVALID_CHARS, true},
+        {true, CP_ACP, 0x100, false},
+        {true, CP_ACP, 0x800, false},
+        {true, CP_UTF8, 0x100, false},
+        {true, CP_UTF8, 0x800, false},
+        {true, CP_ACP, 0x1, false},
+        {true, CP_ACP, WC_ERR_INVALID_CHARS, false},
+        {true, CP_UTF8, WC_NO_BEST_FIT_CHARS, false},
+        {true, CP_UTF8, WC_COMPOSITECHECK, false},
+        {true, CP_ACP, WC_NO_BEST_FIT_CHARS, true},
+        {true, 1252, WC_COMPOSITECHECK | WC_DEFAULTCHAR, true},
+        {true, CP_ACP, WC_COMPOSITECHECK | WC_DISCARDNS, true},
+        {true, CP_ACP, WC_COMPOSITECHECK | WC_SEPCHARS, true},
+        {true, CP_UTF8, WC_ERR_INVALID_CHARS, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.wideToNarrow ? "to bytes" : "to wide") << " cp " << c.codePage
+                                        << " flags 0x" << std::hex << c.flags);
+        SetLastError(0);
+        WCHAR wide[4] = {u'#'};
+        char narrow[4] = {'#'};
+        const int result = c.wideToNarrow
+                               ? WideCharToMultiByte(c.codePage, c.flags, u"ab", 2, narrow, 4, nullptr, nullptr)
+                               : MultiByteToWideChar(c.codePage, c.flags, "ab", 2, wide, 4);
+        if (c.accepted) {
+            EXPECT_EQ(result, 2);
+            EXPECT_EQ(GetLastError(), 0u);
+        } else {
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_FLAGS));
+            EXPECT_EQ(wide[0], u'#');
+            EXPECT_EQ(narrow[0], '#');
+        }
+    }
+    // A parameter that is wrong as well is reported as that.
+    EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0x10, nullptr, 2, nullptr, 0), 0);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    EXPECT_EQ(WideCharToMultiByte(437, 0x100, u"ab", 2, nullptr, 0, nullptr, nullptr), 0);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 }

@@ -278,3 +278,50 @@ TEST(GdiText, RectanglesAndPointsAtTheEndsOfTheIntRange) {
     EXPECT_EQ(ink.left, 0);
     EXPECT_EQ(ink.top, 0);
 }
+
+TEST(GdiText, NullTextDrawsNothingAndLeavesTheRectangle) {
+    TextCanvas t(60, 30, MakeFont(u"DejaVu Sans", -12));
+    for (int count : {0, -1, 3}) {
+        for (UINT flags : {0u, UINT(DT_CALCRECT), UINT(DT_CALCRECT | DT_SINGLELINE), UINT(DT_SINGLELINE | DT_BOTTOM)}) {
+            SCOPED_TRACE(testing::Message() << "count " << count << " flags 0x" << std::hex << flags);
+            RECT r{4, 5, 50, 25};
+            EXPECT_EQ(DrawTextW(t.canvas.dc, nullptr, count, &r, flags), 0);
+            EXPECT_EQ(r.left, 4);
+            EXPECT_EQ(r.top, 5);
+            EXPECT_EQ(r.right, 50);
+            EXPECT_EQ(r.bottom, 25);
+        }
+    }
+}
+
+// With DT_VCENTER or DT_BOTTOM the result is where the text's bottom lies
+// below the rectangle's top, whether it is measured or drawn; a text whose
+// bottom is the top still reports 1, as 0 is a failure.
+TEST(GdiText, BottomAndCentredSingleLinesReturnTheOffsetOfTheTextBottom) {
+    TextCanvas t(200, 100, MakeFont(u"DejaVu Sans", -12));
+    TEXTMETRICW tm{};
+    ASSERT_TRUE(GetTextMetricsW(t.canvas.dc, &tm));
+    const int h = tm.tmHeight;
+    struct Case {
+        LONG boxHeight;
+        UINT align;
+        int expected;
+    } cases[] = {
+        {0, DT_BOTTOM, 1},
+        {40, DT_BOTTOM, 40},
+        {h, DT_BOTTOM, h},
+        {0, DT_VCENTER, h - h / 2},
+        {40, DT_VCENTER, (14 + 40 - h) / 2 + h - 7},
+        {h, DT_VCENTER, h},
+        {40, DT_TOP, h},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "height " << c.boxHeight << " align 0x" << std::hex << c.align);
+        RECT measured{5, 7, 150, 7 + c.boxHeight};
+        EXPECT_EQ(DrawTextW(t.canvas.dc, u"Shift", -1, &measured, DT_CALCRECT | DT_SINGLELINE | c.align), c.expected);
+        EXPECT_EQ(measured.right, 5 + Extent(t.canvas.dc, u"Shift").cx);
+        EXPECT_EQ(measured.bottom, 7 + h);
+        RECT drawn{5, 7, 150, 7 + c.boxHeight};
+        EXPECT_EQ(DrawTextW(t.canvas.dc, u"Shift", -1, &drawn, DT_SINGLELINE | DT_NOCLIP | c.align), c.expected);
+    }
+}

@@ -53,8 +53,6 @@ TEST(DateFormat, EveryPictureElementWithEnglishNames) {
         {u"dd.MM.yyyy", u"21.12.2026", u"03.01.2026"},
         {u"dddd', the 'd'th of 'MMMM", u"Monday, the 21th of December", u"Saturday, the 3th of January"},
         {u"'It''s' yy", u"It's 26", u"It's 26"},
-        {u"''yy", u"'26", u"'26"},
-        {u"'open d", u"open d", u"open d"},  // an open quote runs to the end
         {u"HH:mm d", u"HH:mm 21", u"HH:mm 3"},  // time letters are plain text here
         {u"", u"", u""},
     };
@@ -75,6 +73,45 @@ TEST(TimeFormat, EveryPictureElement) {
     for (const auto& c : cases) {
         EXPECT_EQ(Time(kWinterAfternoon, c.picture), c.winter) << platform::ToUtf8(c.picture);
         EXPECT_EQ(Time(kNewYearNight, c.picture), c.newYear) << platform::ToUtf8(c.picture);
+    }
+}
+
+// A quote always opens quoted text, wherever it stands; inside, two quotes
+// are one and a single one closes. So "''" outside quoted text is an empty
+// quoted text, and prints nothing.
+TEST(DateFormat, QuotesInDateAndTimePictures) {
+    testing_support::TempDevice device;
+    struct QuoteCase {
+        const char16_t* picture;
+        const char16_t* date;
+        const char16_t* time;
+    };
+    const QuoteCase cases[] = {
+        {u"''''", u"'", u"'"},
+        {u"''", u"", u""},
+        {u"''yy", u"26", u"yy"},
+        {u"''HH", u"HH", u"14"},
+        {u"a''b", u"ab", u"ab"},
+        {u"'abc''bar'", u"abc'bar", u"abc'bar"},
+        {u"'''yy'''", u"'yy'", u"'yy'"},
+        {u"d'd'd H'H'H", u"21d21 HHH", u"ddd 14H14"},
+        {u"'''", u"'", u"'"},                      // open after the pair: runs to the end
+        {u"'open d H", u"open d H", u"open d H"},  // an open quote runs to the end
+        {u"yy'", u"26", u"yy"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(platform::ToUtf8(c.picture));
+        EXPECT_EQ(Date(kWinterAfternoon, c.picture), c.date);
+        EXPECT_EQ(Time(kWinterAfternoon, c.picture), c.time);
+        // The size asked for is the text's, with its terminator, and exactly
+        // that much room is enough.
+        const int dateSize = static_cast<int>(std::u16string(c.date).size()) + 1;
+        const int timeSize = static_cast<int>(std::u16string(c.time).size()) + 1;
+        WCHAR exact[16];
+        EXPECT_EQ(GetDateFormatW(LOCALE_SYSTEM_DEFAULT, 0, &kWinterAfternoon, c.picture, nullptr, 0), dateSize);
+        EXPECT_EQ(GetTimeFormatW(LOCALE_SYSTEM_DEFAULT, 0, &kWinterAfternoon, c.picture, nullptr, 0), timeSize);
+        EXPECT_EQ(GetDateFormatW(LOCALE_SYSTEM_DEFAULT, 0, &kWinterAfternoon, c.picture, exact, dateSize), dateSize);
+        EXPECT_EQ(GetTimeFormatW(LOCALE_SYSTEM_DEFAULT, 0, &kWinterAfternoon, c.picture, exact, timeSize), timeSize);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/base/utf.h"
 #include "platform/device/device.h"
 #include "platform/include/windows.h"
+#include "keyboard/files/keyboard_contract.h"
 
 namespace skintool {
 
@@ -18,12 +19,12 @@ const char16_t kInstallFolder[] = u"\\Program Files\\Zantro Keyboard Pro";
 bool SetInstallFolder(std::string& error) {
     HKEY key = nullptr;
     DWORD disposition = 0;
-    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Apps\\Zantro Keyboard Pro", 0, nullptr, 0, KEY_WRITE, nullptr,
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kInstallKey, 0, nullptr, 0, KEY_WRITE, nullptr,
                         &key, &disposition) != ERROR_SUCCESS) {
         error = "cannot write the device registry";
         return false;
     }
-    LONG result = RegSetValueExW(key, u"InstlDir", 0, REG_SZ, reinterpret_cast<const BYTE*>(kInstallFolder),
+    LONG result = RegSetValueExW(key, kInstallFolderValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(kInstallFolder),
                                  sizeof kInstallFolder);
     RegCloseKey(key);
     if (result != ERROR_SUCCESS) error = "cannot write the device registry";

@@ -41,7 +41,7 @@ bool OpenPackage(skintool::ToolDevice& device, const std::string& host, SkinPack
     std::u16string path = device.PlaceFile(host, "package.zpk", error);
     if (path.empty()) return false;
     if (!package.Open(path.c_str())) {
-        error = "is not a skin package (bad header or unreadable)";
+        error = std::string("is not a skin package: ") + SkinPackageErrorText(package.LastOpenError());
         return false;
     }
     return true;

@@ -165,7 +165,7 @@ int FindKey(const KeyboardWindow* kw, const std::string& text) {
     const std::u16string wanted = platform::FromUtf8(text);
     for (int pass = 0; pass < 3; ++pass) {
         for (int key = 1; key < kKeyCount; ++key) {
-            const KeyDefinition& k = kw->keyMap.keys[key];
+            const KeyDefinition& k = kw->layout.keyMap.keys[key];
             if (k.code == 0 || k.rect.right == 0) continue;
             if (pass == 2) {
                 for (const Named& n : named)
@@ -209,27 +209,27 @@ HWND CreateWindows(KeyboardWindow* kw) {
 void MakeFonts(KeyboardWindow* kw) {
     KeyboardSettings settings;
     settings.SetDefaults();
-    lstrcpynW(settings.skin, kw->skinName, kSkinNameChars);
+    lstrcpynW(settings.skin, kw->settings.skinName, kSkinNameChars);
     CreateKeyFonts(kw, &settings);
 }
 
 std::string SetState(KeyboardWindow* kw, const RenderOptions& o) {
-    kw->shiftOn = o.shift;
-    kw->capsOn = o.caps;
-    kw->ctrlOn = o.ctrl;
-    kw->accentLayer = o.accent;
-    if (o.variant > 0 && (!kw->variantTable || o.variant > kw->variantCount))
+    kw->pen.shiftOn = o.shift;
+    kw->pen.capsOn = o.caps;
+    kw->pen.ctrlOn = o.ctrl;
+    kw->pen.accentLayer = o.accent;
+    if (o.variant > 0 && (!kw->layout.variantTable || o.variant > kw->layout.variantCount))
         return "--variant " + std::to_string(o.variant) + ": the key map has " +
-               std::to_string(kw->variantTable ? kw->variantCount : 0) + " variant layers here";
-    kw->variantIndex = o.variant;
+               std::to_string(kw->layout.variantTable ? kw->layout.variantCount : 0) + " variant layers here";
+    kw->pen.variantIndex = o.variant;
     for (const std::string* name : {&o.pressed, &o.preview}) {
         if (name->empty()) continue;
         const int key = FindKey(kw, *name);
         if (key == 0) return *name + ": no such key in this mode";
-        kw->pressedKey = key;
-        const RECT& r = kw->keyMap.keys[key].rect;
-        kw->penDownX = (r.left + r.right) / 2;
-        kw->penDownY = (r.top + r.bottom) / 2;
+        kw->pen.pressedKey = key;
+        const RECT& r = kw->layout.keyMap.keys[key].rect;
+        kw->pen.penDownX = (r.left + r.right) / 2;
+        kw->pen.penDownY = (r.top + r.bottom) / 2;
     }
     return {};
 }
@@ -238,18 +238,18 @@ void PrintSummary(const KeyboardWindow* kw, const RenderOptions& o) {
     RECT window = {};
     GetWindowRect(kw->window, &window);
     std::printf("skin %s, mode %s, screen %dx%d, scale %d, window %dx%d at %d,%d\n",
-                platform::ToUtf8(kw->skinName).c_str(), kModeNames[kw->currentMode], GetSystemMetrics(SM_CXSCREEN),
-                GetSystemMetrics(SM_CYSCREEN), kw->scale, static_cast<int>(window.right - window.left),
+                platform::ToUtf8(kw->settings.skinName).c_str(), kModeNames[kw->layout.currentMode], GetSystemMetrics(SM_CXSCREEN),
+                GetSystemMetrics(SM_CYSCREEN), kw->layout.scale, static_cast<int>(window.right - window.left),
                 static_cast<int>(window.bottom - window.top), static_cast<int>(window.left),
                 static_cast<int>(window.top));
-    if (kw->pressedKey) std::printf("pressed key %d\n", kw->pressedKey);
+    if (kw->pen.pressedKey) std::printf("pressed key %d\n", kw->pen.pressedKey);
     if (o.preview.empty()) return;
-    if (!kw->previewWindow || !IsWindowVisible(kw->previewWindow)) {
+    if (!kw->view.previewWindow || !IsWindowVisible(kw->view.previewWindow)) {
         std::printf("preview not shown\n");
         return;
     }
     RECT r = {};
-    GetWindowRect(kw->previewWindow, &r);
+    GetWindowRect(kw->view.previewWindow, &r);
     std::printf("preview %dx%d at %d,%d\n", static_cast<int>(r.right - r.left), static_cast<int>(r.bottom - r.top),
                 static_cast<int>(r.left), static_cast<int>(r.top));
 }
@@ -277,10 +277,10 @@ int Render(const RenderOptions& o) {
     // Places the SIP manager's window where the keyboard asks.
     testing_support::SipCallbackStandIn callback(sip);
     kw->callback = &callback;
-    lstrcpynW(kw->skinName, skin.c_str(), kSkinNameChars);
-    lstrcpynW(kw->primaryLanguage, platform::FromUtf8(language).c_str(), kLanguageChars);
-    kw->textMode = o.mode == kModeLarge ? kModeLarge : kModeDefault;
-    kw->previewMiddle = o.middle;
+    lstrcpynW(kw->settings.skinName, skin.c_str(), kSkinNameChars);
+    lstrcpynW(kw->settings.primaryLanguage, platform::FromUtf8(language).c_str(), kLanguageChars);
+    kw->settings.textMode = o.mode == kModeLarge ? kModeLarge : kModeDefault;
+    kw->settings.previewMiddle = o.middle;
     int status = 0;
     if (!SetMode(kw, o.mode)) {
         status = Fail(o.skin, std::string("cannot switch to ") + kModeNames[o.mode] + ": " +

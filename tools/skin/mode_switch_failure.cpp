@@ -7,11 +7,11 @@
 namespace skintool {
 
 std::string ModeSwitchFailure(const KeyboardWindow& kw, int mode, const std::string& language) {
-    if (kw.keyMapErrorReported)
+    if (kw.layout.keyMapErrorReported)
         return mode == kModeNumSmall || mode == kModeNumLarge ? "the map Numeric is not valid"
                                                                : "the map " + language + " is not valid";
-    if (kw.skinErrorReported) return std::string("the skin has no usable ") + kModeNames[mode] + " image";
-    if (kw.modeErrorReported) return "not a mode";
+    if (kw.layout.skinErrorReported) return std::string("the skin has no usable ") + kModeNames[mode] + " image";
+    if (kw.layout.modeErrorReported) return "not a mode";
     return "the mode image has no panel width";
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <system_error>
 
+#include "keyboard/files/keyboard_contract.h"
 #include "foundation/registry_key.h"
 #include "keyboard/layout/mode_switch.h"
 #include "keyboard/files/skin_description.h"
@@ -44,7 +45,7 @@ int ModeOf(const std::string& text) {
 // name can never lead out of the device.
 bool InstallMap(const fs::path& from, const std::string& name, std::string* error) {
     WCHAR folder[MAX_PATH];
-    if (!ReadRegistryString(HKEY_LOCAL_MACHINE, u"Software\\Apps\\Zantro Keyboard Pro", u"InstlDir", folder,
+    if (!ReadInstallFolder(folder,
                             MAX_PATH)) {
         *error = "the device has no installation folder";
         return false;
@@ -69,7 +70,7 @@ bool InstallMap(const fs::path& from, const std::string& name, std::string* erro
 void PrintKeys(const KeyboardWindow& kw) {
     std::printf("key  left   top  right  bottom  mapColour  code     shifted\n");
     for (int k = 0; k < kKeyCount; ++k) {
-        const KeyDefinition& key = kw.keyMap.keys[k];
+        const KeyDefinition& key = kw.layout.keyMap.keys[k];
         if (key.rect.right == 0) continue;
         std::printf("%3d  %4d  %4d  %5d  %6d  0x%06X   0x%05X  0x%05X\n", k, static_cast<int>(key.rect.left),
                     static_cast<int>(key.rect.top), static_cast<int>(key.rect.right),
@@ -116,19 +117,19 @@ int SwitchAndList(const fs::path& skinPath, int mode, const std::string& profile
     {
         auto kw = std::make_unique<KeyboardWindow>();
         CreateWindows(kw.get());
-        lstrcpynW(kw->skinName, skin.c_str(), kSkinNameChars);
-        lstrcpynW(kw->primaryLanguage, platform::FromUtf8(languageName).c_str(), kLanguageChars);
-        kw->textMode = mode == kModeLarge ? kModeLarge : kModeDefault;
+        lstrcpynW(kw->settings.skinName, skin.c_str(), kSkinNameChars);
+        lstrcpynW(kw->settings.primaryLanguage, platform::FromUtf8(languageName).c_str(), kLanguageChars);
+        kw->settings.textMode = mode == kModeLarge ? kModeLarge : kModeDefault;
         if (!SetMode(kw.get(), mode)) {
             status = ToolFail(kVerb, skinPath.string(),
                               std::string("cannot switch to ") + kModeNames[mode] + ": " +
                                   skintool::ModeSwitchFailure(*kw, mode, languageName));
         } else {
             std::printf("skin %s, mode %s, screen %dx%d, scale %d, panel %dx%d, window %dx%d\n",
-                        platform::ToUtf8(kw->skinName).c_str(), kModeNames[mode], GetSystemMetrics(SM_CXSCREEN),
-                        GetSystemMetrics(SM_CYSCREEN), kw->scale, CurrentPanelWidth(kw.get()),
-                        kw->modeImageInfo->bmHeight, kw->scale * CurrentPanelWidth(kw.get()),
-                        kw->scale * kw->modeImageInfo->bmHeight);
+                        platform::ToUtf8(kw->settings.skinName).c_str(), kModeNames[mode], GetSystemMetrics(SM_CXSCREEN),
+                        GetSystemMetrics(SM_CYSCREEN), kw->layout.scale, CurrentPanelWidth(kw.get()),
+                        kw->view.modeImageInfo->bmHeight, kw->layout.scale * CurrentPanelWidth(kw.get()),
+                        kw->layout.scale * kw->view.modeImageInfo->bmHeight);
             PrintKeys(*kw);
         }
     }

@@ -96,6 +96,34 @@ TEST_F(SkinPackageTest, RejectsBadHeadersAndNeverRetriesAFailedOpen) {
     EXPECT_EQ(good.Find(u"Skin.ini"), -1);
 }
 
+TEST_F(SkinPackageTest, AFailedOpenSaysWhyWithAText) {
+    Bytes wrongVersion = Header(0, 2);
+    const std::u16string tooLong = u"\\" + std::u16string(MAX_PATH, u'a') + u".zpk";
+    struct Case {
+        const char16_t* path;
+        SkinPackageError error;
+        const char* text;
+    };
+    const Case cases[] = {
+        {tooLong.c_str(), kPackagePathTooLong, "the path is too long"},
+        {u"\\none.zpk", kPackageUnreadable, "the file cannot be opened"},
+        {nullptr, kPackageBadHeader, "bad header (not a version 1 ZP# package)"},
+    };
+    for (const Case& c : cases) {
+        SkinPackage package;
+        EXPECT_FALSE(package.Open(c.path ? c.path : Write(wrongVersion)));
+        EXPECT_EQ(package.LastOpenError(), c.error);
+        EXPECT_STREQ(SkinPackageErrorText(package.LastOpenError()), c.text);
+        // Not tried again, and says so.
+        EXPECT_FALSE(package.Open(Write(Header(0))));
+        EXPECT_EQ(package.LastOpenError(), kPackageFailedBefore);
+    }
+    EXPECT_STREQ(SkinPackageErrorText(kPackageNoDirectory), "its directory cannot be read");
+    SkinPackage good;
+    EXPECT_TRUE(good.Open(Write(Header(0))));
+    EXPECT_EQ(good.LastOpenError(), kPackageOpened);
+}
+
 TEST_F(SkinPackageTest, ReadsMembersByNameWithTheirTrailingZero) {
     Bytes bytes = Package({{u"Empty.txt", ""}, {u"Skin.ini", "[General]"}, {u"KeyZoom.png", "png"}});
     SkinPackage package;

@@ -125,14 +125,14 @@ public:
     bool TapKey(INT code) {
         KeyboardWindow* kw = State();
         int key = 1;
-        while (key < kKeyCount && (kw->keyMap.keys[key].code != code || kw->keyMap.keys[key].rect.right <= 0)) ++key;
+        while (key < kKeyCount && (kw->layout.keyMap.keys[key].code != code || kw->layout.keyMap.keys[key].rect.right <= 0)) ++key;
         if (key == kKeyCount) return false;
-        const RECT& r = kw->keyMap.keys[key].rect;
+        const RECT& r = kw->layout.keyMap.keys[key].rect;
         POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
         ClientToScreen(Keyboard(), &p);
         platform::InjectPen(platform::PenKind::Down, p);
         platform::RunMessagesUntilIdle();
-        const bool pressed = State()->pressedKey == key;
+        const bool pressed = State()->pen.pressedKey == key;
         platform::InjectPen(platform::PenKind::Up, p);
         platform::RunMessagesUntilIdle();
         return pressed;
@@ -160,23 +160,23 @@ public:
             EXPECT_TRUE(out.fellBack);
         }
         if (out.fellBack) {
-            EXPECT_EQ(std::u16string(kw->skinName), u"iSkin");
-            EXPECT_EQ(std::u16string(kw->primaryLanguage), u"US");
-            if (kw->modeImageInfo) {
-                EXPECT_EQ(kw->modeImageInfo->bmHeight, FallbackTextHeight()) << "the fallback shows another picture";
+            EXPECT_EQ(std::u16string(kw->settings.skinName), u"iSkin");
+            EXPECT_EQ(std::u16string(kw->settings.primaryLanguage), u"US");
+            if (kw->view.modeImageInfo) {
+                EXPECT_EQ(kw->view.modeImageInfo->bmHeight, FallbackTextHeight()) << "the fallback shows another picture";
             }
         } else {
             EXPECT_TRUE(out.errors.empty());
             // An empty name: the case damages that very setting.
             if (!skin.empty()) {
-                EXPECT_EQ(std::u16string(kw->skinName), skin);
+                EXPECT_EQ(std::u16string(kw->settings.skinName), skin);
             }
             if (!language.empty()) {
-                EXPECT_EQ(std::u16string(kw->primaryLanguage), language);
+                EXPECT_EQ(std::u16string(kw->settings.primaryLanguage), language);
             }
         }
         // Either way the keyboard shows a skin: the fallback's is intact.
-        EXPECT_NE(kw->modeImage, nullptr);
+        EXPECT_NE(kw->view.modeImage, nullptr);
     }
 
     // After the damage is repaired, the next refresh shows the chosen skin
@@ -188,10 +188,10 @@ public:
         KeyboardWindow* kw = State();
         ASSERT_NE(kw, nullptr);
         if (!skin.empty()) {
-            EXPECT_EQ(std::u16string(kw->skinName), skin);
+            EXPECT_EQ(std::u16string(kw->settings.skinName), skin);
         }
         if (!language.empty()) {
-            EXPECT_EQ(std::u16string(kw->primaryLanguage), language);
+            EXPECT_EQ(std::u16string(kw->settings.primaryLanguage), language);
         }
     }
 

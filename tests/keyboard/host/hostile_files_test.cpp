@@ -128,14 +128,14 @@ TEST(HostileFiles, StartingWithADamagedImage) {
     const size_t mark = platform::JournalLines().size();
     device.Boot();
     ASSERT_NE(device.State(), nullptr);
-    EXPECT_EQ(std::u16string(device.State()->skinName), u"iSkin");
-    EXPECT_NE(device.State()->modeImage, nullptr);
+    EXPECT_EQ(std::u16string(device.State()->settings.skinName), u"iSkin");
+    EXPECT_NE(device.State()->view.modeImage, nullptr);
     EXPECT_EQ(keyboard_testing::KeyboardDevice::Journal("process").size(), 0u);
     EXPECT_GT(platform::JournalLines().size(), mark);  // the panel was placed and shown
     // Started again once the image is repaired, it shows the chosen skin.
     hostile::WriteHost(path, good);
     device.Boot();
-    EXPECT_EQ(std::u16string(device.State()->skinName), u"Classic");
+    EXPECT_EQ(std::u16string(device.State()->settings.skinName), u"Classic");
 }
 
 // The preview's picture never stops the keyboard and is never reported.

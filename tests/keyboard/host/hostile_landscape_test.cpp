@@ -46,7 +46,7 @@ void TurnAndCheck(HostileDevice& device, const Pad& pad, const std::u16string& s
     const std::vector<int> errors = HostileDevice::ErrorsSince(mark);
     ASSERT_TRUE(IsWindow(device.Keyboard()));
     ASSERT_NE(device.State(), nullptr);
-    EXPECT_TRUE(device.State()->skin.landscape);
+    EXPECT_TRUE(device.State()->layout.skin.landscape);
     hostile::CheckPad(device, pad, skin, c, errors, hostile::kSkinError);
     CheckDocked(device);
 }
@@ -65,15 +65,15 @@ void RunTurnCases(HostileDevice& device, const Pad& pad, const std::u16string& s
         SCOPED_TRACE(c.name);
         const auto toPad = hostile::TapToPad(device, pad, skin);
         ASSERT_TRUE(toPad && toPad->empty());
-        ASSERT_EQ(device.State()->currentMode, pad.mode);
+        ASSERT_EQ(device.State()->layout.currentMode, pad.mode);
         hostile::WriteHost(path, c.bytes);
         TurnAndCheck(device, pad, skin, c);
         hostile::WriteHost(path, good);
         const size_t mark = platform::JournalLines().size();
         TurnToPortrait();
         EXPECT_TRUE(HostileDevice::ErrorsSince(mark).empty());
-        ASSERT_FALSE(device.State()->skin.landscape);
-        ASSERT_NE(device.State()->modeImage, nullptr);
+        ASSERT_FALSE(device.State()->layout.skin.landscape);
+        ASSERT_NE(device.State()->view.modeImage, nullptr);
         const auto again = hostile::TapToPad(device, pad, skin);
         ASSERT_TRUE(again && again->empty());
         TurnAndCheck(device, pad, skin, repaired);
@@ -124,14 +124,14 @@ void CheckTurnedWithPreview(HostileDevice& device, const std::vector<int>& error
     const KeyboardWindow* kw = device.State();
     ASSERT_NE(kw, nullptr);
     EXPECT_TRUE(errors.empty());
-    EXPECT_TRUE(kw->skin.landscape);
-    EXPECT_EQ(std::u16string(kw->skinName), u"Classic");
-    EXPECT_EQ(kw->currentMode, 0);
-    ASSERT_NE(kw->modeImage, nullptr);
-    ASSERT_NE(kw->modeImageInfo, nullptr);
-    const int panels = 1 + (kw->skin.hasMap ? 1 : 0) + (kw->skin.hasPressedState ? 1 : 0);
-    EXPECT_EQ(kw->modeImageInfo->bmWidth / panels, 320) << "a keyboard without its turned keys";
-    EXPECT_NE(kw->previewWindow, nullptr) << "the turn lost the preview";
+    EXPECT_TRUE(kw->layout.skin.landscape);
+    EXPECT_EQ(std::u16string(kw->settings.skinName), u"Classic");
+    EXPECT_EQ(kw->layout.currentMode, 0);
+    ASSERT_NE(kw->view.modeImage, nullptr);
+    ASSERT_NE(kw->view.modeImageInfo, nullptr);
+    const int panels = 1 + (kw->layout.skin.hasMap ? 1 : 0) + (kw->layout.skin.hasPressedState ? 1 : 0);
+    EXPECT_EQ(kw->view.modeImageInfo->bmWidth / panels, 320) << "a keyboard without its turned keys";
+    EXPECT_NE(kw->view.previewWindow, nullptr) << "the turn lost the preview";
     CheckDocked(device);
     HostileDevice::TakeTyped();
     for (char16_t ch : std::u16string(u"qa")) EXPECT_TRUE(device.TapKey(ch));
@@ -142,7 +142,7 @@ TEST(HostileFiles, TurnedKeyPreviewImage) {
     HostileDevice device;
     HostileDevice::Settings(u"Classic", u"US");
     device.Boot();
-    ASSERT_NE(device.State()->previewWindow, nullptr) << "the preview is not on";
+    ASSERT_NE(device.State()->view.previewWindow, nullptr) << "the preview is not on";
     const auto path = HostileDevice::Installed(u"Skins\\Classic\\KeyZoom_L.png");
     const Bytes good = hostile::ReadHost(path);
     const auto picture = platform::DecodePng(good);
@@ -157,12 +157,12 @@ TEST(HostileFiles, TurnedKeyPreviewImage) {
         mark = platform::JournalLines().size();
         TurnToPortrait();
         EXPECT_TRUE(HostileDevice::ErrorsSince(mark).empty());
-        ASSERT_FALSE(device.State()->skin.landscape);
+        ASSERT_FALSE(device.State()->layout.skin.landscape);
         mark = platform::JournalLines().size();
         TurnToLandscape();
         CheckTurnedWithPreview(device, HostileDevice::ErrorsSince(mark));
-        EXPECT_EQ(device.State()->zoomWidth, picture->width);
-        EXPECT_EQ(device.State()->zoomHeight, picture->height);
+        EXPECT_EQ(device.State()->view.zoomWidth, picture->width);
+        EXPECT_EQ(device.State()->view.zoomHeight, picture->height);
         TurnToPortrait();
         if (::testing::Test::HasFatalFailure()) return;
     }

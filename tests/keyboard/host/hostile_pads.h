@@ -47,7 +47,7 @@ inline void BootFor(HostileDevice& device, const Pad& pad, const std::u16string&
 // get there.
 inline std::optional<std::vector<int>> TapToPad(HostileDevice& device, const Pad& pad, const std::u16string& skin) {
     device.Refresh();
-    if (device.State()->currentMode != 0 || std::u16string(device.State()->skinName) != skin) {
+    if (device.State()->layout.currentMode != 0 || std::u16string(device.State()->settings.skinName) != skin) {
         ADD_FAILURE() << "the refresh did not show the text mode of the chosen skin";
         return std::nullopt;
     }
@@ -75,22 +75,22 @@ inline void CheckPad(HostileDevice& device, const Pad& pad, const std::u16string
     ASSERT_TRUE(IsWindow(device.Keyboard()));
     const KeyboardWindow* kw = device.State();
     ASSERT_NE(kw, nullptr);
-    ASSERT_NE(kw->modeImage, nullptr);
-    ASSERT_NE(kw->modeImageInfo, nullptr);
+    ASSERT_NE(kw->view.modeImage, nullptr);
+    ASSERT_NE(kw->view.modeImageInfo, nullptr);
     const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
-    const int panels = 1 + (kw->skin.hasMap ? 1 : 0) + (kw->skin.hasPressedState ? 1 : 0);
-    EXPECT_EQ(kw->modeImageInfo->bmWidth / panels, screenWidth >= 320 ? 320 : 240) << "a keyboard without its keys";
-    if (kw->currentMode == pad.mode && std::u16string(kw->skinName) == skin) {
+    const int panels = 1 + (kw->layout.skin.hasMap ? 1 : 0) + (kw->layout.skin.hasPressedState ? 1 : 0);
+    EXPECT_EQ(kw->view.modeImageInfo->bmWidth / panels, screenWidth >= 320 ? 320 : 240) << "a keyboard without its keys";
+    if (kw->layout.currentMode == pad.mode && std::u16string(kw->settings.skinName) == skin) {
         EXPECT_NE(c.expect, Expect::FallsBack) << "the pad showed";
-        EXPECT_EQ(std::u16string(kw->primaryLanguage), u"US");
+        EXPECT_EQ(std::u16string(kw->settings.primaryLanguage), u"US");
         EXPECT_TRUE(errors.empty());
         return;
     }
     EXPECT_NE(c.expect, Expect::Loads) << "the pad did not show";
-    EXPECT_EQ(kw->currentMode, 0);
-    EXPECT_EQ(std::u16string(kw->skinName), u"iSkin");
-    EXPECT_EQ(std::u16string(kw->primaryLanguage), u"US");
-    EXPECT_EQ(kw->modeImageInfo->bmHeight, HostileDevice::FallbackTextHeight()) << "the fallback shows another skin's picture";
+    EXPECT_EQ(kw->layout.currentMode, 0);
+    EXPECT_EQ(std::u16string(kw->settings.skinName), u"iSkin");
+    EXPECT_EQ(std::u16string(kw->settings.primaryLanguage), u"US");
+    EXPECT_EQ(kw->view.modeImageInfo->bmHeight, HostileDevice::FallbackTextHeight()) << "the fallback shows another skin's picture";
     EXPECT_EQ(errors, c.silent ? std::vector<int>{} : std::vector<int>{code});
 }
 

@@ -162,11 +162,11 @@ TEST_F(Placement, AnUnknownSubCommandAnswersOneAndChangesNothing) {
 TEST_F(Placement, APenOutsideTheWindowWhileCapturedGivesNegativeCoordinates) {
     SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(-5, -7));
     EXPECT_EQ(GetCapture(), window);
-    EXPECT_EQ(StateOf(window)->penDownX, -5);
-    EXPECT_EQ(StateOf(window)->penDownY, -7);
+    EXPECT_EQ(StateOf(window)->pen.penDownX, -5);
+    EXPECT_EQ(StateOf(window)->pen.penDownY, -7);
     SendMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(-30, 4));
     EXPECT_EQ(GetCapture(), nullptr);
-    EXPECT_EQ(StateOf(window)->penDownX, 0);
+    EXPECT_EQ(StateOf(window)->pen.penDownX, 0);
 }
 
 TEST_F(Placement, TheSecondCallbackIsOnlyKept) {

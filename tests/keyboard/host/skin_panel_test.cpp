@@ -27,10 +27,10 @@ TEST_P(SkinPanel, IsCentredAboveTheTaskBarAtTheSkinSize) {
     HWND window = GetWindow(manager.Window(), GW_CHILD);
     auto* kw = reinterpret_cast<KeyboardWindow*>(GetWindowLongW(window, GWL_USERDATA));
     ASSERT_NE(kw, nullptr);
-    ASSERT_NE(kw->modeImageInfo, nullptr);
-    const int panels = 1 + (kw->skin.hasMap ? 1 : 0) + (kw->skin.hasPressedState ? 1 : 0);
-    const int width = kw->scale * (kw->modeImageInfo->bmWidth / panels);
-    const int height = kw->scale * kw->modeImageInfo->bmHeight;
+    ASSERT_NE(kw->view.modeImageInfo, nullptr);
+    const int panels = 1 + (kw->layout.skin.hasMap ? 1 : 0) + (kw->layout.skin.hasPressedState ? 1 : 0);
+    const int width = kw->layout.scale * (kw->view.modeImageInfo->bmWidth / panels);
+    const int height = kw->layout.scale * kw->view.modeImageInfo->bmHeight;
     const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
     const int bottom = GetSystemMetrics(SM_CYSCREEN) - device.TaskBarHeight();
     const RECT& r = manager.ImInfo().rcSipRect;
@@ -43,7 +43,7 @@ TEST_P(SkinPanel, IsCentredAboveTheTaskBarAtTheSkinSize) {
     EXPECT_GE(client.right, width - 2);  // the window's border takes its share
     // The keys of the map panel have their rectangles.
     int keys = 0;
-    for (const auto& key : kw->keyMap.keys) keys += key.rect.right > 0;
+    for (const auto& key : kw->layout.keyMap.keys) keys += key.rect.right > 0;
     EXPECT_GT(keys, 20);
 }
 

@@ -27,7 +27,7 @@ TEST(FxTyping, TheTextGoesOutWithItsMacrosExpanded) {
     device.Tap(device.KeyWith(kCodeFx));
     device.Tap(device.KeyWith(kCodeFxText + 1));
     EXPECT_EQ(TypingDevice::Typed(), "Date: 21.12.2026");
-    EXPECT_EQ(device.Keyboard().currentMode, kModeDefault);
+    EXPECT_EQ(device.Keyboard().layout.currentMode, kModeDefault);
 
     device.Tap(device.KeyWith(kCodeFx));
     device.Mark();
@@ -42,7 +42,7 @@ constexpr INT CalculatorKey(INT action) { return kCodeVirtualKey + action; }
 TEST(CalculatorTyping, ThePadComputesAndTheDisplayTypesTheResult) {
     TypingDevice device([] { TypingDevice::Set(u"NumMode", 2); });
     device.Tap(device.KeyWith(kCodeNumbers));
-    ASSERT_EQ(device.Keyboard().currentMode, kModeCalc);
+    ASSERT_EQ(device.Keyboard().layout.currentMode, kModeCalc);
     for (INT action : {0x311, 0x31C, 0x312, 0x318, 0x30D, 0x31D})  // 2 + 3 × 4 =
         device.Tap(device.KeyWith(CalculatorKey(action)));
     EXPECT_EQ(std::u16string(device.Keyboard().calculator.displayText), u"14.");
@@ -51,7 +51,7 @@ TEST(CalculatorTyping, ThePadComputesAndTheDisplayTypesTheResult) {
     EXPECT_EQ(TypingDevice::Typed(), "14");
     // The state survives a trip to the text mode.
     device.Tap(device.KeyWith(kCodeNumbers));
-    ASSERT_NE(device.Keyboard().currentMode, kModeCalc);
+    ASSERT_NE(device.Keyboard().layout.currentMode, kModeCalc);
     EXPECT_EQ(std::u16string(device.Keyboard().calculator.displayText), u"14.");
 }
 

@@ -25,7 +25,7 @@ class Strokes : public ::testing::TestWithParam<StrokeCase> {};
 // From the g key on a 240 x 320 screen, where the threshold is 10 pixels.
 TEST_P(Strokes, FromTheGKey) {
     TypingDevice device(GesturesOn);
-    ASSERT_EQ(device.Keyboard().gestureThreshold, 10);
+    ASSERT_EQ(device.Keyboard().settings.gestureThreshold, 10);
     const int g = device.KeyOf(u'g');
     device.Stroke(device.Centre(g), device.Centre(g, GetParam().dx, GetParam().dy));
     EXPECT_EQ(device.Sent(), GetParam().sent);
@@ -63,7 +63,7 @@ TEST(Gestures, KeepTheFirstKeyPressedAndStopAutorepeat) {
     const int s = device.KeyOf(u's');
     device.Down(device.Centre(a));
     device.Move(device.Centre(s));
-    EXPECT_EQ(device.Keyboard().pressedKey, a);
+    EXPECT_EQ(device.Keyboard().pen.pressedKey, a);
     device.Wait(2000);
     EXPECT_EQ(TypingDevice::Typed(), "");
     device.Up(device.Centre(s));
@@ -74,11 +74,11 @@ TEST(Gestures, WithAdvGesturesUpOnShiftIsCapsAndOnNumbersIsTheFxPad) {
     TypingDevice device(GesturesOn);
     const int shift = device.KeyWith(kCodeVirtualKey + VK_SHIFT);
     device.Stroke(device.Centre(shift), device.Centre(shift, 0, -11));
-    EXPECT_TRUE(device.Keyboard().capsOn);
-    EXPECT_FALSE(device.Keyboard().shiftOn);
+    EXPECT_TRUE(device.Keyboard().pen.capsOn);
+    EXPECT_FALSE(device.Keyboard().pen.shiftOn);
     const int numbers = device.KeyWith(kCodeNumbers);
     device.Stroke(device.Centre(numbers), device.Centre(numbers, 0, -11));
-    EXPECT_EQ(device.Keyboard().currentMode, kModeFx);
+    EXPECT_EQ(device.Keyboard().layout.currentMode, kModeFx);
 }
 
 TEST(Gestures, UpInTheCalculatorIsThePlainKey) {
@@ -87,26 +87,26 @@ TEST(Gestures, UpInTheCalculatorIsThePlainKey) {
         TypingDevice::Set(u"NumMode", 2);
     });
     device.Tap(device.KeyWith(kCodeNumbers));
-    ASSERT_EQ(device.Keyboard().currentMode, kModeCalc);
+    ASSERT_EQ(device.Keyboard().layout.currentMode, kModeCalc);
     // "123" of the calculator goes back to the text; shifted or as an
     // alternative it would open the Fx pad.
     const int numbers = device.KeyWith(kCodeNumbers);
     device.Stroke(device.Centre(numbers), device.Centre(numbers, 0, -11));
-    EXPECT_EQ(device.Keyboard().currentMode, kModeDefault);
+    EXPECT_EQ(device.Keyboard().layout.currentMode, kModeDefault);
 }
 
 // iSkin comes after Classic: a long stroke to the left steps back to it, and
 // at the first skin another does nothing.
 TEST(Gestures, ALongStrokeStepsTheSkinAndAtTheFirstDoesNothing) {
     TypingDevice device(GesturesOn);
-    ASSERT_EQ(std::u16string(device.Keyboard().skinName), u"iSkin");
+    ASSERT_EQ(std::u16string(device.Keyboard().settings.skinName), u"iSkin");
     auto longLeft = [&] { device.Stroke(device.Client(225, 20), device.Client(225 - 181, 20)); };
     longLeft();
-    EXPECT_EQ(std::u16string(device.Keyboard().skinName), u"Classic");
-    EXPECT_FALSE(device.Keyboard().skin.advGestures);
-    ASSERT_NE(device.Keyboard().modeImage, nullptr);
+    EXPECT_EQ(std::u16string(device.Keyboard().settings.skinName), u"Classic");
+    EXPECT_FALSE(device.Keyboard().layout.skin.advGestures);
+    ASSERT_NE(device.Keyboard().view.modeImage, nullptr);
     longLeft();
-    EXPECT_EQ(std::u16string(device.Keyboard().skinName), u"Classic");
+    EXPECT_EQ(std::u16string(device.Keyboard().settings.skinName), u"Classic");
     EXPECT_EQ(device.Sent(), Lines{});
     // 180 pixels is no long stroke: a Backspace.
     device.Stroke(device.Client(225, 20), device.Client(225 - 180, 20));
@@ -120,11 +120,11 @@ TEST(Gestures, ASkinStepKeepsTheLargeKeys) {
         GesturesOn();
         TypingDevice::Set(u"TextMode", 1);
     });
-    ASSERT_EQ(device.Keyboard().currentMode, kModeLarge);
+    ASSERT_EQ(device.Keyboard().layout.currentMode, kModeLarge);
     device.Stroke(device.Client(225, 20), device.Client(225 - 181, 20));
-    EXPECT_EQ(std::u16string(device.Keyboard().skinName), u"Classic");
-    EXPECT_EQ(device.Keyboard().currentMode, kModeLarge);
-    ASSERT_NE(device.Keyboard().modeImage, nullptr);
+    EXPECT_EQ(std::u16string(device.Keyboard().settings.skinName), u"Classic");
+    EXPECT_EQ(device.Keyboard().layout.currentMode, kModeLarge);
+    ASSERT_NE(device.Keyboard().view.modeImage, nullptr);
     EXPECT_EQ(device.Journal({"process"}), std::vector<std::string>{});
 }
 

@@ -20,7 +20,7 @@ constexpr INT kCaps = kCodeVirtualKey + VK_CAPITAL;
 TEST(KeyActions, ShiftThenALetterTypesItsCapitalAndLetsShiftGo) {
     TypingDevice device;
     device.Tap(device.KeyWith(kShift));
-    EXPECT_TRUE(device.Keyboard().shiftOn);
+    EXPECT_TRUE(device.Keyboard().pen.shiftOn);
     device.Tap(device.KeyOf(u'a'));
     device.Tap(device.KeyOf(u'a'));
     EXPECT_EQ(device.Sent(), (Lines{"vk 10 down", "char A vk 41 80", "vk 10 up", "char a vk 41 80"}));
@@ -34,8 +34,8 @@ TEST(KeyActions, CapsAndShiftTogetherTypeSmallLettersAndCapsStays) {
     device.Tap(device.KeyOf(u'a'));
     device.Tap(device.KeyOf(u'a'));
     EXPECT_EQ(TypingDevice::Typed(), "aA");
-    EXPECT_TRUE(device.Keyboard().capsOn);
-    EXPECT_FALSE(device.Keyboard().shiftOn);
+    EXPECT_TRUE(device.Keyboard().pen.capsOn);
+    EXPECT_FALSE(device.Keyboard().pen.shiftOn);
     EXPECT_EQ(device.Sent().front(), "vk 14 down");
 }
 
@@ -51,7 +51,7 @@ TEST(KeyActions, CtrlThenALetterSendsTheKeyPressedAndReleasedInThatOrder) {
     ASSERT_NE(down, got.end());
     ASSERT_NE(up, got.end());
     EXPECT_LT(down, up);
-    EXPECT_FALSE(device.Keyboard().ctrlOn);
+    EXPECT_FALSE(device.Keyboard().pen.ctrlOn);
 }
 
 TEST(KeyActions, CtrlThenReturnIsALineFeedWithTheCtrlFlag) {
@@ -66,7 +66,7 @@ TEST(KeyActions, ShiftThenAnArrowSelectsAndShiftThenDeleteLetsShiftGoFirst) {
     device.Tap(device.KeyWith(kShift));
     device.Tap(device.KeyWith(kCodeVirtualKey + VK_LEFT));
     EXPECT_EQ(device.Sent(), (Lines{"vk 10 down", "key 25 down 20000080", "vk 10 up"}));
-    EXPECT_FALSE(device.Keyboard().shiftOn);
+    EXPECT_FALSE(device.Keyboard().pen.shiftOn);
 
     // Shifted Backspace is Delete.
     device.Mark();
@@ -75,7 +75,7 @@ TEST(KeyActions, ShiftThenAnArrowSelectsAndShiftThenDeleteLetsShiftGoFirst) {
     const Lines sent = device.Sent();
     ASSERT_GE(sent.size(), 4u);
     EXPECT_EQ(Lines(sent.begin(), sent.begin() + 4), (Lines{"vk 10 down", "vk 10 up", "vk 2e down", "vk 2e up"}));
-    EXPECT_FALSE(device.Keyboard().shiftOn);
+    EXPECT_FALSE(device.Keyboard().pen.shiftOn);
 }
 
 // German: the acute accent key (13) puts é on e, none on s.
@@ -83,18 +83,18 @@ TEST(KeyActions, AnAccentKeyLaysItsLayerOnTheNextLetterOnly) {
     TypingDevice device([] { TypingDevice::Set(u"PriLanguage", u"DE"); });
     const int acute = device.KeyWith(kCodeAccent + 1);
     device.Tap(acute);
-    EXPECT_EQ(device.Keyboard().accentLayer, 1);
+    EXPECT_EQ(device.Keyboard().pen.accentLayer, 1);
     device.Tap(device.KeyOf(u'e'));
     device.Tap(device.KeyOf(u'e'));
     device.Tap(acute);
     device.Tap(device.KeyOf(u's'));
     EXPECT_EQ(TypingDevice::Typed(), "ées");
-    EXPECT_EQ(device.Keyboard().accentLayer, 0);
+    EXPECT_EQ(device.Keyboard().pen.accentLayer, 0);
     // The same accent key twice: the layer is gone and nothing is typed.
     device.Mark();
     device.Tap(acute);
     device.Tap(acute);
-    EXPECT_EQ(device.Keyboard().accentLayer, 0);
+    EXPECT_EQ(device.Keyboard().pen.accentLayer, 0);
     EXPECT_EQ(device.Sent(), Lines{});
 }
 
@@ -103,7 +103,7 @@ TEST(KeyActions, AnFxTextIsTypedKeyByKeyAndTheKeyboardReturnsToText) {
         TypingDevice::SetValue(u"Software\\Zantro\\Keyboard\\Fx", u"1", u"Hi\r\nyo\n");
     });
     device.Tap(device.KeyWith(kCodeFx));
-    ASSERT_EQ(device.Keyboard().currentMode, kModeFx);
+    ASSERT_EQ(device.Keyboard().layout.currentMode, kModeFx);
     device.Mark();
     const auto start = platform::Now64();
     device.Tap(device.KeyWith(kCodeFxText + 1));
@@ -111,13 +111,13 @@ TEST(KeyActions, AnFxTextIsTypedKeyByKeyAndTheKeyboardReturnsToText) {
                                     "char o vk 4f 80", "vk d down", "vk d up"}));
     // 10 ms after each character, before and after each Return.
     EXPECT_EQ(platform::Now64() - start, 80u);
-    EXPECT_EQ(device.Keyboard().currentMode, kModeDefault);
+    EXPECT_EQ(device.Keyboard().layout.currentMode, kModeDefault);
     // An empty text types nothing and still goes back.
     device.Tap(device.KeyWith(kCodeFx));
     device.Mark();
     device.Tap(device.KeyWith(kCodeFxText + 2));
     EXPECT_EQ(device.Sent(), Lines{});
-    EXPECT_EQ(device.Keyboard().currentMode, kModeDefault);
+    EXPECT_EQ(device.Keyboard().layout.currentMode, kModeDefault);
 }
 
 // "123" goes to the numbers and back; on a skin with "CharsReturnFromNum" a
@@ -134,31 +134,31 @@ TEST(KeyActions, CharsReturnFromNumAfterALetterOnly) {
         text.insert(text.find('\n', general) + 1, "CharsReturnFromNum=1\r\n");
         std::ofstream(ini, std::ios::binary) << text;
     });
-    ASSERT_TRUE(device.Keyboard().skin.charsReturnFromNum);
+    ASSERT_TRUE(device.Keyboard().layout.skin.charsReturnFromNum);
     auto toNumbers = [&] {
         device.Tap(device.KeyWith(kCodeNumbers));
-        ASSERT_EQ(device.Keyboard().currentMode, kModeNumSmall);
+        ASSERT_EQ(device.Keyboard().layout.currentMode, kModeNumSmall);
     };
     device.Tap(device.KeyOf(u'x'));
     toNumbers();
     device.Mark();
     device.Tap(device.KeyOf(u','));
     EXPECT_EQ(device.Sent(), Lines{"char , vk bc 80"});
-    EXPECT_EQ(device.Keyboard().currentMode, kModeDefault);
+    EXPECT_EQ(device.Keyboard().layout.currentMode, kModeDefault);
 
     device.Tap(device.KeyOf(u'x'));
     toNumbers();
     device.Tap(device.KeyOf(u'5'));
     device.Tap(device.KeyOf(u','));
-    EXPECT_EQ(device.Keyboard().currentMode, kModeNumSmall);
+    EXPECT_EQ(device.Keyboard().layout.currentMode, kModeNumSmall);
     device.Tap(device.KeyWith(kCodeNumbers));
-    EXPECT_EQ(device.Keyboard().currentMode, kModeDefault);
+    EXPECT_EQ(device.Keyboard().layout.currentMode, kModeDefault);
 }
 
 // The shifted variant key is the language switch.
 void SwitchLanguage(TypingDevice& device) {
     device.Tap(device.KeyWith(kShift));
-    ASSERT_EQ(device.Keyboard().keyMap.keys[kVariantKey].shiftedCode, kCodeLanguage);
+    ASSERT_EQ(device.Keyboard().layout.keyMap.keys[kVariantKey].shiftedCode, kCodeLanguage);
     device.Tap(kVariantKey);
 }
 
@@ -172,9 +172,9 @@ TEST(KeyActions, TheLanguageSwitchSwapsMapsInPlace) {
     const int q = 16;  // a on French keys, q on German ones
     device.Tap(q);
     SwitchLanguage(device);
-    EXPECT_EQ(device.Keyboard().activeLanguage, 2);
-    EXPECT_EQ(device.Keyboard().currentMode, kModeDefault);
-    EXPECT_FALSE(device.Keyboard().shiftOn);
+    EXPECT_EQ(device.Keyboard().settings.activeLanguage, 2);
+    EXPECT_EQ(device.Keyboard().layout.currentMode, kModeDefault);
+    EXPECT_FALSE(device.Keyboard().pen.shiftOn);
     device.Tap(q);
     SwitchLanguage(device);
     device.Tap(q);
@@ -187,7 +187,7 @@ TEST(KeyActions, AMissingSecondaryLanguageTypesUs) {
         TypingDevice::Set(u"SecLanguage", u"XX");
     });
     SwitchLanguage(device);
-    EXPECT_EQ(device.Keyboard().activeLanguage, 2);
+    EXPECT_EQ(device.Keyboard().settings.activeLanguage, 2);
     device.Tap(16);
     EXPECT_EQ(TypingDevice::Typed(), "q");
 }
@@ -205,13 +205,13 @@ TEST(KeyActions, TheVariantKeyStepsThroughTheLayersAndThenSwitchesLanguage) {
     device.Tap(a);
     device.Tap(a);
     EXPECT_EQ(TypingDevice::Typed(), "äàa");
-    const int count = device.Keyboard().variantCount;
+    const int count = device.Keyboard().layout.variantCount;
     ASSERT_GT(count, 1);
     for (int i = 0; i < count; ++i) device.Tap(kVariantKey);
-    EXPECT_EQ(device.Keyboard().variantIndex, count);
+    EXPECT_EQ(device.Keyboard().pen.variantIndex, count);
     device.Tap(kVariantKey);
-    EXPECT_EQ(device.Keyboard().variantIndex, 0);
-    EXPECT_EQ(device.Keyboard().activeLanguage, 1);
+    EXPECT_EQ(device.Keyboard().pen.variantIndex, 0);
+    EXPECT_EQ(device.Keyboard().settings.activeLanguage, 1);
     device.Tap(a);
     EXPECT_EQ(TypingDevice::Typed(), "äàaa");
 }

@@ -41,7 +41,7 @@ TEST(PenTyping, NoKeyRepeatsInTheCalculator) {
         TypingDevice::Set(u"NumMode", 2);
     });
     device.Tap(device.KeyWith(kCodeNumbers));
-    ASSERT_EQ(device.Keyboard().currentMode, kModeCalc);
+    ASSERT_EQ(device.Keyboard().layout.currentMode, kModeCalc);
     const int key = device.KeyWith(kCodeCalculatorKey + 1);
     device.Mark();
     device.Down(device.Centre(key));
@@ -76,8 +76,8 @@ TEST_P(HoldShift, AsTheSkinSays) {
     device.Wait(300);
     device.Up(device.Centre(shift, 1, 0));
     EXPECT_EQ(device.Sent(), c.sent);
-    EXPECT_EQ(device.Keyboard().capsOn, c.capsAfter);
-    EXPECT_FALSE(device.Keyboard().shiftOn);
+    EXPECT_EQ(device.Keyboard().pen.capsOn, c.capsAfter);
+    EXPECT_FALSE(device.Keyboard().pen.shiftOn);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -92,14 +92,14 @@ TEST(PenTyping, SlidingMovesThePressAndOffEveryKeyTypesNothing) {
     const int s = device.KeyOf(u's');
     device.Down(device.Centre(a));
     device.Move(device.Centre(s));
-    EXPECT_EQ(device.Keyboard().pressedKey, s);
+    EXPECT_EQ(device.Keyboard().pen.pressedKey, s);
     device.Up(device.Centre(s));
     EXPECT_EQ(TypingDevice::Typed(), "s");
 
     device.Mark();
     device.Down(device.Centre(a));
     device.Move(device.Client(-20, -20));
-    EXPECT_EQ(device.Keyboard().pressedKey, 0);
+    EXPECT_EQ(device.Keyboard().pen.pressedKey, 0);
     device.Up(device.Client(-20, -20));
     EXPECT_EQ(device.Sent(), std::vector<std::string>{});
 }

@@ -84,14 +84,14 @@ public:
     // The first key of the current map with this code and a rectangle.
     int KeyWith(INT code) const {
         for (int k = 1; k < kKeyCount; ++k)
-            if (Keyboard().keyMap.keys[k].code == code && Keyboard().keyMap.keys[k].rect.right > 0) return k;
+            if (Keyboard().layout.keyMap.keys[k].code == code && Keyboard().layout.keyMap.keys[k].rect.right > 0) return k;
         ADD_FAILURE() << "no key with code " << Hex(static_cast<unsigned long>(code));
         return 0;
     }
     int KeyOf(char16_t c) const { return KeyWith(c); }
     // A key's centre, or a point off it, in screen coordinates.
     POINT Centre(int key, int dx = 0, int dy = 0) const {
-        const RECT& r = Keyboard().keyMap.keys[key].rect;
+        const RECT& r = Keyboard().layout.keyMap.keys[key].rect;
         POINT p{(r.left + r.right) / 2 + dx, (r.top + r.bottom) / 2 + dy};
         ClientToScreen(Keyboard().window, &p);
         return p;

@@ -36,12 +36,12 @@ TEST_P(SkinFallback, ASkinThatCannotBeShownFallsBackToISkinAndUsInTheStoredTextM
     ASSERT_TRUE(key.WriteDword(u"TextMode", static_cast<DWORD>(GetParam())));
     KeyboardWindow& kw = device.State();
     ApplySettings(&kw);
-    EXPECT_EQ(std::u16string(kw.skinName), u"iSkin");
-    EXPECT_EQ(std::u16string(kw.primaryLanguage), u"US");
-    EXPECT_EQ(kw.currentMode, GetParam());
-    ASSERT_NE(kw.modeImage, nullptr);
-    EXPECT_EQ(kw.keyMap.keys[21].code, 'y');  // US, not DE
-    EXPECT_GT(kw.keyMap.keys[21].rect.right, 0);
+    EXPECT_EQ(std::u16string(kw.settings.skinName), u"iSkin");
+    EXPECT_EQ(std::u16string(kw.settings.primaryLanguage), u"US");
+    EXPECT_EQ(kw.layout.currentMode, GetParam());
+    ASSERT_NE(kw.view.modeImage, nullptr);
+    EXPECT_EQ(kw.layout.keyMap.keys[21].code, 'y');  // US, not DE
+    EXPECT_GT(kw.layout.keyMap.keys[21].rect.right, 0);
     char report[64];
     std::snprintf(report, sizeof report, "-p:%x -err:2003", HandleValue(kw.window));
     EXPECT_EQ(ModeSwitchDevice::Started(), std::vector<std::string>{report});
@@ -56,14 +56,14 @@ TEST(ModeSwitchCallSites, APadThatCannotBeShownAtPenUpFallsBackToTheTextMode) {
     ASSERT_TRUE(ModeSwitchDevice::AddBuiltSkins()) << "the build has no skins";
     KeyboardWindow& kw = device.State(u"Empty");
     ModeSwitchDevice::WriteFile("Zantro/Skins/Empty/Skin.ini", "[General]\r\n");
-    kw.textMode = 1;
-    kw.pendingMode = 3;
+    kw.settings.textMode = 1;
+    kw.pen.pendingMode = 3;
     OnPenUp(&kw, 0, 0);
-    EXPECT_EQ(std::u16string(kw.skinName), u"iSkin");
-    EXPECT_EQ(kw.currentMode, 1);
-    EXPECT_NE(kw.modeImage, nullptr);
-    EXPECT_EQ(kw.pendingMode, -1);
-    EXPECT_FALSE(kw.modeErrorReported);
+    EXPECT_EQ(std::u16string(kw.settings.skinName), u"iSkin");
+    EXPECT_EQ(kw.layout.currentMode, 1);
+    EXPECT_NE(kw.view.modeImage, nullptr);
+    EXPECT_EQ(kw.pen.pendingMode, -1);
+    EXPECT_FALSE(kw.layout.modeErrorReported);
 }
 
 // The secondary language in use and its key map gone: returning from the
@@ -73,19 +73,19 @@ TEST(ModeSwitchCallSites, TheFallbackAtPenUpTakesUsEvenWithTheSecondaryLanguageI
     ModeSwitchDevice device;
     ASSERT_TRUE(ModeSwitchDevice::AddBuiltSkins()) << "the build has no skins";
     KeyboardWindow& kw = device.State(u"Classic", u"DE");
-    lstrcpynW(kw.secondaryLanguage, u"GR", kLanguageChars);
-    kw.activeLanguage = 2;
-    ASSERT_TRUE(SetMode(&kw, kw.numMode));
+    lstrcpynW(kw.settings.secondaryLanguage, u"GR", kLanguageChars);
+    kw.settings.activeLanguage = 2;
+    ASSERT_TRUE(SetMode(&kw, kw.settings.numMode));
     std::filesystem::remove(ModeSwitchDevice::Host("Zantro/Languages/GR.map"));
-    kw.pendingMode = kw.textMode;
+    kw.pen.pendingMode = kw.settings.textMode;
     OnPenUp(&kw, 0, 0);
-    EXPECT_EQ(std::u16string(kw.skinName), u"iSkin");
-    EXPECT_EQ(std::u16string(kw.primaryLanguage), u"US");
-    EXPECT_EQ(kw.activeLanguage, 1);
-    EXPECT_EQ(kw.currentMode, kw.textMode);
-    ASSERT_NE(kw.modeImage, nullptr);
-    EXPECT_EQ(kw.keyMap.keys[21].code, 'y');  // US
-    EXPECT_GT(kw.keyMap.keys[21].rect.right, 0);
+    EXPECT_EQ(std::u16string(kw.settings.skinName), u"iSkin");
+    EXPECT_EQ(std::u16string(kw.settings.primaryLanguage), u"US");
+    EXPECT_EQ(kw.settings.activeLanguage, 1);
+    EXPECT_EQ(kw.layout.currentMode, kw.settings.textMode);
+    ASSERT_NE(kw.view.modeImage, nullptr);
+    EXPECT_EQ(kw.layout.keyMap.keys[21].code, 'y');  // US
+    EXPECT_GT(kw.layout.keyMap.keys[21].rect.right, 0);
 }
 
 TEST(ModeSwitchCallSites, ShowingReturnsToTheTextModeAndARotationReloadsTheSkin) {
@@ -94,28 +94,28 @@ TEST(ModeSwitchCallSites, ShowingReturnsToTheTextModeAndARotationReloadsTheSkin)
     SetSetting(u"PriLanguage", u"FR");
     KeyboardWindow& kw = device.State();
     ApplySettings(&kw);
-    ASSERT_EQ(kw.currentMode, 0);
+    ASSERT_EQ(kw.layout.currentMode, 0);
     EXPECT_EQ(CurrentPanelWidth(&kw), 240);
     ASSERT_EQ(SetMode(&kw, 3), TRUE);
-    EXPECT_EQ(kw.keyMap.keys[6].code, '7');
+    EXPECT_EQ(kw.layout.keyMap.keys[6].code, '7');
     HandleControlMessage(&kw, KBD_SHOWING, 0);
-    EXPECT_EQ(kw.currentMode, 0);
-    EXPECT_EQ(kw.keyMap.keys[16].code, 'a');  // AZERTY again
+    EXPECT_EQ(kw.layout.currentMode, 0);
+    EXPECT_EQ(kw.layout.keyMap.keys[16].code, 'a');  // AZERTY again
 
     auto profile = platform::Device::Current().profile();
     std::swap(profile.screenWidth, profile.screenHeight);
     platform::Device::Current().SetProfile(profile);
     HandleRotation(&kw);
-    EXPECT_TRUE(kw.skin.landscape);
-    EXPECT_EQ(kw.currentMode, 0);
+    EXPECT_TRUE(kw.layout.skin.landscape);
+    EXPECT_EQ(kw.layout.currentMode, 0);
     EXPECT_EQ(CurrentPanelWidth(&kw), 320);
-    EXPECT_EQ(kw.scale, 1);
+    EXPECT_EQ(kw.layout.scale, 1);
     const RECT& r = kw.imInfo.rcSipRect;
     EXPECT_EQ(r.left, 0);
     EXPECT_EQ(r.right, 320);
-    EXPECT_EQ(r.bottom - r.top, kw.modeImageInfo->bmHeight);
-    EXPECT_GT(kw.keyMap.keys[61].rect.right, 240);  // the right arrow sits at the right edge
-    EXPECT_LE(kw.keyMap.keys[61].rect.right, 321);
+    EXPECT_EQ(r.bottom - r.top, kw.view.modeImageInfo->bmHeight);
+    EXPECT_GT(kw.layout.keyMap.keys[61].rect.right, 240);  // the right arrow sits at the right edge
+    EXPECT_LE(kw.layout.keyMap.keys[61].rect.right, 321);
 }
 
 // The turned screen's picture of the pad in use cannot be shown: the keyboard
@@ -124,21 +124,21 @@ TEST(ModeSwitchCallSites, ARotationToAPictureThatCannotBeShownFallsBack) {
     ModeSwitchDevice device;
     ASSERT_TRUE(ModeSwitchDevice::AddBuiltSkins()) << "the build has no skins";
     KeyboardWindow& kw = device.State(u"Classic", u"DE");
-    ASSERT_TRUE(SetMode(&kw, kw.numMode));
-    ASSERT_EQ(kw.currentMode, 2);  // the calculator
+    ASSERT_TRUE(SetMode(&kw, kw.settings.numMode));
+    ASSERT_EQ(kw.layout.currentMode, 2);  // the calculator
     ModeSwitchDevice::WriteFile("Zantro/Skins/Classic/Calc_L.png", "not a picture");
     auto profile = platform::Device::Current().profile();
     std::swap(profile.screenWidth, profile.screenHeight);
     platform::Device::Current().SetProfile(profile);
     HandleRotation(&kw);
-    EXPECT_TRUE(kw.skin.landscape);
-    EXPECT_EQ(std::u16string(kw.skinName), u"iSkin");
-    EXPECT_EQ(std::u16string(kw.primaryLanguage), u"US");
-    EXPECT_EQ(kw.currentMode, kw.textMode);
-    ASSERT_NE(kw.modeImage, nullptr);
+    EXPECT_TRUE(kw.layout.skin.landscape);
+    EXPECT_EQ(std::u16string(kw.settings.skinName), u"iSkin");
+    EXPECT_EQ(std::u16string(kw.settings.primaryLanguage), u"US");
+    EXPECT_EQ(kw.layout.currentMode, kw.settings.textMode);
+    ASSERT_NE(kw.view.modeImage, nullptr);
     EXPECT_EQ(CurrentPanelWidth(&kw), 320);
-    EXPECT_EQ(kw.keyMap.keys[21].code, 'y');  // US
-    EXPECT_GT(kw.keyMap.keys[21].rect.right, 0);
+    EXPECT_EQ(kw.layout.keyMap.keys[21].code, 'y');  // US
+    EXPECT_GT(kw.layout.keyMap.keys[21].rect.right, 0);
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ protected:
         AddSkin();
         kw = &device.State(u"Test", u"DE");
         ASSERT_EQ(SetMode(kw, 0), TRUE);
-        ASSERT_NE(kw->variantTable, nullptr);
+        ASSERT_NE(kw->layout.variantTable, nullptr);
         // Errors of the keyboard's first seconds are not shown.
         Sleep(3000);
     }
@@ -47,15 +47,15 @@ protected:
 };
 
 TEST_F(ModeSwitchErrors, LargeWhileTheTextModeIsDefaultIsACorruptSetting) {
-    const HBITMAP image = kw->modeImage;
+    const HBITMAP image = kw->view.modeImage;
     EXPECT_EQ(SetMode(kw, 1), FALSE);
     EXPECT_EQ(ModeSwitchDevice::Started(), std::vector<std::string>{Report(2004)});
     // The key map and the image stay; the letter variants are gone.
-    EXPECT_EQ(kw->keyMap.keys[21].code, 'z');
-    EXPECT_NE(kw->keyMap.keys[16].rect.right, 0);
-    EXPECT_EQ(kw->modeImage, image);
-    EXPECT_EQ(kw->currentMode, 0);
-    EXPECT_EQ(kw->variantTable, nullptr);
+    EXPECT_EQ(kw->layout.keyMap.keys[21].code, 'z');
+    EXPECT_NE(kw->layout.keyMap.keys[16].rect.right, 0);
+    EXPECT_EQ(kw->view.modeImage, image);
+    EXPECT_EQ(kw->layout.currentMode, 0);
+    EXPECT_EQ(kw->layout.variantTable, nullptr);
     EXPECT_EQ(SetMode(kw, 7), FALSE);
     EXPECT_EQ(SetMode(kw, -1), FALSE);
     EXPECT_EQ(ModeSwitchDevice::Started().size(), 1u);  // once until a map is installed
@@ -68,14 +68,14 @@ TEST_F(ModeSwitchErrors, LargeWhileTheTextModeIsDefaultIsACorruptSetting) {
 
 TEST_F(ModeSwitchErrors, AMissingNumericMapIsReportedOnceUntilAMapLoads) {
     std::filesystem::remove(ModeSwitchDevice::Host("Zantro/Languages/Numeric.map"));
-    const HBITMAP image = kw->modeImage;
+    const HBITMAP image = kw->view.modeImage;
     EXPECT_EQ(SetMode(kw, 3), FALSE);
     EXPECT_EQ(SetMode(kw, 4), FALSE);
     EXPECT_EQ(ModeSwitchDevice::Started(), std::vector<std::string>{Report(2002)});
-    EXPECT_EQ(kw->currentMode, 0);
-    EXPECT_EQ(kw->modeImage, image);
-    EXPECT_EQ(kw->keyMap.keys[16].rect.right, 0);  // cleared for the map that failed
-    EXPECT_EQ(kw->keyMap.keys[1].code, 0x10100);   // the default codes are in
+    EXPECT_EQ(kw->layout.currentMode, 0);
+    EXPECT_EQ(kw->view.modeImage, image);
+    EXPECT_EQ(kw->layout.keyMap.keys[16].rect.right, 0);  // cleared for the map that failed
+    EXPECT_EQ(kw->layout.keyMap.keys[1].code, 0x10100);   // the default codes are in
     auto trace = ModeSwitchDevice::Trace();
     EXPECT_EQ(std::count(trace.begin(), trace.end(), "SetMode failed - LoadKeyMap"), 2);
     ASSERT_EQ(SetMode(kw, 0), TRUE);
@@ -84,23 +84,23 @@ TEST_F(ModeSwitchErrors, AMissingNumericMapIsReportedOnceUntilAMapLoads) {
 }
 
 TEST_F(ModeSwitchErrors, AMissingLanguageMapIsError2001) {
-    lstrcpynW(kw->primaryLanguage, u"XX", kLanguageChars);
+    lstrcpynW(kw->settings.primaryLanguage, u"XX", kLanguageChars);
     EXPECT_EQ(SetMode(kw, 0), FALSE);
     EXPECT_EQ(ModeSwitchDevice::Started(), std::vector<std::string>{Report(2001)});
     // The secondary language is the one loaded when it is active.
-    lstrcpynW(kw->secondaryLanguage, u"FR", kLanguageChars);
-    kw->activeLanguage = 2;
+    lstrcpynW(kw->settings.secondaryLanguage, u"FR", kLanguageChars);
+    kw->settings.activeLanguage = 2;
     ASSERT_EQ(SetMode(kw, 0), TRUE);
-    EXPECT_EQ(kw->keyMap.keys[16].code, 'a');
+    EXPECT_EQ(kw->layout.keyMap.keys[16].code, 'a');
 }
 
 TEST_F(ModeSwitchErrors, AMissingImageLeavesTheNewMapAndNoImage) {
     EXPECT_EQ(SetMode(kw, 2), FALSE);  // the skin has no calculator image
     EXPECT_EQ(ModeSwitchDevice::Started(), std::vector<std::string>{Report(2003)});
-    EXPECT_EQ(kw->modeImage, nullptr);
-    EXPECT_EQ(kw->modeImageInfo, nullptr);
-    EXPECT_EQ(kw->currentMode, 0);
-    EXPECT_EQ(kw->keyMap.keys[64].code, 0x10103);  // the calculator's map is in
+    EXPECT_EQ(kw->view.modeImage, nullptr);
+    EXPECT_EQ(kw->view.modeImageInfo, nullptr);
+    EXPECT_EQ(kw->layout.currentMode, 0);
+    EXPECT_EQ(kw->layout.keyMap.keys[64].code, 0x10103);  // the calculator's map is in
     auto trace = ModeSwitchDevice::Trace();
     EXPECT_EQ(trace.back(), "SetMode failed - LoadSkin");
     EXPECT_EQ(SetMode(kw, 5), FALSE);
@@ -123,7 +123,7 @@ TEST_F(ModeSwitchErrors, AnImageWithoutPanelWidthFailsSilently) {
     std::filesystem::remove(path);
     EXPECT_EQ(SetMode(kw, 5), FALSE);
     EXPECT_TRUE(ModeSwitchDevice::Started().empty());
-    EXPECT_EQ(kw->currentMode, 0);
+    EXPECT_EQ(kw->layout.currentMode, 0);
 }
 
 }  // namespace

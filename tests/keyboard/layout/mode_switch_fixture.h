@@ -129,8 +129,8 @@ public:
             callback.keepPlacements = true;
             GetWindowRect(sip, &state_->imInfo.rcSipRect);
         }
-        lstrcpynW(state_->skinName, skin, kSkinNameChars);
-        lstrcpynW(state_->primaryLanguage, language, kLanguageChars);
+        lstrcpynW(state_->settings.skinName, skin, kSkinNameChars);
+        lstrcpynW(state_->settings.primaryLanguage, language, kLanguageChars);
         return *state_;
     }
 

@@ -48,40 +48,40 @@ TEST_P(ModeSwitchSkins, SwitchThroughAllSixModes) {
         ReleaseModeImages(&kw, nullptr);
         for (int mode = 0; mode <= 5; ++mode) {
             SCOPED_TRACE(mode);
-            kw.textMode = mode == 1 ? 1 : 0;
+            kw.settings.textMode = mode == 1 ? 1 : 0;
             ASSERT_EQ(SetMode(&kw, mode), TRUE);
-            EXPECT_EQ(kw.currentMode, mode);
-            EXPECT_EQ(kw.scale, scale);
+            EXPECT_EQ(kw.layout.currentMode, mode);
+            EXPECT_EQ(kw.layout.scale, scale);
             const int panelWidth = CurrentPanelWidth(&kw);
-            EXPECT_EQ(kw.scale * panelWidth, screenWidth);
-            const int width = kw.scale * panelWidth;
-            const int height = kw.scale * kw.modeImageInfo->bmHeight;
+            EXPECT_EQ(kw.layout.scale * panelWidth, screenWidth);
+            const int width = kw.layout.scale * panelWidth;
+            const int height = kw.layout.scale * kw.view.modeImageInfo->bmHeight;
             RECT client{};
             GetClientRect(kw.window, &client);
             EXPECT_EQ(client.right, width);
             EXPECT_EQ(client.bottom, height);
             for (int key : kModeKeys[mode]) {
-                const RECT& r = kw.keyMap.keys[key].rect;
-                EXPECT_GT(r.right - r.left, 4 * kw.scale) << "key " << key;
-                EXPECT_GT(r.bottom - r.top, 4 * kw.scale) << "key " << key;
-                EXPECT_GE(r.left, -kw.scale) << "key " << key;
-                EXPECT_GE(r.top, -kw.scale) << "key " << key;
-                EXPECT_LE(r.right, width + kw.scale) << "key " << key;
-                EXPECT_LE(r.bottom, height + kw.scale) << "key " << key;
+                const RECT& r = kw.layout.keyMap.keys[key].rect;
+                EXPECT_GT(r.right - r.left, 4 * kw.layout.scale) << "key " << key;
+                EXPECT_GT(r.bottom - r.top, 4 * kw.layout.scale) << "key " << key;
+                EXPECT_GE(r.left, -kw.layout.scale) << "key " << key;
+                EXPECT_GE(r.top, -kw.layout.scale) << "key " << key;
+                EXPECT_LE(r.right, width + kw.layout.scale) << "key " << key;
+                EXPECT_LE(r.bottom, height + kw.layout.scale) << "key " << key;
                 // The middle of the rectangle is the key's own colour.
                 const DWORD c = ReadMapPixel(&kw, (r.left + r.right) / 2, (r.top + r.bottom) / 2, TRUE);
                 EXPECT_EQ(static_cast<int>(c >> 16), key) << "key " << key;
             }
         }
         // Text keys sit in rows: Q to P left to right, A below Q.
-        kw.textMode = 0;
+        kw.settings.textMode = 0;
         ASSERT_EQ(SetMode(&kw, 0), TRUE);
-        const KeyDefinition* keys = kw.keyMap.keys;
+        const KeyDefinition* keys = kw.layout.keyMap.keys;
         for (int key = 17; key <= 25; ++key) EXPECT_GT(keys[key].rect.left, keys[key - 1].rect.left) << key;
         EXPECT_GT(keys[29].rect.top, keys[16].rect.top);
         EXPECT_GT(keys[57].rect.top, keys[42].rect.top);
-        EXPECT_NE(kw.variantTable, nullptr);
-        EXPECT_EQ(kw.variantCount, 4);  // French: ä à æ â
+        EXPECT_NE(kw.layout.variantTable, nullptr);
+        EXPECT_EQ(kw.layout.variantCount, 4);  // French: ä à æ â
     }
 }
 

@@ -60,10 +60,10 @@ TEST(ModeSwitchSteps, TheTextModeTracesEveryStep) {
     ModeSwitchDevice device;
     AddTestSkin();
     KeyboardWindow& kw = device.State();
-    kw.currentMode = 4;
+    kw.layout.currentMode = 4;
     ASSERT_EQ(SetMode(&kw, 0), TRUE);
-    EXPECT_EQ(kw.currentMode, 0);
-    EXPECT_EQ(kw.scale, 1);
+    EXPECT_EQ(kw.layout.currentMode, 0);
+    EXPECT_EQ(kw.layout.scale, 1);
     EXPECT_EQ(ModeSwitchDevice::Trace(),
               (std::vector<std::string>{"SetMode started", "Loading key map \\Zantro\\Languages\\US.map",
                                         "Filling key map US", "Loading mode image Default.png",
@@ -71,7 +71,7 @@ TEST(ModeSwitchSteps, TheTextModeTracesEveryStep) {
                                         "SetMode succeeded"}));
     // The panel is as large as the SIP manager's client area: nothing resized.
     EXPECT_TRUE(device.callback.rects.empty());
-    EXPECT_EQ(kw.keyMap.keys[16].code, 'q');
+    EXPECT_EQ(kw.layout.keyMap.keys[16].code, 'q');
 }
 
 TEST(ModeSwitchSteps, KeyRectanglesComeFromTheMapPanelUnlessSkinIniGivesThem) {
@@ -79,7 +79,7 @@ TEST(ModeSwitchSteps, KeyRectanglesComeFromTheMapPanelUnlessSkinIniGivesThem) {
     AddTestSkin();
     KeyboardWindow& kw = device.State();
     ASSERT_EQ(SetMode(&kw, 0), TRUE);
-    const KeyDefinition* keys = kw.keyMap.keys;
+    const KeyDefinition* keys = kw.layout.keyMap.keys;
     ExpectRect(keys[16].rect, -1, -1, 20, 20);
     EXPECT_EQ(keys[16].mapColour, 0u);
     ExpectRect(keys[18].rect, 39, -1, 60, 40);
@@ -103,15 +103,15 @@ TEST(ModeSwitchSteps, ADoubledScreenDoublesThePanelCentredOnTheSameBottom) {
     KeyboardWindow& kw = device.State();
     const LONG bottom = kw.imInfo.rcSipRect.bottom;
     ASSERT_EQ(SetMode(&kw, 0), TRUE);
-    EXPECT_EQ(kw.scale, 2);
+    EXPECT_EQ(kw.layout.scale, 2);
     ASSERT_EQ(device.callback.rects.size(), 1u);
     ExpectRect(device.callback.rects[0], 0, bottom - 160, 480, bottom);
     RECT client{};
     GetClientRect(kw.window, &client);
     EXPECT_EQ(client.right, 480);
     EXPECT_EQ(client.bottom, 160);
-    ExpectRect(kw.keyMap.keys[16].rect, -2, -2, 40, 40);
-    ExpectRect(kw.keyMap.keys[57].rect, 10, 62, 110, 80);  // Skin.ini rectangles are not scaled
+    ExpectRect(kw.layout.keyMap.keys[16].rect, -2, -2, 40, 40);
+    ExpectRect(kw.layout.keyMap.keys[57].rect, 10, 62, 110, 80);  // Skin.ini rectangles are not scaled
     EXPECT_EQ(ReadMapPixel(&kw, 90, 10, TRUE), 0x1207F0u);
     auto trace = ModeSwitchDevice::Trace();
     EXPECT_NE(std::find(trace.begin(), trace.end(), "New size: 480,160 (client rect:0,0,480,80)"), trace.end());
@@ -126,12 +126,12 @@ TEST(ModeSwitchSteps, ANarrowerPadIsCentredAndTheTextPanelComesBack) {
     KeyboardWindow& kw = device.State();
     const LONG bottom = kw.imInfo.rcSipRect.bottom;
     ASSERT_EQ(SetMode(&kw, 3), TRUE);
-    EXPECT_EQ(kw.keyMap.keys[6].code, '7');
-    ExpectRect(kw.keyMap.keys[54].rect, 49, -1, 100, 30);
+    EXPECT_EQ(kw.layout.keyMap.keys[6].code, '7');
+    ExpectRect(kw.layout.keyMap.keys[54].rect, 49, -1, 100, 30);
     ASSERT_EQ(device.callback.rects.size(), 1u);
     ExpectRect(device.callback.rects[0], 20, bottom - 60, 220, bottom);
     ASSERT_EQ(SetMode(&kw, 5), TRUE);
-    EXPECT_EQ(kw.keyMap.keys[6].code, 0x10205);
+    EXPECT_EQ(kw.layout.keyMap.keys[6].code, 0x10205);
     ASSERT_EQ(SetMode(&kw, 0), TRUE);
     ASSERT_GE(device.callback.rects.size(), 2u);
     ExpectRect(device.callback.rects.back(), 0, bottom - 80, 240, bottom);
@@ -143,14 +143,14 @@ TEST(ModeSwitchSteps, LetterVariantsNeedTheVariantKeysRectangle) {
     AddTestSkin("NoVariants", false);
     KeyboardWindow& kw = device.State(u"Test", u"DE");
     ASSERT_EQ(SetMode(&kw, 0), TRUE);
-    ASSERT_NE(kw.variantTable, nullptr);
-    EXPECT_EQ(kw.variantCount, 5);
-    EXPECT_EQ(kw.variantTable['e' - 'a'][2], 0xE8);
-    lstrcpynW(kw.skinName, u"NoVariants", kSkinNameChars);
+    ASSERT_NE(kw.layout.variantTable, nullptr);
+    EXPECT_EQ(kw.layout.variantCount, 5);
+    EXPECT_EQ(kw.layout.variantTable['e' - 'a'][2], 0xE8);
+    lstrcpynW(kw.settings.skinName, u"NoVariants", kSkinNameChars);
     ReleaseModeImages(&kw, nullptr);
     ASSERT_EQ(SetMode(&kw, 0), TRUE);
-    EXPECT_EQ(kw.variantTable, nullptr);
-    EXPECT_EQ(kw.variantCount, 5);  // kept when no table is built
+    EXPECT_EQ(kw.layout.variantTable, nullptr);
+    EXPECT_EQ(kw.layout.variantCount, 5);  // kept when no table is built
 }
 
 TEST(ModeSwitchSteps, ASwitchRightAfterCalculatorTextWaits) {
@@ -185,7 +185,7 @@ TEST(ModeSwitchSteps, SkinIniRectanglesAtTheEndsOfTheIntRange) {
     ModeSwitchDevice::WriteFile("Zantro/Skins/Test/Default.png", ModeImagePng(TextPanel()));
     KeyboardWindow& kw = device.State();
     ASSERT_EQ(SetMode(&kw, 0), TRUE);
-    const KeyDefinition* keys = kw.keyMap.keys;
+    const KeyDefinition* keys = kw.layout.keyMap.keys;
     EXPECT_GT(keys[16].rect.right, 1000000);
     EXPECT_GE(keys[18].rect.right, keys[18].rect.left);
     EXPECT_LE(keys[18].rect.bottom, keys[18].rect.top);
@@ -207,12 +207,12 @@ TEST(ModeSwitchSteps, TheDoubledTextPanelComesBackDoubledAfterANarrowerPad) {
     KeyboardWindow& kw = device.State();
     const LONG bottom = kw.imInfo.rcSipRect.bottom;
     ASSERT_EQ(SetMode(&kw, 0), TRUE);
-    EXPECT_EQ(kw.scale, 2);
+    EXPECT_EQ(kw.layout.scale, 2);
     ASSERT_EQ(SetMode(&kw, 3), TRUE);
-    EXPECT_EQ(kw.scale, 2);
+    EXPECT_EQ(kw.layout.scale, 2);
     ExpectRect(device.callback.rects.back(), 40, bottom - 120, 440, bottom);
     ASSERT_EQ(SetMode(&kw, 0), TRUE);
-    EXPECT_EQ(kw.scale, 2);
+    EXPECT_EQ(kw.layout.scale, 2);
     ExpectRect(device.callback.rects.back(), 0, bottom - 160, 480, bottom);
 }
 

@@ -62,11 +62,11 @@ bool IsAccentCode(INT code) { return code > kCodeAccent && code <= kCodeLastAcce
 // The character key k types in a state of the keyboard: the keyboard's own
 // answer, as its key actions and labels ask for it.
 WORD CharacterOf(KeyboardWindow& kw, int k, int shifted, int accentLayer, int variantIndex) {
-    kw.shiftOn = shifted;
-    kw.capsOn = FALSE;
-    kw.ctrlOn = FALSE;
-    kw.accentLayer = accentLayer;
-    kw.variantIndex = variantIndex;
+    kw.pen.shiftOn = shifted;
+    kw.pen.capsOn = FALSE;
+    kw.pen.ctrlOn = FALSE;
+    kw.pen.accentLayer = accentLayer;
+    kw.pen.variantIndex = variantIndex;
     const WORD c = GetKeyCharacter(&kw, k, FALSE);
     ReleaseModifiers(&kw, FALSE);
     return c;
@@ -77,24 +77,24 @@ WORD CharacterOf(KeyboardWindow& kw, int k, int shifted, int accentLayer, int va
 std::set<WORD> Typeable(KeyboardWindow& kw) {
     std::vector<int> keys;
     for (int k = 1; k < kKeyCount; ++k)
-        if (kw.keyMap.keys[k].rect.right > 0) keys.push_back(k);
+        if (kw.layout.keyMap.keys[k].rect.right > 0) keys.push_back(k);
     bool canShift = false;
     for (int k : keys)
-        for (INT code : {kw.keyMap.keys[k].code, kw.keyMap.keys[k].shiftedCode})
+        for (INT code : {kw.layout.keyMap.keys[k].code, kw.layout.keyMap.keys[k].shiftedCode})
             if (code == kCodeVirtualKey + 0x10 || code == kCodeVirtualKey + 0x14) canShift = true;
     std::set<int> accentLayers = {0};
     bool variantKey = false;
     for (int k : keys) {
-        const KeyDefinition& key = kw.keyMap.keys[k];
+        const KeyDefinition& key = kw.layout.keyMap.keys[k];
         if (IsAccentCode(key.code)) accentLayers.insert(key.code - kCodeAccent);
         if (canShift && IsAccentCode(key.shiftedCode)) accentLayers.insert(key.shiftedCode - kCodeAccent);
         if (key.code == kCodeVariant) variantKey = true;
     }
-    const int variantLayers = variantKey && kw.variantTable ? kw.variantCount : 0;
+    const int variantLayers = variantKey && kw.layout.variantTable ? kw.layout.variantCount : 0;
     std::set<WORD> typed;
     for (int shifted = 0; shifted <= (canShift ? 1 : 0); ++shifted) {
         for (int k : keys) {
-            const KeyDefinition& key = kw.keyMap.keys[k];
+            const KeyDefinition& key = kw.layout.keyMap.keys[k];
             if ((shifted ? key.shiftedCode : key.code) > 0xFFFF) continue;
             for (int layer : accentLayers) typed.insert(CharacterOf(kw, k, shifted, layer, 0));
             for (int v = 1; v <= variantLayers; ++v) typed.insert(CharacterOf(kw, k, shifted, 0, v));
@@ -131,7 +131,7 @@ TEST_P(TypeableLetters, EveryLetterOfEveryLanguageInBothTextModes) {
                              std::to_string(mode));
                 // Both text modes share one image slot: the settings choose one.
                 ReleaseModeImages(&kw, nullptr);
-                kw.textMode = mode;
+                kw.settings.textMode = mode;
                 ASSERT_EQ(SetMode(&kw, mode), TRUE);
                 const std::set<WORD> typed = Typeable(kw);
                 for (const Letter& letter : letters) {

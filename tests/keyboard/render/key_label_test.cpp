@@ -35,7 +35,7 @@ TEST(FxLabel, MissingTextIsNumberedAndStoredTextIsReadTo63Characters) {
 TEST(FxLabel, ALongTextOnANarrowKeyEndsInAnEllipsisThatFits) {
     RenderDevice device;
     KeyboardWindow& kw = device.Painted(kModeFx);
-    HDC dc = kw.backBuffer.dc;
+    HDC dc = kw.view.backBuffer.dc;
     struct Case {
         std::u16string text;
         int available;
@@ -66,7 +66,7 @@ TEST(FxLabel, ALongTextOnANarrowKeyEndsInAnEllipsisThatFits) {
 TEST(KeyLabel, NamedKeysAndTheLanguageKeyFollowTheState) {
     RenderDevice device;
     KeyboardWindow& kw = device.Painted();
-    lstrcpynW(kw.secondaryLanguage, u"DE", kLanguageChars);
+    lstrcpynW(kw.settings.secondaryLanguage, u"DE", kLanguageChars);
     auto label = [&kw](int key) {
         WCHAR text[kKeyLabelChars];
         return GetKeyLabel(&kw, key, text, kKeyLabelChars) ? std::u16string(text) : u"(none)";
@@ -78,9 +78,9 @@ TEST(KeyLabel, NamedKeysAndTheLanguageKeyFollowTheState) {
     EXPECT_EQ(label(40), u"(none)");  // Enter
     EXPECT_EQ(label(100), u"aZ");     // variant key without variants
     EXPECT_EQ(label(57), u" ");       // the space bar types a blank and shows it
-    kw.shiftOn = TRUE;
+    kw.pen.shiftOn = TRUE;
     EXPECT_EQ(label(100), u"US");     // shifted it is the language key
-    kw.activeLanguage = 2;
+    kw.settings.activeLanguage = 2;
     EXPECT_EQ(label(100), u"DE");
 }
 

@@ -12,11 +12,11 @@ using namespace render_testing;
 
 namespace {
 
-RECT RectOf(const KeyboardWindow& kw, int key) { return kw.keyMap.keys[key].rect; }
+RECT RectOf(const KeyboardWindow& kw, int key) { return kw.layout.keyMap.keys[key].rect; }
 
 // Black over r in the back buffer: a repaint must paint every pixel of it.
 void Smudge(KeyboardWindow& kw, const RECT& r) {
-    FillRect(kw.backBuffer.dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    FillRect(kw.view.backBuffer.dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
 }
 
 std::u16string LabelOf(const KeyboardWindow& kw, int key) {
@@ -43,7 +43,7 @@ TEST(KeyPress, PaintsThePressedPanelOnlyInsideTheKeyAndReleaseRestoresIt) {
     KeyboardWindow& kw = device.Painted();
     const platform::Surface before = RenderDevice::Buffer(kw);
     const RECT key = RectOf(kw, 17);
-    kw.pressedKey = 17;
+    kw.pen.pressedKey = 17;
     RefreshKeyboard(&kw, &key);
     const platform::Surface pressed = RenderDevice::Buffer(kw);
     int inside = 0, outside = 0;
@@ -54,7 +54,7 @@ TEST(KeyPress, PaintsThePressedPanelOnlyInsideTheKeyAndReleaseRestoresIt) {
     EXPECT_EQ(outside, 0);
     EXPECT_GT(CountColour(pressed, key, kPressed), 400);
 
-    kw.pressedKey = 0;
+    kw.pen.pressedKey = 0;
     RefreshKeyboard(&kw, &key);
     EXPECT_EQ(RenderDevice::Buffer(kw).pixels, before.pixels);
 }
@@ -64,25 +64,25 @@ TEST(KeyPress, PaintsThePressedPanelOnlyInsideTheKeyAndReleaseRestoresIt) {
 TEST(KeyPress, AnOpaquePressedPanelPaintsTheSamePixelsWithoutTheReleasedLook) {
     RenderDevice device;
     KeyboardWindow& kw = device.Painted();
-    ASSERT_TRUE(HasOpaquePressedPanel(&kw.skin, kw.modeImage));
+    ASSERT_TRUE(HasOpaquePressedPanel(&kw.layout.skin, kw.view.modeImage));
     for (const int key : {17, 14, 16, 57}) {
         SCOPED_TRACE(key);
         const RECT r = RectOf(kw, key);
         Smudge(kw, r);
-        kw.pressedKey = key;
+        kw.pen.pressedKey = key;
         RefreshKeyboard(&kw, &r);
         const platform::Surface skipped = RenderDevice::Buffer(kw);
-        kw.pressedKey = 0;
+        kw.pen.pressedKey = 0;
         RefreshKeyboard(&kw, &r);
         HBITMAP noted[4];
-        std::copy(std::begin(kw.skin.opaquePressed), std::end(kw.skin.opaquePressed), noted);
-        std::fill(std::begin(kw.skin.opaquePressed), std::end(kw.skin.opaquePressed), nullptr);
+        std::copy(std::begin(kw.layout.skin.opaquePressed), std::end(kw.layout.skin.opaquePressed), noted);
+        std::fill(std::begin(kw.layout.skin.opaquePressed), std::end(kw.layout.skin.opaquePressed), nullptr);
         Smudge(kw, r);
-        kw.pressedKey = key;
+        kw.pen.pressedKey = key;
         RefreshKeyboard(&kw, &r);
         EXPECT_EQ(RenderDevice::Buffer(kw).pixels, skipped.pixels);
-        std::copy(std::begin(noted), std::end(noted), kw.skin.opaquePressed);
-        kw.pressedKey = 0;
+        std::copy(std::begin(noted), std::end(noted), kw.layout.skin.opaquePressed);
+        kw.pen.pressedKey = 0;
         RefreshKeyboard(&kw, &r);
     }
 }
@@ -105,10 +105,10 @@ TEST(KeyPress, APressedPanelWithATransparentPixelShowsTheReleasedLookThroughIt) 
     RenderDevice::WriteFile("Zantro/Skins/Test/Default.png", std::string((std::istreambuf_iterator<char>(in)), {}));
     std::filesystem::remove(path);
     KeyboardWindow& kw = device.Painted();
-    EXPECT_FALSE(HasOpaquePressedPanel(&kw.skin, kw.modeImage));
+    EXPECT_FALSE(HasOpaquePressedPanel(&kw.layout.skin, kw.view.modeImage));
     const RECT r = RectOf(kw, 17);
     Smudge(kw, r);
-    kw.pressedKey = 17;
+    kw.pen.pressedKey = 17;
     RefreshKeyboard(&kw, &r);
     const platform::Surface pressed = RenderDevice::Buffer(kw);
     EXPECT_EQ(pressed.Row(3)[33], kNormal);
@@ -121,18 +121,18 @@ TEST(KeyPress, APressedPanelWithATransparentPixelShowsTheReleasedLookThroughIt) 
 TEST(TintedGlyph, TheKeptGlyphPaintsWhatTheInvertingBlitsPaint) {
     RenderDevice device;
     KeyboardWindow& kw = device.Painted();
-    ASSERT_NE(kw.backGlyph, nullptr);
-    HDC dc = kw.backBuffer.dc;
+    ASSERT_NE(kw.view.backGlyph, nullptr);
+    HDC dc = kw.view.backBuffer.dc;
     TintedGlyph cache{};
     const RECT rects[] = {{3, 2, 53, 22}, {10, 30, 90, 75}, {0, 0, 20, 10}};
     for (const RECT& r : rects)
         for (const COLORREF colour : {RGB(0, 0, 0), RGB(255, 255, 255), RGB(255, 0, 255), RGB(12, 200, 77)}) {
             SCOPED_TRACE(testing::Message() << r.left << "," << r.top << " colour " << std::hex << colour);
             RefreshKeyboard(&kw, nullptr);
-            DrawTintedGlyph(dc, kw.backGlyph, &r, colour);
+            DrawTintedGlyph(dc, kw.view.backGlyph, &r, colour);
             const platform::Surface inverted = RenderDevice::Buffer(kw);
             RefreshKeyboard(&kw, nullptr);
-            DrawCachedTintedGlyph(dc, &cache, kw.backGlyph, &r, colour);
+            DrawCachedTintedGlyph(dc, &cache, kw.view.backGlyph, &r, colour);
             EXPECT_EQ(RenderDevice::Buffer(kw).pixels, inverted.pixels);
             if (r.right - r.left + r.bottom - r.top >= 32) {
                 EXPECT_NE(cache.bitmap, nullptr);
@@ -149,7 +149,7 @@ TEST(KeyPress, WithoutPressedPanelMovesTheLabelByOnePixel) {
     const RECT key = RectOf(kw, 16);
     const RECT label = InkBox(RenderDevice::Buffer(kw), key, kNormal);
     ASSERT_LT(label.left, label.right);
-    kw.pressedKey = 16;
+    kw.pen.pressedKey = 16;
     RefreshKeyboard(&kw, &key);
     const RECT moved = InkBox(RenderDevice::Buffer(kw), key, kNormal);
     EXPECT_EQ(moved.left, label.left + 1);
@@ -174,12 +174,12 @@ TEST(HideLabels, ModeFxLabelsEveryKeyButAPressedNonTextKeyLosesItsLabel) {
     KeyboardWindow& kw = device.Painted(kModeFx);
     const RECT abc = RectOf(kw, 1);
     EXPECT_GT(CountOther(RenderDevice::Buffer(kw), abc, kNormal), 10);
-    kw.pressedKey = 1;
+    kw.pen.pressedKey = 1;
     RefreshKeyboard(&kw, &abc);
     EXPECT_EQ(CountOther(RenderDevice::Buffer(kw), abc, kPressed), 0);
     // A text key keeps its label pressed.
     const RECT text = RectOf(kw, 2);
-    kw.pressedKey = 2;
+    kw.pen.pressedKey = 2;
     RefreshKeyboard(&kw, &text);
     EXPECT_GT(CountOther(RenderDevice::Buffer(kw), text, kPressed), 10);
 }
@@ -189,8 +189,8 @@ TEST(Latched, ShiftAndCapsTogetherDrawUnshiftedLabelsAndTheBackspaceGlyph) {
     KeyboardWindow& kw = device.Painted();
     const platform::Surface plain = RenderDevice::Buffer(kw);
     EXPECT_GT(CountOther(plain, RectOf(kw, 14), kNormal), 10);  // the glyph
-    kw.shiftOn = TRUE;
-    kw.capsOn = TRUE;
+    kw.pen.shiftOn = TRUE;
+    kw.pen.capsOn = TRUE;
     RefreshKeyboard(&kw, nullptr);
     const platform::Surface both = RenderDevice::Buffer(kw);
     EXPECT_EQ(LabelOf(kw, 16), u"q");
@@ -202,7 +202,7 @@ TEST(Latched, ShiftAndCapsTogetherDrawUnshiftedLabelsAndTheBackspaceGlyph) {
     }
     EXPECT_GT(CountColour(both, RectOf(kw, 41), kPressed), 200);  // Shift drawn pressed
     EXPECT_GT(CountColour(both, RectOf(kw, 28), kPressed), 200);  // Caps drawn pressed
-    kw.capsOn = FALSE;
+    kw.pen.capsOn = FALSE;
     EXPECT_EQ(LabelOf(kw, 16), u"Q");
     EXPECT_EQ(LabelOf(kw, 14), u"Del");
 }
@@ -210,22 +210,22 @@ TEST(Latched, ShiftAndCapsTogetherDrawUnshiftedLabelsAndTheBackspaceGlyph) {
 TEST(Rotation, FirstRefreshDropsTheBufferAndTheNextPaintRebuildsIt) {
     RenderDevice device;
     KeyboardWindow& kw = device.Painted();
-    ASSERT_NE(kw.backBuffer.dc, nullptr);
+    ASSERT_NE(kw.view.backBuffer.dc, nullptr);
     MoveWindow(kw.window, 0, 0, 320, 60, FALSE);
     RefreshKeyboard(&kw, nullptr);
-    EXPECT_EQ(kw.backBuffer.dc, nullptr);
+    EXPECT_EQ(kw.view.backBuffer.dc, nullptr);
     RenderDevice::Paint(kw);
-    EXPECT_EQ(kw.backBuffer.width, 320);
-    EXPECT_EQ(kw.backBuffer.height, 60);
+    EXPECT_EQ(kw.view.backBuffer.width, 320);
+    EXPECT_EQ(kw.view.backBuffer.height, 60);
 }
 
 TEST(ShapedKey, PressedChangesOnlyThePixelsOfItsOwnMapArea) {
     RenderDevice device;
     KeyboardWindow& kw = device.Painted();
-    const KeyDefinition& enter = kw.keyMap.keys[40];
+    const KeyDefinition& enter = kw.layout.keyMap.keys[40];
     ASSERT_NE(enter.mapColour, 0u);  // key 27 lies inside its rectangle
     const platform::Surface before = RenderDevice::Buffer(kw);
-    kw.pressedKey = 40;
+    kw.pen.pressedKey = 40;
     RefreshKeyboard(&kw, &enter.rect);
     const platform::Surface after = RenderDevice::Buffer(kw);
     int own = 0, foreign = 0;
@@ -241,8 +241,8 @@ TEST(ShapedKey, PressedChangesOnlyThePixelsOfItsOwnMapArea) {
 TEST(VariantLayer, LettersWithoutAVariantAreDrawnInNoDiakrColor) {
     RenderDevice device("[General]\r\nTextColor=0x000000\r\nNoDiakrColor=0x0000FF\r\n");
     KeyboardWindow& kw = device.Painted(kModeDefault, u"DE");
-    ASSERT_NE(kw.variantTable, nullptr);
-    kw.variantIndex = 1;
+    ASSERT_NE(kw.layout.variantTable, nullptr);
+    kw.pen.variantIndex = 1;
     RefreshKeyboard(&kw, nullptr);
     const platform::Surface s = RenderDevice::Buffer(kw);
     EXPECT_EQ(LabelOf(kw, 29), u"\u00E0");  // a shows its variant

@@ -24,17 +24,17 @@ protected:
         return kw;
     }
     static bool ShownFor(KeyboardWindow& kw, int key) {
-        ShowWindow(kw.previewWindow, SW_HIDE);
-        kw.pressedKey = key;
-        const RECT& r = kw.keyMap.keys[key].rect;
-        kw.penDownX = (r.left + r.right) / 2;
-        kw.penDownY = (r.top + r.bottom) / 2;
+        ShowWindow(kw.view.previewWindow, SW_HIDE);
+        kw.pen.pressedKey = key;
+        const RECT& r = kw.layout.keyMap.keys[key].rect;
+        kw.pen.penDownX = (r.left + r.right) / 2;
+        kw.pen.penDownY = (r.top + r.bottom) / 2;
         ShowPreview(&kw);
-        return IsWindowVisible(kw.previewWindow);
+        return IsWindowVisible(kw.view.previewWindow);
     }
     static RECT Placed(KeyboardWindow& kw) {
         RECT r{};
-        GetWindowRect(kw.previewWindow, &r);
+        GetWindowRect(kw.view.previewWindow, &r);
         return r;
     }
 
@@ -43,8 +43,8 @@ protected:
 
 TEST_F(Preview, ShiftAccentModeAndFxKeysShowNoneAndCapsShowsItsName) {
     KeyboardWindow& kw = Ready(kModeDefault, u"DE");
-    EXPECT_EQ(kw.zoomWidth, 40);
-    EXPECT_EQ(kw.zoomHeight, 50);
+    EXPECT_EQ(kw.view.zoomWidth, 40);
+    EXPECT_EQ(kw.view.zoomHeight, 50);
     EXPECT_FALSE(ShownFor(kw, 41));  // Shift
     EXPECT_FALSE(ShownFor(kw, 13));  // the acute accent key of the German map
     EXPECT_FALSE(ShownFor(kw, 1));   // 123
@@ -55,7 +55,7 @@ TEST_F(Preview, ShiftAccentModeAndFxKeysShowNoneAndCapsShowsItsName) {
     EXPECT_EQ(std::u16string(label), u"Caps");
     // The popup paints the picture with the label on it.
     platform::RunMessagesUntilIdle();
-    const platform::Surface shown = platform::CaptureWindow(kw.previewWindow);
+    const platform::Surface shown = platform::CaptureWindow(kw.view.previewWindow);
     EXPECT_GT(CountOther(shown, {0, 0, 40, 50}, 0xF0F0F0), 20);
 }
 
@@ -67,14 +67,14 @@ TEST_F(Preview, FxTextKeysShowNone) {
 
 TEST_F(Preview, MiddlePositionIsCentredOnTheScreenDirectlyAboveTheKeyboard) {
     KeyboardWindow& kw = device.Painted();
-    kw.previewMiddle = TRUE;
+    kw.settings.previewMiddle = TRUE;
     ASSERT_TRUE(CreatePreview(&kw));
     RECT parent{};
     GetWindowRect(kw.parentWindow, &parent);
     ASSERT_TRUE(ShownFor(kw, 16));
     const RECT first = Placed(kw);
     EXPECT_EQ(first.left, (240 - 40) / 2);
-    EXPECT_EQ(first.bottom, parent.bottom - 80 * kw.scale);
+    EXPECT_EQ(first.bottom, parent.bottom - 80 * kw.layout.scale);
     EXPECT_EQ(first.bottom - first.top, 50);
     ASSERT_TRUE(ShownFor(kw, 29));
     const RECT second = Placed(kw);
@@ -84,9 +84,9 @@ TEST_F(Preview, MiddlePositionIsCentredOnTheScreenDirectlyAboveTheKeyboard) {
 
 TEST_F(Preview, FollowsThePenAndNearTheLeftEdgeLiesPartlyOffTheScreen) {
     KeyboardWindow& kw = Ready();
-    kw.pressedKey = 16;
-    kw.penDownX = 4;
-    kw.penDownY = 10;
+    kw.pen.pressedKey = 16;
+    kw.pen.penDownX = 4;
+    kw.pen.penDownY = 10;
     ShowPreview(&kw);
     POINT pen = {4, 10};
     ClientToScreen(kw.window, &pen);

@@ -74,7 +74,7 @@ public:
         ReleaseDC(kw.window, dc);
     }
 
-    static platform::Surface Buffer(const KeyboardWindow& kw) { return platform::SnapshotBitmap(kw.backBuffer.bitmap); }
+    static platform::Surface Buffer(const KeyboardWindow& kw) { return platform::SnapshotBitmap(kw.view.backBuffer.bitmap); }
 };
 
 inline bool Inside(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }

@@ -17,33 +17,33 @@ TEST(ApplySettings, AFreshDeviceShowsTheDefaults) {
     KeyboardFixture device;
     KeyboardWindow& kw = device.State();
     ApplySettings(&kw);
-    EXPECT_EQ(std::u16string(kw.skinName), u"iSkin");
-    EXPECT_EQ(std::u16string(kw.primaryLanguage), u"US");
-    EXPECT_EQ(std::u16string(kw.secondaryLanguage), u"");
-    EXPECT_EQ(kw.activeLanguage, 1);
-    EXPECT_EQ(kw.textMode, 0);
-    EXPECT_EQ(kw.currentMode, 0);
-    EXPECT_EQ(kw.numMode, 3);
-    EXPECT_FALSE(kw.autorepeat);
-    EXPECT_EQ(kw.repeatDelay, 650);
-    EXPECT_EQ(kw.repeatRate, 100);
-    EXPECT_FALSE(kw.gestures);
-    EXPECT_FALSE(kw.previewMiddle);
-    EXPECT_NE(kw.previewWindow, nullptr);
-    ASSERT_NE(kw.sound, nullptr);
-    EXPECT_EQ(std::u16string(kw.sound), u"Default.wav");
-    EXPECT_NE(kw.keyFont, nullptr);
-    EXPECT_NE(kw.largeKeyFont, nullptr);
+    EXPECT_EQ(std::u16string(kw.settings.skinName), u"iSkin");
+    EXPECT_EQ(std::u16string(kw.settings.primaryLanguage), u"US");
+    EXPECT_EQ(std::u16string(kw.settings.secondaryLanguage), u"");
+    EXPECT_EQ(kw.settings.activeLanguage, 1);
+    EXPECT_EQ(kw.settings.textMode, 0);
+    EXPECT_EQ(kw.layout.currentMode, 0);
+    EXPECT_EQ(kw.settings.numMode, 3);
+    EXPECT_FALSE(kw.settings.autorepeat);
+    EXPECT_EQ(kw.settings.repeatDelay, 650);
+    EXPECT_EQ(kw.settings.repeatRate, 100);
+    EXPECT_FALSE(kw.settings.gestures);
+    EXPECT_FALSE(kw.settings.previewMiddle);
+    EXPECT_NE(kw.view.previewWindow, nullptr);
+    ASSERT_NE(kw.settings.sound, nullptr);
+    EXPECT_EQ(std::u16string(kw.settings.sound), u"Default.wav");
+    EXPECT_NE(kw.view.keyFont, nullptr);
+    EXPECT_NE(kw.view.largeKeyFont, nullptr);
 }
 
 TEST(ApplySettings, ARefreshAlwaysShowsTheTextMode) {
     KeyboardFixture device;
     KeyboardFixture::SetSetting(u"TextMode", 1);
     KeyboardWindow& kw = device.State();
-    kw.currentMode = 3;
+    kw.layout.currentMode = 3;
     ApplySettings(&kw);
-    EXPECT_EQ(kw.textMode, 1);
-    EXPECT_EQ(kw.currentMode, 1);
+    EXPECT_EQ(kw.settings.textMode, 1);
+    EXPECT_EQ(kw.layout.currentMode, 1);
 }
 
 struct SoundCase {
@@ -61,14 +61,14 @@ TEST_P(Sound, IsSilenceVibrationOrAFileName) {
     KeyboardFixture::SetSetting(u"SoundFile", GetParam().stored);
     KeyboardWindow& kw = device.State();
     ApplySettings(&kw);
-    EXPECT_EQ(kw.sound == kVibrateMarker, GetParam().vibrate);
+    EXPECT_EQ(kw.settings.sound == kVibrateMarker, GetParam().vibrate);
     if (GetParam().expected) {
-        ASSERT_NE(kw.sound, nullptr);
+        ASSERT_NE(kw.settings.sound, nullptr);
         if (!GetParam().vibrate) {
-            EXPECT_EQ(std::u16string(kw.sound), GetParam().expected);
+            EXPECT_EQ(std::u16string(kw.settings.sound), GetParam().expected);
         }
     } else {
-        EXPECT_EQ(kw.sound, nullptr);
+        EXPECT_EQ(kw.settings.sound, nullptr);
     }
     ApplySettings(&kw);  // the previous name is freed (the sanitizer run checks)
 }
@@ -82,17 +82,17 @@ TEST(ApplySettings, AnEmptySecondaryLanguageForcesThePrimaryOne) {
     device.Install();
     if (!device.AddBuiltSkins()) GTEST_SKIP() << "the build has no skins";
     KeyboardWindow& kw = device.State();
-    kw.activeLanguage = 2;
+    kw.settings.activeLanguage = 2;
     ApplySettings(&kw);
-    EXPECT_EQ(kw.activeLanguage, 1);
+    EXPECT_EQ(kw.settings.activeLanguage, 1);
 
     KeyboardFixture::SetSetting(u"SecLanguage", u"GermanQWERTZ");
     std::filesystem::copy_file(KeyboardFixture::Host("Zantro/Languages/DE.map"),
                                KeyboardFixture::Host("Zantro/Languages/GermanQ.map"));
-    kw.activeLanguage = 2;
+    kw.settings.activeLanguage = 2;
     ApplySettings(&kw);
-    EXPECT_EQ(kw.activeLanguage, 2);
-    EXPECT_EQ(std::u16string(kw.secondaryLanguage), u"GermanQ");  // 7 characters kept
+    EXPECT_EQ(kw.settings.activeLanguage, 2);
+    EXPECT_EQ(std::u16string(kw.settings.secondaryLanguage), u"GermanQ");  // 7 characters kept
 }
 
 TEST(ApplySettings, ASkinThatCannotBeShownFallsBackToTheDefaultsForThisSession) {
@@ -101,8 +101,8 @@ TEST(ApplySettings, ASkinThatCannotBeShownFallsBackToTheDefaultsForThisSession) 
     KeyboardFixture::SetSetting(u"PriLanguage", u"FR");
     KeyboardWindow& kw = device.State();
     ApplySettings(&kw);
-    EXPECT_EQ(std::u16string(kw.skinName), u"iSkin");
-    EXPECT_EQ(std::u16string(kw.primaryLanguage), u"US");
+    EXPECT_EQ(std::u16string(kw.settings.skinName), u"iSkin");
+    EXPECT_EQ(std::u16string(kw.settings.primaryLanguage), u"US");
     KeyboardSettings stored;
     stored.SetDefaults();
     stored.Transfer(false);
@@ -123,7 +123,7 @@ TEST_P(GestureThreshold, ScalesWithTheScreen) {
     KeyboardFixture device(GetParam().profile);
     KeyboardWindow& kw = device.State();
     ApplySettings(&kw);
-    EXPECT_EQ(kw.gestureThreshold, GetParam().threshold);
+    EXPECT_EQ(kw.settings.gestureThreshold, GetParam().threshold);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, GestureThreshold,
@@ -149,8 +149,8 @@ TEST_P(KeyFonts, TakeTheSkinSizeOnceAndKeepIt) {
     if (c.storedBefore) KeyboardFixture::SetSetting(u"FontSize", static_cast<DWORD>(c.storedBefore));
     KeyboardWindow& kw = device.State();
     ApplySettings(&kw);
-    EXPECT_EQ(FontHeight(kw.keyFont), c.height);
-    EXPECT_EQ(FontHeight(kw.largeKeyFont), c.largeHeight);
+    EXPECT_EQ(FontHeight(kw.view.keyFont), c.height);
+    EXPECT_EQ(FontHeight(kw.view.largeKeyFont), c.largeHeight);
     EXPECT_EQ(KeyboardFixture::Setting(u"FontSize"), c.storedAfter);
 }
 
@@ -169,8 +169,8 @@ TEST(KeyFonts, ASteppedSkinFontIsNotStored) {
     ApplySettings(&kw);
     ASSERT_EQ(KeyboardFixture::Setting(u"FontSize"), -9);
     StepSkin(&kw, FALSE);
-    EXPECT_EQ(std::u16string(kw.skinName), u"Other");
-    EXPECT_EQ(FontHeight(kw.keyFont), -14);
+    EXPECT_EQ(std::u16string(kw.settings.skinName), u"Other");
+    EXPECT_EQ(FontHeight(kw.view.keyFont), -14);
     EXPECT_EQ(KeyboardFixture::Setting(u"FontSize"), -9);
 }
 
@@ -184,8 +184,8 @@ protected:
     }
     KeyboardWindow& StateOn(const char16_t* skin) {
         KeyboardWindow& kw = device.State();
-        lstrcpynW(kw.skinName, skin, kSkinNameChars);
-        kw.pendingMode = -1;
+        lstrcpynW(kw.settings.skinName, skin, kSkinNameChars);
+        kw.pen.pendingMode = -1;
         return kw;
     }
     KeyboardFixture device;
@@ -194,27 +194,27 @@ protected:
 TEST_F(Skins, ForwardFromTheLastOneChangesNothing) {
     KeyboardWindow& kw = StateOn(u"Gamma");
     StepSkin(&kw, FALSE);
-    EXPECT_EQ(std::u16string(kw.skinName), u"Gamma");
-    EXPECT_EQ(kw.pendingMode, -1);
+    EXPECT_EQ(std::u16string(kw.settings.skinName), u"Gamma");
+    EXPECT_EQ(kw.pen.pendingMode, -1);
 }
 
 TEST_F(Skins, BackFromTheFirstOneChangesNothing) {
     KeyboardWindow& kw = StateOn(u"alpha");
     StepSkin(&kw, TRUE);
-    EXPECT_EQ(std::u16string(kw.skinName), u"alpha");
-    EXPECT_EQ(kw.pendingMode, -1);
+    EXPECT_EQ(std::u16string(kw.settings.skinName), u"alpha");
+    EXPECT_EQ(kw.pen.pendingMode, -1);
 }
 
 TEST_F(Skins, ForwardMovesExactlyOneOnAndAsksForTheTextMode) {
     KeyboardWindow& kw = StateOn(u"ALPHA");
     StepSkin(&kw, FALSE);
-    EXPECT_EQ(std::u16string(kw.skinName), u"Beta");
-    EXPECT_EQ(kw.pendingMode, 0);
+    EXPECT_EQ(std::u16string(kw.settings.skinName), u"Beta");
+    EXPECT_EQ(kw.pen.pendingMode, 0);
     // Beta holds KeyZoom.png: the preview comes with it.
-    EXPECT_NE(kw.previewWindow, nullptr);
+    EXPECT_NE(kw.view.previewWindow, nullptr);
     StepSkin(&kw, FALSE);
-    EXPECT_EQ(std::u16string(kw.skinName), u"Beta_Zoom");
-    EXPECT_EQ(kw.previewWindow, nullptr);
+    EXPECT_EQ(std::u16string(kw.settings.skinName), u"Beta_Zoom");
+    EXPECT_EQ(kw.view.previewWindow, nullptr);
 }
 
 TEST_F(Skins, ASkinInstalledAsFolderAndPackageIsSteppedPastAsOne) {
@@ -222,14 +222,14 @@ TEST_F(Skins, ASkinInstalledAsFolderAndPackageIsSteppedPastAsOne) {
         std::ofstream(KeyboardFixture::Host(twin)) << "ZP#";
     KeyboardWindow& kw = StateOn(u"alpha");
     StepSkin(&kw, FALSE);
-    EXPECT_EQ(std::u16string(kw.skinName), u"Beta");
+    EXPECT_EQ(std::u16string(kw.settings.skinName), u"Beta");
     StepSkin(&kw, TRUE);
-    EXPECT_EQ(std::u16string(kw.skinName), u"Alpha");
+    EXPECT_EQ(std::u16string(kw.settings.skinName), u"Alpha");
     // Gamma's twin is no further skin.
     KeyboardWindow& last = StateOn(u"Gamma");
     StepSkin(&last, FALSE);
-    EXPECT_EQ(std::u16string(last.skinName), u"Gamma");
-    EXPECT_EQ(last.pendingMode, -1);
+    EXPECT_EQ(std::u16string(last.settings.skinName), u"Gamma");
+    EXPECT_EQ(last.pen.pendingMode, -1);
 }
 
 TEST_F(Skins, SteppingKeepsTheStoredPreviewSetting) {
@@ -239,8 +239,8 @@ TEST_F(Skins, SteppingKeepsTheStoredPreviewSetting) {
     KeyboardFixture::SetSetting(u"ButtonPreview", 0u);
     KeyboardWindow& kw = StateOn(u"Alpha");
     StepSkin(&kw, FALSE);
-    ASSERT_EQ(std::u16string(kw.skinName), u"Beta");
-    EXPECT_NE(kw.previewWindow, nullptr);  // Beta's KeyZoom.png shows it for this session
+    ASSERT_EQ(std::u16string(kw.settings.skinName), u"Beta");
+    EXPECT_NE(kw.view.previewWindow, nullptr);  // Beta's KeyZoom.png shows it for this session
     EXPECT_EQ(KeyboardFixture::Setting(u"ButtonPreview"), 0);
 }
 

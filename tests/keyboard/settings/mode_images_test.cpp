@@ -20,21 +20,21 @@ TEST(Hiding, InANumericModeDropsItsImageAndShowingReturnsToText) {
     if (!device.AddBuiltSkins()) GTEST_SKIP() << "the build has no skins";
     KeyboardWindow& kw = device.State();
     ApplySettings(&kw);
-    ASSERT_NE(kw.skin.textImage, nullptr);
+    ASSERT_NE(kw.layout.skin.textImage, nullptr);
     ASSERT_TRUE(SetMode(&kw, 3));
-    ASSERT_NE(kw.skin.numericImage, nullptr);
-    EXPECT_EQ(kw.modeImage, kw.skin.numericImage);
+    ASSERT_NE(kw.layout.skin.numericImage, nullptr);
+    EXPECT_EQ(kw.view.modeImage, kw.layout.skin.numericImage);
 
     HandleControlMessage(&kw, KBD_HIDING, 0);
-    EXPECT_EQ(kw.skin.numericImage, nullptr);
-    EXPECT_NE(kw.skin.textImage, nullptr);
-    EXPECT_EQ(kw.modeImage, nullptr);
-    EXPECT_EQ(kw.modeImageInfo, nullptr);
-    EXPECT_NE(kw.previewWindow, nullptr);  // kept with the text image
+    EXPECT_EQ(kw.layout.skin.numericImage, nullptr);
+    EXPECT_NE(kw.layout.skin.textImage, nullptr);
+    EXPECT_EQ(kw.view.modeImage, nullptr);
+    EXPECT_EQ(kw.view.modeImageInfo, nullptr);
+    EXPECT_NE(kw.view.previewWindow, nullptr);  // kept with the text image
 
     HandleControlMessage(&kw, KBD_SHOWING, 0);
-    EXPECT_EQ(kw.currentMode, 0);
-    EXPECT_EQ(kw.modeImage, kw.skin.textImage);
+    EXPECT_EQ(kw.layout.currentMode, 0);
+    EXPECT_EQ(kw.view.modeImage, kw.layout.skin.textImage);
 }
 
 TEST(Hiding, InTheTextModeKeepsItsImage) {
@@ -43,21 +43,21 @@ TEST(Hiding, InTheTextModeKeepsItsImage) {
     if (!device.AddBuiltSkins()) GTEST_SKIP() << "the build has no skins";
     KeyboardWindow& kw = device.State();
     ApplySettings(&kw);
-    HBITMAP text = kw.modeImage;
+    HBITMAP text = kw.view.modeImage;
     ASSERT_NE(text, nullptr);
     HandleControlMessage(&kw, KBD_HIDING, 0);
-    EXPECT_EQ(kw.modeImage, text);
+    EXPECT_EQ(kw.view.modeImage, text);
     HandleControlMessage(&kw, KBD_SHOWING, 0);
-    EXPECT_EQ(kw.modeImage, text);
+    EXPECT_EQ(kw.view.modeImage, text);
 }
 
 TEST(Hiding, WithoutATextImageDropsThePreviewToo) {
     KeyboardFixture device;
     KeyboardWindow& kw = device.State();
     ApplySettings(&kw);  // no skin: no image at all
-    ASSERT_NE(kw.previewWindow, nullptr);
+    ASSERT_NE(kw.view.previewWindow, nullptr);
     HandleControlMessage(&kw, KBD_HIDING, 0);
-    EXPECT_EQ(kw.previewWindow, nullptr);
+    EXPECT_EQ(kw.view.previewWindow, nullptr);
 }
 
 TEST(ModeSwitch, AModeOtherThanTheTextModeAndThePadsIsRefused) {
@@ -66,12 +66,12 @@ TEST(ModeSwitch, AModeOtherThanTheTextModeAndThePadsIsRefused) {
     if (!device.AddBuiltSkins()) GTEST_SKIP() << "the build has no skins";
     KeyboardWindow& kw = device.State();
     ApplySettings(&kw);
-    HBITMAP text = kw.modeImage;
+    HBITMAP text = kw.view.modeImage;
     EXPECT_FALSE(SetMode(&kw, 1));  // Large while the text mode is Default
     EXPECT_FALSE(SetMode(&kw, 9));
-    EXPECT_EQ(kw.modeImage, text);
-    EXPECT_EQ(kw.currentMode, 0);
-    EXPECT_TRUE(kw.modeErrorReported);
+    EXPECT_EQ(kw.view.modeImage, text);
+    EXPECT_EQ(kw.layout.currentMode, 0);
+    EXPECT_TRUE(kw.layout.modeErrorReported);
 }
 
 }  // namespace
@@ -84,24 +84,24 @@ TEST(Rotation, ATurnedScreenReloadsTheSkinAndKeepsThePreview) {
     if (!device.AddBuiltSkins()) GTEST_SKIP() << "the build has no skins";
     KeyboardWindow& kw = device.State();
     ApplySettings(&kw);
-    ASSERT_FALSE(kw.skin.landscape);
-    ASSERT_NE(kw.previewWindow, nullptr);
-    HWND previewBefore = kw.previewWindow;
+    ASSERT_FALSE(kw.layout.skin.landscape);
+    ASSERT_NE(kw.view.previewWindow, nullptr);
+    HWND previewBefore = kw.view.previewWindow;
 
     auto profile = platform::Device::Current().profile();
     std::swap(profile.screenWidth, profile.screenHeight);
     platform::Device::Current().SetProfile(profile);
     HandleRotation(&kw);
-    EXPECT_TRUE(kw.skin.landscape);
-    EXPECT_NE(kw.modeImage, nullptr);
-    EXPECT_EQ(kw.currentMode, 0);
-    EXPECT_NE(kw.previewWindow, nullptr);
+    EXPECT_TRUE(kw.layout.skin.landscape);
+    EXPECT_NE(kw.view.modeImage, nullptr);
+    EXPECT_EQ(kw.layout.currentMode, 0);
+    EXPECT_NE(kw.view.previewWindow, nullptr);
     EXPECT_FALSE(IsWindow(previewBefore));  // made again for the new orientation
 
     // Turning to where it already is changes nothing.
-    HBITMAP image = kw.modeImage;
+    HBITMAP image = kw.view.modeImage;
     HandleRotation(&kw);
-    EXPECT_EQ(kw.modeImage, image);
+    EXPECT_EQ(kw.view.modeImage, image);
 }
 
 }  // namespace
