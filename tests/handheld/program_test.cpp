@@ -213,8 +213,10 @@ TEST(Window, AClickOfARealXEventReachesTheHandheld) {
         const std::string x = "DISPLAY=" + display + " xdotool ";
         // Wait for the window, click a key and the task bar's panel button,
         // then quit with Escape.
+        // The first start installs the keyboard into a new device: on a busy
+        // machine that takes a while.
         bool found = false;
-        for (int i = 0; i < 200 && !found; ++i) {
+        for (int i = 0; i < 1200 && !found; ++i) {
             found = Shell(x + "search --name Handheld >/dev/null 2>&1") == 0;
             if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
