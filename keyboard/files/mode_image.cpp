@@ -2,6 +2,7 @@
 // the mode's key rectangles), the image itself only once per slot.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "foundation/image_decoder.h"
 #include "foundation/ini_file.h"
@@ -121,13 +122,40 @@ void NoteOpaquePressedPanel(SkinDescription* d, HBITMAP image) {
         }
 }
 
+// Skin.ini is read from the skin again unless images of that skin are kept:
+// they came with the text kept beside them, and are as old as it is. Each
+// call parses a copy, since parsing writes into the text. Null when the skin
+// has none.
+char* CopyOfSkinIni(SkinDescription* d, const WCHAR* skin) {
+    const bool imagesKept = d->textImage || d->numericImage || d->calcImage || d->fxImage;
+    const bool cached = imagesKept && d->iniText && lstrcmpW(d->iniSkin, skin) == 0;
+    if (!cached) {
+        std::free(d->iniText);
+        d->iniText = nullptr;
+        d->iniSkin[0] = 0;
+        BYTE* bytes = nullptr;
+        DWORD size = 0;
+        if (!ReadSkinFile(skin, u"Skin.ini", &bytes, &size)) return nullptr;
+        // A name too long to note is read again next time.
+        if (WideLen(skin) >= MAX_PATH) return reinterpret_cast<char*>(bytes);
+        d->iniText = reinterpret_cast<char*>(bytes);
+        d->iniSize = size;
+        CopyWide(d->iniSkin, MAX_PATH, skin);
+    }
+    char* copy = static_cast<char*>(std::malloc(static_cast<size_t>(d->iniSize) + 1));
+    if (!copy) return nullptr;
+    std::memcpy(copy, d->iniText, d->iniSize);
+    copy[d->iniSize] = 0;
+    return copy;
+}
+
 }  // namespace
 
 HBITMAP LoadModeImage(SkinDescription* d, const WCHAR* skin, int mode, HDC dc, KeyMap* keyMap) {
     IniFile ini;
-    BYTE* text = nullptr;
-    if (ReadSkinFile(skin, u"Skin.ini", &text, nullptr)) {
-        ini.Parse(reinterpret_cast<char*>(text));
+    char* text = CopyOfSkinIni(d, skin);
+    if (text) {
+        ini.Parse(text);
         std::free(text);
     }
     ReadGeneral(d, &ini);

@@ -26,7 +26,10 @@ SkinDescription::SkinDescription()
       numericImage(nullptr),
       calcImage(nullptr),
       fxImage(nullptr),
-      opaquePressed{} {
+      opaquePressed{},
+      iniText(nullptr),
+      iniSize(0),
+      iniSkin{} {
     int width = GetSystemMetrics(SM_CXSCREEN);
     int height = GetSystemMetrics(SM_CYSCREEN);
     landscape = width > height || (width == 320 && height == 320);
@@ -35,6 +38,7 @@ SkinDescription::SkinDescription()
 SkinDescription::~SkinDescription() {
     std::free(incompatibleLanguages);
     incompatibleLanguages = nullptr;
+    std::free(iniText);
 }
 
 const WCHAR* ModeName(int mode) {
@@ -96,4 +100,8 @@ void ReleaseSkinImages(SkinDescription* description, HBITMAP kept) {
     // A handle deleted may come back for another picture.
     for (HBITMAP& opaque : description->opaquePressed)
         if (opaque != kept) opaque = nullptr;
+    std::free(description->iniText);
+    description->iniText = nullptr;
+    description->iniSize = 0;
+    description->iniSkin[0] = 0;
 }
