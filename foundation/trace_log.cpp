@@ -63,14 +63,21 @@ void CachedTracePath(WCHAR* path) {
 // append to it, and in the file when the call returns. The handle lets every
 // other process of the device read, write and delete the trace; a trace
 // deleted (or replaced) while open is noticed by its links and opened anew
-// at its path. Guarded by writerLock.
+// at its path. The links are looked at only after a name in the trace's
+// folder changed: asking the file on every line cost more than the line's
+// write. Guarded by writerLock.
 struct KeptTrace {
     WCHAR path[MAX_PATH] = {};
     HANDLE file = nullptr;
+    // Signalled when a name in the trace's folder changed; null when the
+    // folder cannot be watched, and then the links are asked every line.
+    HANDLE folderChanges = nullptr;
 
     void Drop() {
         if (file) CloseHandle(file);
+        if (folderChanges) FindCloseChangeNotification(folderChanges);
         file = nullptr;
+        folderChanges = nullptr;
         path[0] = 0;
     }
     ~KeptTrace() { Drop(); }
@@ -81,20 +88,46 @@ KeptTrace& Kept() {
     return kept;
 }
 
+// Whether the kept file may have lost its name since the last line.
+bool MayBeGone(KeptTrace& kept) {
+    if (kept.folderChanges) {
+        if (WaitForSingleObject(kept.folderChanges, 0) != WAIT_OBJECT_0) return false;
+        // Rearmed first: a change after the look below is seen next time.
+        FindNextChangeNotification(kept.folderChanges);
+    }
+    BY_HANDLE_FILE_INFORMATION info;
+    return !GetFileInformationByHandle(kept.file, &info) || info.nNumberOfLinks == 0;
+}
+
+// Watches the folder of path, before the file is opened, so that no
+// deletion after the open goes unseen.
+HANDLE WatchFolderOf(const WCHAR (&path)[MAX_PATH]) {
+    WCHAR folder[MAX_PATH];
+    int cut = -1;
+    for (int i = 0; i < MAX_PATH && path[i]; ++i)
+        if (path[i] == u'\\') cut = i;
+    if (cut < 0) return nullptr;
+    std::memcpy(folder, path, static_cast<size_t>(cut) * sizeof(WCHAR));
+    folder[cut] = 0;
+    if (cut == 0) folder[0] = u'\\', folder[1] = 0;
+    HANDLE watch = FindFirstChangeNotificationW(folder, FALSE, FILE_NOTIFY_CHANGE_FILE_NAME);
+    return watch == INVALID_HANDLE_VALUE ? nullptr : watch;
+}
 
 // The kept handle of path, opened (or opened anew) when needed; null when
 // the trace cannot be opened.
 HANDLE KeptTraceFile(const WCHAR (&path)[MAX_PATH]) {
     KeptTrace& kept = Kept();
     // Both paths are zero after their end.
-    if (kept.file && std::memcmp(kept.path, path, sizeof kept.path) == 0) {
-        BY_HANDLE_FILE_INFORMATION info;
-        if (GetFileInformationByHandle(kept.file, &info) && info.nNumberOfLinks > 0) return kept.file;
-    }
+    if (kept.file && std::memcmp(kept.path, path, sizeof kept.path) == 0 && !MayBeGone(kept)) return kept.file;
     kept.Drop();
+    kept.folderChanges = WatchFolderOf(path);
     HANDLE opened = CreateFileW(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                 nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (opened == INVALID_HANDLE_VALUE) return nullptr;
+    if (opened == INVALID_HANDLE_VALUE) {
+        kept.Drop();
+        return nullptr;
+    }
     kept.file = opened;
     std::memcpy(kept.path, path, sizeof kept.path);
     return opened;

@@ -137,6 +137,16 @@ HANDLE FindFirstFileW(LPCWSTR fileName, LPWIN32_FIND_DATAW findData);
 BOOL FindNextFileW(HANDLE findFile, LPWIN32_FIND_DATAW findData);
 BOOL FindClose(HANDLE findFile);
 
+// ---- change notification ---------------------------------------------------------
+#define FILE_NOTIFY_CHANGE_FILE_NAME 0x00000001u
+// A handle that WaitForSingleObject finds signalled once an entry of the
+// folder was created, renamed or deleted (or the folder itself was); only
+// FILE_NOTIFY_CHANGE_FILE_NAME without the subtree is kept. It stays
+// signalled until FindNextChangeNotification.
+HANDLE FindFirstChangeNotificationW(LPCWSTR pathName, BOOL watchSubtree, DWORD notifyFilter);
+BOOL FindNextChangeNotification(HANDLE changeHandle);
+BOOL FindCloseChangeNotification(HANDLE changeHandle);
+
 // ---- names and folders -----------------------------------------------------------
 // Fails with ERROR_ALREADY_EXISTS when the new name is taken (a change of
 // case only is allowed).

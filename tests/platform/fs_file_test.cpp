@@ -2,7 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <functional>
+
 #include "platform/fs/file.h"
+#include "platform/kernel/event.h"
 #include "tests/platform/fs_test_support.h"
 #include "tests/support/temp_device.h"
 
@@ -354,4 +358,47 @@ TEST(FsFile, InformationByHandleTellsSizeIndexAndLinksAfterADelete) {
     EXPECT_FALSE(GetFileInformationByHandle(h, &info));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
     EXPECT_FALSE(GetFileInformationByHandle(nullptr, &info));
+}
+
+TEST(FsFile, AChangeNotificationIsSignalledByNamesChangingInItsFolderOnly) {
+    testing_support::TempDevice device;
+    ASSERT_TRUE(CreateDirectoryW(u"\\Temp\\watched", nullptr));
+    HANDLE kept = Open(u"\\Temp\\watched\\kept.log", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, CREATE_NEW);
+    ASSERT_NE(kept, INVALID_HANDLE_VALUE);
+    HANDLE watch = FindFirstChangeNotificationW(u"\\Temp\\watched", FALSE, FILE_NOTIFY_CHANGE_FILE_NAME);
+    ASSERT_NE(watch, INVALID_HANDLE_VALUE);
+    // Writing into a file changes no name.
+    DWORD n = 0;
+    ASSERT_TRUE(WriteFile(kept, "line\n", 5, &n, nullptr));
+    EXPECT_EQ(WaitForSingleObject(watch, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    // A name in another folder is not this folder's change.
+    HANDLE elsewhere = Open(u"\\Temp\\other.log", GENERIC_WRITE, 0, CREATE_NEW);
+    CloseHandle(elsewhere);
+    EXPECT_EQ(WaitForSingleObject(watch, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+
+    // Each kind of name change signals, and the signal stays until rearmed.
+    const auto host = device.root() / "fs" / "Temp" / "watched";
+    const std::function<void()> changes[] = {
+        [] { ASSERT_TRUE(DeleteFileW(u"\\Temp\\watched\\kept.log")); },
+        [] { CloseHandle(Open(u"\\Temp\\watched\\new.log", GENERIC_WRITE, 0, CREATE_NEW)); },
+        [] { ASSERT_TRUE(MoveFileW(u"\\Temp\\watched\\new.log", u"\\Temp\\watched\\moved.log")); },
+        [&] { std::filesystem::remove(host / "moved.log"); },  // the host's own delete
+    };
+    for (const auto& change : changes) {
+        change();
+        EXPECT_EQ(WaitForSingleObject(watch, 0), WAIT_OBJECT_0);
+        EXPECT_EQ(WaitForSingleObject(watch, 0), WAIT_OBJECT_0);
+        ASSERT_TRUE(FindNextChangeNotification(watch));
+        EXPECT_EQ(WaitForSingleObject(watch, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    }
+    CloseHandle(kept);
+    ASSERT_TRUE(FindCloseChangeNotification(watch));
+    EXPECT_FALSE(FindNextChangeNotification(watch));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+
+    EXPECT_EQ(FindFirstChangeNotificationW(u"\\Temp\\missing", FALSE, FILE_NOTIFY_CHANGE_FILE_NAME),
+              INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+    EXPECT_EQ(FindFirstChangeNotificationW(u"\\Temp", TRUE, FILE_NOTIFY_CHANGE_FILE_NAME), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 }
