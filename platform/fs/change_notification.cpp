@@ -1,6 +1,6 @@
 // FindFirstChangeNotificationW and its kin: a handle that is signalled once
-// an entry of a folder is named, renamed or deleted, by any process of the
-// device or by the host. Waiting with no time costs one read of the host's
+// an entry of a folder is named, renamed or deleted (or, when asked, written),
+// by any process of the device or by the host. Waiting with no time costs one read of the host's
 // notice queue, far less than looking at the files themselves.
 #include <poll.h>
 #include <sys/inotify.h>
@@ -57,6 +57,9 @@ private:
 };
 
 constexpr uint32_t kNameChanges = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF;
+// A write is seen when it is made, and again when the writer closes.
+constexpr uint32_t kWriteChanges = IN_MODIFY | IN_CLOSE_WRITE | IN_ATTRIB;
+constexpr DWORD kKnownFilters = FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_LAST_WRITE;
 
 }  // namespace
 
@@ -64,8 +67,8 @@ constexpr uint32_t kNameChanges = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOV
 
 HANDLE FindFirstChangeNotificationW(LPCWSTR pathName, BOOL watchSubtree, DWORD notifyFilter) {
     using namespace platform;
-    // Only a folder's own names are watched, and only for names.
-    if (!pathName || watchSubtree || notifyFilter != FILE_NOTIFY_CHANGE_FILE_NAME) {
+    // Only a folder's own entries are watched, for their names and writes.
+    if (!pathName || watchSubtree || notifyFilter == 0 || (notifyFilter & ~kKnownFilters) != 0) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
     }
@@ -81,7 +84,10 @@ HANDLE FindFirstChangeNotificationW(LPCWSTR pathName, BOOL watchSubtree, DWORD n
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return INVALID_HANDLE_VALUE;
     }
-    if (inotify_add_watch(queue, folder->host.c_str(), kNameChanges | IN_ONLYDIR) < 0) {
+    uint32_t watched = IN_ONLYDIR | IN_DELETE_SELF | IN_MOVE_SELF;
+    if (notifyFilter & FILE_NOTIFY_CHANGE_FILE_NAME) watched |= kNameChanges;
+    if (notifyFilter & FILE_NOTIFY_CHANGE_LAST_WRITE) watched |= kWriteChanges;
+    if (inotify_add_watch(queue, folder->host.c_str(), watched) < 0) {
         ::close(queue);
         SetLastError(ERROR_PATH_NOT_FOUND);
         return INVALID_HANDLE_VALUE;

@@ -139,9 +139,11 @@ BOOL FindClose(HANDLE findFile);
 
 // ---- change notification ---------------------------------------------------------
 #define FILE_NOTIFY_CHANGE_FILE_NAME 0x00000001u
+#define FILE_NOTIFY_CHANGE_LAST_WRITE 0x00000010u
 // A handle that WaitForSingleObject finds signalled once an entry of the
-// folder was created, renamed or deleted (or the folder itself was); only
-// FILE_NOTIFY_CHANGE_FILE_NAME without the subtree is kept. It stays
+// folder was created, renamed or deleted (FILE_NOTIFY_CHANGE_FILE_NAME) or
+// written (FILE_NOTIFY_CHANGE_LAST_WRITE), or the folder itself was renamed
+// or deleted; other filters and the subtree are not kept. It stays
 // signalled until FindNextChangeNotification.
 HANDLE FindFirstChangeNotificationW(LPCWSTR pathName, BOOL watchSubtree, DWORD notifyFilter);
 BOOL FindNextChangeNotification(HANDLE changeHandle);

@@ -402,3 +402,17 @@ TEST(FsFile, AChangeNotificationIsSignalledByNamesChangingInItsFolderOnly) {
     EXPECT_EQ(FindFirstChangeNotificationW(u"\\Temp", TRUE, FILE_NOTIFY_CHANGE_FILE_NAME), INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 }
+
+TEST(FsFile, AChangeNotificationForWritesIsSignalledByAWriteIntoTheFolder) {
+    testing_support::TempDevice device;
+    HANDLE file = Open(u"\\Temp\\map.txt", GENERIC_WRITE, FILE_SHARE_READ, CREATE_NEW);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    HANDLE watch = FindFirstChangeNotificationW(u"\\Temp", FALSE, FILE_NOTIFY_CHANGE_LAST_WRITE);
+    ASSERT_NE(watch, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(WaitForSingleObject(watch, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    DWORD n = 0;
+    ASSERT_TRUE(WriteFile(file, "2 1 !", 5, &n, nullptr));
+    EXPECT_EQ(WaitForSingleObject(watch, 0), WAIT_OBJECT_0);
+    CloseHandle(file);
+    FindCloseChangeNotification(watch);
+}
