@@ -177,6 +177,31 @@ void CopyRow(const std::uint8_t* from, std::uint8_t* to, const int* columns, LON
 
 using RowCopier = void (*)(const std::uint8_t*, std::uint8_t*, const int*, LONG, int, bool, std::uint32_t);
 
+// The same for a run of source pixels side by side (a blit at its own
+// width): no column table and no bounds to look up per pixel.
+template <int SourceBits, int TargetBits, bool Swap = false>
+void CopyRun(const std::uint8_t* from, std::uint8_t* to, LONG count, bool keyed, std::uint32_t key) {
+    constexpr int sb = SourceBits / 8, tb = TargetBits / 8;
+    for (LONG i = 0; i < count; ++i, from += sb, to += tb) {
+        const std::uint8_t b0 = Swap ? from[2] : from[0], b1 = from[1], b2 = Swap ? from[0] : from[2];
+        if (keyed && (b0 | (std::uint32_t{b1} << 8) | (std::uint32_t{b2} << 16)) == key) continue;
+        to[0] = b0;
+        to[1] = b1;
+        to[2] = b2;
+        if constexpr (tb == 4) to[3] = 0;
+    }
+}
+
+using RunCopier = void (*)(const std::uint8_t*, std::uint8_t*, LONG, bool, std::uint32_t);
+
+RunCopier FastRunCopier(const PixelFormat& source, const PixelFormat& target) {
+    if (Swapped(source) && Direct(target))
+        return target.bitsPerPixel == 24 ? CopyRun<32, 24, true> : CopyRun<32, 32, true>;
+    if (!Direct(source) || !Direct(target)) return nullptr;
+    if (source.bitsPerPixel == 24) return target.bitsPerPixel == 24 ? CopyRun<24, 24> : CopyRun<24, 32>;
+    return target.bitsPerPixel == 24 ? CopyRun<32, 24> : CopyRun<32, 32>;
+}
+
 RowCopier FastCopier(const PixelFormat& source, const PixelFormat& target) {
     if (Swapped(source) && Direct(target))
         return target.bitsPerPixel == 24 ? CopyRow<32, 24, true> : CopyRow<32, 32, true>;
@@ -221,8 +246,13 @@ void Painter::Blit(const BlitSource& source, long long x, long long y, long long
     bool readsSource = RopUsesSource(options.rop);
     const long long originX = x + translation_.x, originY = y + translation_.y;
     RowCopier fast = nullptr;
-    if (options.rop == 0xCC && !source.monochrome && !options.destinationMonochrome && !src.Empty())
+    RunCopier run = nullptr;
+    if (options.rop == 0xCC && !source.monochrome && !options.destinationMonochrome && !src.Empty()) {
         fast = FastCopier(src.Format(), target_.Format());
+        // At its own width and unflipped, each row's columns lie side by side.
+        if (ws == w && !flipX) run = FastRunCopier(src.Format(), target_.Format());
+    }
+    const int sourceBytes = src.Empty() ? 0 : src.Format().bitsPerPixel / 8;
 
     for (const RECT& r : pieces) {
         std::vector<int> columns(static_cast<std::size_t>(r.right - r.left));
@@ -239,6 +269,12 @@ void Painter::Blit(const BlitSource& source, long long x, long long y, long long
             const long long wideSy = ys + j * hs / h;
             if (readsSource && (wideSy < 0 || wideSy >= src.Height())) continue;
             const int sy = static_cast<int>(wideSy);
+            if (run && columns.front() >= 0 && columns.back() >= 0) {
+                run(src.Row(sy) + static_cast<std::ptrdiff_t>(columns.front()) * sourceBytes,
+                    target_.Row(dy) + r.left * (target_.Format().bitsPerPixel / 8), r.right - r.left,
+                    options.transparent.has_value(), options.transparent.value_or(0));
+                continue;
+            }
             if (fast) {
                 fast(src.Row(sy), target_.Row(dy) + r.left * (target_.Format().bitsPerPixel / 8), columns.data(),
                      r.right - r.left, src.Width(), options.transparent.has_value(),
