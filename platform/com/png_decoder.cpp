@@ -23,6 +23,8 @@ struct PngReadJob {
     png_uint_32 width;
     png_uint_32 height;
     png_bytep* rowPointers;  // malloc'd
+    int channels;            // 4 (RGBA), or 3 (BGR) when asked for opaque output
+    bool hasAlpha;           // opaque output was asked for, and the image may hold alpha
     char message[160];
 };
 
@@ -77,14 +79,22 @@ bool ReadPngHeader(PngReadJob* job) {
     if (static_cast<std::size_t>(job->width) * job->height > kMaxImagePixels) png_error(png, "image too large");
 
     const int colorType = png_get_color_type(png, info);
+    const bool mayHoldAlpha = (colorType & PNG_COLOR_MASK_ALPHA) || png_get_valid(png, info, PNG_INFO_tRNS);
+    if (job->channels == 3 && mayHoldAlpha) {
+        job->hasAlpha = true;
+        EndJob(job);
+        return false;
+    }
     png_set_expand(png);  // palette to RGB, small grey to 8 bits, tRNS to alpha
     png_set_scale_16(png);
     if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
-    if (!(colorType & PNG_COLOR_MASK_ALPHA) && !png_get_valid(png, info, PNG_INFO_tRNS))
+    if (job->channels == 3)
+        png_set_bgr(png);
+    else if (!mayHoldAlpha)
         png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
-    if (png_get_rowbytes(png, info) != static_cast<std::size_t>(job->width) * 4)
+    if (png_get_rowbytes(png, info) != static_cast<std::size_t>(job->width) * job->channels)
         png_error(png, "unexpected row layout");
     return true;
 }
@@ -95,7 +105,7 @@ bool ReadPngRows(PngReadJob* job, std::uint8_t* pixels) {
         EndJob(job);
         return false;
     }
-    const std::size_t rowBytes = static_cast<std::size_t>(job->width) * 4;
+    const std::size_t rowBytes = static_cast<std::size_t>(job->width) * job->channels;
     job->rowPointers = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * job->height));
     if (!job->rowPointers) png_error(png, "out of memory");
     for (png_uint_32 y = 0; y < job->height; ++y) job->rowPointers[y] = pixels + rowBytes * y;
@@ -110,7 +120,12 @@ bool LooksLikePng(std::span<const std::uint8_t> bytes) {
     return bytes.size() >= 8 && png_sig_cmp(bytes.data(), 0, 8) == 0;
 }
 
-std::optional<RgbaImage> DecodePng(std::span<const std::uint8_t> bytes, std::string* error) {
+namespace {
+
+// Decodes into a picture of Image's kind (channels bytes a pixel).
+template <class Image>
+std::optional<Image> DecodeInto(std::span<const std::uint8_t> bytes, int channels, bool* hasAlpha, std::string* error) {
+    if (hasAlpha) *hasAlpha = false;
     if (!LooksLikePng(bytes)) {
         if (error) *error = "not a PNG image";
         return std::nullopt;
@@ -118,12 +133,13 @@ std::optional<RgbaImage> DecodePng(std::span<const std::uint8_t> bytes, std::str
     PngReadJob job{};
     job.data = bytes.data();
     job.size = bytes.size();
-    RgbaImage out;
+    job.channels = channels;
+    Image out;
     bool read = ReadPngHeader(&job);
     if (read) {
         // Decoded straight into the picture's own pixels: no second copy.
         try {
-            out.pixels.resize(static_cast<std::size_t>(job.width) * job.height * 4);
+            out.pixels.resize(static_cast<std::size_t>(job.width) * job.height * static_cast<std::size_t>(channels));
         } catch (const std::bad_alloc&) {
             EndJob(&job);
             std::snprintf(job.message, sizeof job.message, "out of memory");
@@ -132,12 +148,23 @@ std::optional<RgbaImage> DecodePng(std::span<const std::uint8_t> bytes, std::str
     }
     if (read) read = ReadPngRows(&job, out.pixels.data());
     if (!read) {
-        if (error) *error = job.message[0] ? job.message : "cannot decode image";
+        if (hasAlpha) *hasAlpha = job.hasAlpha;
+        if (error) *error = job.hasAlpha ? "the image may hold alpha" : job.message[0] ? job.message : "cannot decode image";
         return std::nullopt;
     }
     out.width = static_cast<int>(job.width);
     out.height = static_cast<int>(job.height);
     return out;
+}
+
+}  // namespace
+
+std::optional<RgbaImage> DecodePng(std::span<const std::uint8_t> bytes, std::string* error) {
+    return DecodeInto<RgbaImage>(bytes, 4, nullptr, error);
+}
+
+std::optional<BgrImage> DecodeOpaquePng(std::span<const std::uint8_t> bytes, bool* hasAlpha, std::string* error) {
+    return DecodeInto<BgrImage>(bytes, 3, hasAlpha, error);
 }
 
 }  // namespace platform

@@ -57,6 +57,26 @@ bool CopyOpaqueImage(HDC dc, const RECT& dst, const RECT& src, const RgbaImage& 
 
 }  // namespace
 
+bool CopyBgrImageOnto(HDC dc, const RECT& dst, const RECT& src, const BgrImage& image) {
+    const long long w = static_cast<long long>(dst.right) - dst.left, h = static_cast<long long>(dst.bottom) - dst.top;
+    if (w != static_cast<long long>(src.right) - src.left || h != static_cast<long long>(src.bottom) - src.top)
+        return false;
+    if (w <= 0 || h <= 0) return true;
+    if (src.left < 0 || src.top < 0 || src.right > image.width || src.bottom > image.height) return false;
+    gdi::GdiGuard guard(gdi::GdiLock());
+    auto target = gdi::FindDc(dc);
+    if (!target) return false;
+    if (!target->isWindow && target->state.bitmap && gdi::IsMonochromeDevice(*target->state.bitmap)) return false;
+    static const gdi::PixelFormat kBgr = gdi::PixelFormat::Bgr24();
+    // The picture is only read; the view needs writable memory by type.
+    gdi::PixelBuffer pixels(const_cast<std::uint8_t*>(image.pixels.data()), image.width, image.height,
+                            static_cast<std::ptrdiff_t>(image.width) * 3, false, &kBgr);
+    gdi::BlitSource source{pixels, false, 0};
+    gdi::BlitOptions options;
+    gdi::Painter(*target).Blit(source, dst.left, dst.top, w, h, src.left, src.top, w, h, options);
+    return true;
+}
+
 RgbaImage ScaleImage(const RgbaImage& image, int width, int height) {
     RgbaImage out;
     if (width <= 0 || height <= 0 || image.width <= 0 || image.height <= 0) return out;

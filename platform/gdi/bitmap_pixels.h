@@ -25,6 +25,11 @@ HBITMAP CreateBitmapFromPackedDib(std::span<const std::uint8_t> dib);
 // into the context's pixels.
 bool DrawImageOnto(HDC dc, const RECT& dst, const RECT& src, const RgbaImage& image, bool opaque = false);
 
+// Copies the part src of an opaque picture onto dst of the device context,
+// both of one size, straight into its pixels. False when the sizes differ
+// or the context cannot take it that way (the caller then draws it with
+// DrawImageOnto).
+bool CopyBgrImageOnto(HDC dc, const RECT& dst, const RECT& src, const BgrImage& image);
 // A picture scaled to width x height by nearest neighbour; an empty one when
 // that size holds more than kMaxImagePixels.
 RgbaImage ScaleImage(const RgbaImage& image, int width, int height);

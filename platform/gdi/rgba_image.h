@@ -44,6 +44,30 @@ struct RgbaImage {
     }
 };
 
+// An opaque picture as it is kept: 8-bit blue, green, red per pixel (as a
+// 24-bit DIB holds them), rows top-down without padding. A fourth of the
+// room of the same picture with alpha, and copied into a 24-bit bitmap as
+// it is.
+struct BgrImage {
+    int width = 0;
+    int height = 0;
+    PixelBytes pixels;  // width * height * 3 bytes: B, G, R
+
+    // The same picture with alpha 255 everywhere.
+    RgbaImage ToRgba() const {
+        RgbaImage out;
+        out.width = width;
+        out.height = height;
+        out.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+        const std::uint8_t* p = pixels.data();
+        std::uint8_t* o = out.pixels.data();
+        for (std::size_t i = 0, n = static_cast<std::size_t>(width) * static_cast<std::size_t>(height); i < n;
+             ++i, p += 3, o += 4)
+            o[0] = p[2], o[1] = p[1], o[2] = p[0], o[3] = 255;
+        return out;
+    }
+};
+
 // Pictures larger than this are refused rather than allocated.
 inline constexpr std::size_t kMaxImagePixels = 16u * 1024u * 1024u;
 inline constexpr int kMaxImageSide = 16384;
