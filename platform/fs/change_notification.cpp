@@ -3,6 +3,7 @@
 // by any process of the device or by the host. Waiting with no time costs one read of the host's
 // notice queue, far less than looking at the files themselves.
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -47,6 +48,9 @@ public:
 
 private:
     void Drain() {
+        // Asking how much is queued is cheaper than a read that finds nothing.
+        int queued = 0;
+        if (::ioctl(queue_, FIONREAD, &queued) == 0 && queued == 0) return;
         std::array<char, 4096> notices;
         while (::read(queue_, notices.data(), notices.size()) > 0) signalled_ = true;
     }

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -150,9 +151,13 @@ RegistryStore::~RegistryStore() {
 
 bool RegistryStore::MayHaveChanged(RootState& state) {
     if (watchFd_ < 0) return true;
-    char notices[4096];
+    // Asking how much is queued is cheaper than a read that finds nothing.
+    int queued = 0;
     bool found = false;
-    while (::read(watchFd_, notices, sizeof notices) > 0) found = true;
+    if (::ioctl(watchFd_, FIONREAD, &queued) != 0 || queued > 0) {
+        char notices[4096];
+        while (::read(watchFd_, notices, sizeof notices) > 0) found = true;
+    }
     if (found) ++changes_;
     return state.lookedAt != changes_;
 }
