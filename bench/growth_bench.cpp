@@ -3,6 +3,8 @@
 // in a skin package with the number of its members (logarithmic: the
 // directory is sorted by the hash of the names). The package's member count
 // is 16 bits wide, so 65,535 members is the largest package there can be.
+// Reading a Skin.ini of N sections and walking a section of N keys, as the
+// mode switch does with the key rectangles (linear).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "bench/support/keyboard_bench_device.h"
+#include "foundation/ini_file.h"
 #include "keyboard/files/key_map_loader.h"
 #include "keyboard/files/package_name_hash.h"
 #include "keyboard/files/skin_package.h"
@@ -99,5 +102,31 @@ void PackageLookupGrowth(benchmark::State& state) {
     state.SetComplexityN(members);
 }
 BENCHMARK(PackageLookupGrowth)->Arg(10)->Arg(1000)->Arg(65535)->Complexity(benchmark::oLogN);
+
+// N sections of one key, then [Default] with N key rectangles.
+std::string SkinIniText(int n) {
+    std::string text = "[General]\r\nHasMap=1\r\n";
+    for (int i = 0; i < n; ++i) text += "[S" + std::to_string(i) + "]\r\nk=" + std::to_string(i) + "\r\n";
+    text += "[Default]\r\n";
+    for (int i = 0; i < n; ++i) text += std::to_string(i % 128) + "=1,2,3,4\r\n";
+    return text;
+}
+
+void IniReadGrowth(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const std::string text = SkinIniText(n);
+    for (auto _ : state) {
+        std::string copy = text;
+        IniFile ini;
+        ini.Parse(copy.data());
+        int cursor = 0, keys = 0;
+        const char* value = nullptr;
+        while (ini.NextInSection("[Default]", &cursor, nullptr, &value)) ++keys;
+        if (keys != n) state.SkipWithError("the section is not walked whole");
+        benchmark::DoNotOptimize(ini.GetString("[General]", "HasMap"));
+    }
+    state.SetComplexityN(n);
+}
+BENCHMARK(IniReadGrowth)->Arg(100)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 }  // namespace

@@ -9,6 +9,11 @@ namespace {
 // is a failed growth, not an overflow.
 constexpr unsigned long long kLargestStorage = 0x7FFFFFFFull;
 
+// Lists of tens of items grow in steps; from this many elements on a list
+// grows by half of what it holds, so that reading a long file costs a few
+// reallocations instead of one per step.
+constexpr long long kSteppedUpTo = 1000;
+
 }  // namespace
 
 DynArray::DynArray(UINT size, ElementDestructor destroy)
@@ -21,6 +26,10 @@ void* DynArray::Append(INT n) {
     if (static_cast<long long>(capacity) < static_cast<long long>(count) + n) {
         long long step = growStep > 0 ? growStep : 1;
         long long newCapacity = capacity + step * (n / step + 1);
+        if (capacity >= kSteppedUpTo) {
+            long long share = (capacity / 2 + step - 1) / step * step;
+            if (newCapacity < capacity + share) newCapacity = capacity + share;
+        }
         unsigned long long bytes = static_cast<unsigned long long>(newCapacity) * elementSize;
         void* grown = nullptr;
         if (newCapacity <= 0x7FFFFFFF && bytes <= kLargestStorage) grown = std::realloc(items, bytes);

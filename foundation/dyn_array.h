@@ -1,6 +1,7 @@
 // A growable array of fixed-size elements. It grows in steps so that lists
-// of tens of items reallocate rarely; a growth that fails empties the array,
-// so its owner never works on half of a list.
+// of tens of items reallocate rarely, and by half of its size once it holds
+// a thousand, so that a long list costs few reallocations; a growth that
+// fails empties the array, so its owner never works on half of a list.
 #pragma once
 
 #include <windows.h>

@@ -130,6 +130,7 @@ void IniFile::ParseLine(char* line, const char** currentSection) {
             const char* section = strings.CopyNarrow(line);
             auto** slot = section ? static_cast<const char**>(sections.Append(1)) : nullptr;
             if (slot) *slot = section;
+            else lastFound_ = nullptr;  // a failed growth empties the sections
             // Keys after a header that could not be kept must not land in
             // the section before it.
             *currentSection = slot ? section : nullptr;
@@ -152,18 +153,26 @@ void IniFile::ParseLine(char* line, const char** currentSection) {
     *entry = {*currentSection, pooledKey, pooledValue};
 }
 
-const char* IniFile::FindSection(const char* name) const {
-    if (!name) return nullptr;
-    for (INT i = 0; i < sections.count; ++i) {
-        const char* section = *sections.At<const char*>(i);
-        if (EqualsIgnoringAsciiCase(section, name)) return section;
+bool IniFile::FindSection(const char* name, const char** section) const {
+    *section = nullptr;
+    if (!name) return true;
+    if (lastFound_ && EqualsIgnoringAsciiCase(lastFound_, name)) {
+        *section = lastFound_;
+        return true;
     }
-    return nullptr;
+    for (INT i = 0; i < sections.count; ++i) {
+        const char* candidate = *sections.At<const char*>(i);
+        if (EqualsIgnoringAsciiCase(candidate, name)) {
+            *section = lastFound_ = candidate;
+            return true;
+        }
+    }
+    return false;
 }
 
 const IniEntry* IniFile::FindEntry(const char* section, const char* key) const {
-    if (!key) return nullptr;
-    const char* wanted = FindSection(section);
+    const char* wanted = nullptr;
+    if (!key || !FindSection(section, &wanted)) return nullptr;
     for (INT i = 0; i < entries.count; ++i) {
         const IniEntry* entry = entries.At<IniEntry>(i);
         if (entry->section == wanted && EqualsIgnoringAsciiCase(entry->key, key)) return entry;
@@ -186,8 +195,9 @@ int IniFile::GetInt(const char* section, const char* key, int defaultValue) cons
 
 int IniFile::NextInSection(const char* section, int* cursor, const char** key, const char** value) const {
     if (!cursor) return 0;
-    const char* wanted = FindSection(section);
+    const char* wanted = nullptr;
     INT i = *cursor < 0 ? 0 : *cursor;
+    if (!FindSection(section, &wanted)) i = entries.count;
     for (; i < entries.count; ++i) {
         const IniEntry* entry = entries.At<IniEntry>(i);
         if (entry->section != wanted) continue;

@@ -30,6 +30,7 @@ public:
 
     // Sections are named with their brackets ("[General]"), or null for the
     // entries before the first header; names are compared ASCII case ignored.
+    // A named section that is not in the text has no keys.
     const char* GetString(const char* section, const char* key) const;
     int GetInt(const char* section, const char* key, int defaultValue) const;
     // Enumerates a section in file order from *cursor (an entry index, start
@@ -46,6 +47,13 @@ public:
 
 private:
     void ParseLine(char* line, const char** currentSection);
-    const char* FindSection(const char* name) const;
+    // The pooled header of the first section of that name (null for a null
+    // name); false when a named section is not there.
+    bool FindSection(const char* name, const char** section) const;
     const IniEntry* FindEntry(const char* section, const char* key) const;
+
+    // The section found last: a walk through a section asks for it once per
+    // key, and sections are only ever appended, so the first of a name stays
+    // the first.
+    mutable const char* lastFound_ = nullptr;
 };

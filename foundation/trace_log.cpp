@@ -96,7 +96,18 @@ bool MayBeGone(KeptTrace& kept) {
         FindNextChangeNotification(kept.folderChanges);
     }
     BY_HANDLE_FILE_INFORMATION info;
-    return !GetFileInformationByHandle(kept.file, &info) || info.nNumberOfLinks == 0;
+    if (!GetFileInformationByHandle(kept.file, &info) || info.nNumberOfLinks == 0) return true;
+    // Another process that found the trace full moved it aside: the kept
+    // file is the older one now, and the path names a new trace.
+    HANDLE atPath = CreateFileW(kept.path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (atPath == INVALID_HANDLE_VALUE) return true;
+    BY_HANDLE_FILE_INFORMATION current;
+    bool same = GetFileInformationByHandle(atPath, &current) &&
+                current.dwVolumeSerialNumber == info.dwVolumeSerialNumber &&
+                current.nFileIndexHigh == info.nFileIndexHigh && current.nFileIndexLow == info.nFileIndexLow;
+    CloseHandle(atPath);
+    return !same;
 }
 
 // Watches the folder of path, before the file is opened, so that no
@@ -114,16 +125,13 @@ HANDLE WatchFolderOf(const WCHAR (&path)[MAX_PATH]) {
     return watch == INVALID_HANDLE_VALUE ? nullptr : watch;
 }
 
-// The kept handle of path, opened (or opened anew) when needed; null when
-// the trace cannot be opened.
-HANDLE KeptTraceFile(const WCHAR (&path)[MAX_PATH]) {
+// Opens path as the module's kept trace, started empty when asked.
+HANDLE OpenKeptTrace(const WCHAR (&path)[MAX_PATH], DWORD disposition) {
     KeptTrace& kept = Kept();
-    // Both paths are zero after their end.
-    if (kept.file && std::memcmp(kept.path, path, sizeof kept.path) == 0 && !MayBeGone(kept)) return kept.file;
     kept.Drop();
     kept.folderChanges = WatchFolderOf(path);
     HANDLE opened = CreateFileW(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+                                nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (opened == INVALID_HANDLE_VALUE) {
         kept.Drop();
         return nullptr;
@@ -131,6 +139,15 @@ HANDLE KeptTraceFile(const WCHAR (&path)[MAX_PATH]) {
     kept.file = opened;
     std::memcpy(kept.path, path, sizeof kept.path);
     return opened;
+}
+
+// The kept handle of path, opened (or opened anew) when needed; null when
+// the trace cannot be opened.
+HANDLE KeptTraceFile(const WCHAR (&path)[MAX_PATH]) {
+    KeptTrace& kept = Kept();
+    // Both paths are zero after their end.
+    if (kept.file && std::memcmp(kept.path, path, sizeof kept.path) == 0 && !MayBeGone(kept)) return kept.file;
+    return OpenKeptTrace(path, OPEN_ALWAYS);
 }
 
 // "%d:" of the tick count into line; its length.
@@ -212,8 +229,42 @@ void TraceLog::Write(const WCHAR* message) {
             }
         }
         line[length++] = '\n';
+        if (!Fits(static_cast<DWORD>(length))) StartAnew();
         DWORD written = 0;
-        WriteFile(file, line, static_cast<DWORD>(length), &written, nullptr);
+        if (file) WriteFile(file, line, static_cast<DWORD>(length), &written, nullptr);
     }
     if (!wasOpen) Close();
+}
+
+bool TraceLog::Fits(DWORD lineLength) const {
+    DWORD high = 0;
+    DWORD size = GetFileSize(file, &high);
+    if (size == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) return true;
+    unsigned long long total = (static_cast<unsigned long long>(high) << 32) + size;
+    // A trace that is empty takes any line.
+    return total == 0 || total + lineLength <= kLargestFile;
+}
+
+void TraceLog::StartAnew() {
+    // The kept handle is let go before the rename, and the new trace is
+    // kept in its place; other processes see the rename in the folder and
+    // open the new trace for their next line.
+    Kept().Drop();
+    file = nullptr;
+    size_t length = 0;
+    while (path[length]) ++length;
+    WCHAR older[MAX_PATH + 4];
+    std::memcpy(older, path, length * sizeof(WCHAR));
+    std::memcpy(older + length, u".old", 5 * sizeof(WCHAR));
+    DeleteFileW(older);
+    MoveFileW(path, older);
+    // When the trace could not be moved aside it is started again empty:
+    // a device with little storage keeps the limit either way.
+    HANDLE opened = OpenKeptTrace(path, CREATE_ALWAYS);
+    if (!opened) {
+        writerLock.unlock();
+        lock.unlock();
+        return;
+    }
+    file = opened;
 }

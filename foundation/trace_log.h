@@ -2,7 +2,10 @@
 // beside the module that holds this code (ZKBDSVR.dll traces into
 // ZKBDSVR.log), written whole with one write so that each line is in the
 // file as soon as the call returns. The module keeps the file open between
-// lines, shared with every other process of the device. Always on.
+// lines, shared with every other process of the device. Always on, and
+// bounded: a line that would take the file past 256 kB first moves it aside
+// to the one older file (ZKBDSVR.log.old, replacing the one before) and
+// starts anew.
 #pragma once
 
 #include <windows.h>
@@ -59,10 +62,16 @@ public:
     TraceLog& operator=(const TraceLog&) = delete;
 
     static constexpr size_t kLongestMessage = 2047;
+    static constexpr size_t kLargestFile = 256 * 1024;
 
     std::mutex lock;  // held exactly while this log writes to the trace file
     WCHAR path[MAX_PATH];
     HANDLE file;  // the module's kept handle while open, else null
+
+private:
+    bool Fits(DWORD lineLength) const;
+    // Moves the full trace aside and opens an empty one in its place.
+    void StartAnew();
 };
 
 // Writes one trace line; the caller's last-error value is kept.

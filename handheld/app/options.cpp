@@ -24,6 +24,8 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
             options->help = true;
         } else if (arg == "--install") {
             options->install = true;
+        } else if (arg == "--fresh") {
+            options->fresh = true;
         } else if (arg == "--headless") {
             options->headless = true;
         } else if (arg == "--device") {
@@ -64,8 +66,11 @@ std::string HelpText() {
            "with the current input method) and shows its screen in a window, or runs headless.\n"
            "\n"
            "Options:\n"
-           "  --device DIR     the device folder to boot; a missing or empty one is a new device\n"
-           "                   (default: device/ in the checkout, which git ignores)\n"
+           "  --device DIR     the device folder to boot; a missing or empty one is a new device, a\n"
+           "                   folder holding anything else is refused (default: device/ in the\n"
+           "                   checkout, which git ignores); one handheld at a time on a device\n"
+           "  --fresh          empty the device first and boot it as a new one (its settings, notes\n"
+           "                   and screenshots go); refused while another handheld runs on it\n"
            "  --profile NAME   the ready profile of a new device: " + profiles + "\n"
            "                   (default 240x320); an existing device keeps its own\n"
            "  --install        install the current build (ZKBDSVR, skins, languages, sounds) into\n"
@@ -73,15 +78,17 @@ std::string HelpText() {
            "  --headless       no window, even when a display is there (also without a display)\n"
            "  --script FILE    run the script on the virtual clock, then end; the exit status is 0\n"
            "                   when every type-check held, 1 when one failed, 2 for a bad line\n"
-           "  --zoom N         enlarge the window N times (default: the largest that fits)\n"
+           "  --zoom N         enlarge the window N times when that fits the display (default: the\n"
+           "                   largest whole factor that fits)\n"
            "  --help           this text\n"
            "\n"
-           "In the window the mouse is the pen. Keys: F1 or k shows or hides the input panel,\n"
-           "F2 or o the input method's options, F3 or r rotates the screen, F4 or s takes a\n"
-           "screenshot, Esc or q quits. The task bar's button at the right shows and hides the panel.\n"
+           "In the window the mouse is the pen. F1 shows or hides the input panel, F2 opens the input\n"
+           "method's options, F3 rotates the screen, F4 takes a screenshot, Esc quits; a right click\n"
+           "opens a menu of these. Every other key types into the program in front, as a device's own\n"
+           "keyboard does. The task bar's button at the right shows and hides the panel.\n"
            "At the end the handheld prints the notes text and the journal's path.\n"
            "\n" +
-           std::string(ScriptHelp());
+           ScriptHelp();
 }
 
 }  // namespace handheld

@@ -10,6 +10,7 @@ struct Options {
     std::filesystem::path device;  // empty: the default folder in the checkout
     std::string profile;           // ready profile for a new device; empty: 240x320
     bool install = false;
+    bool fresh = false;  // empty the device first: a new device in the same folder
     bool headless = false;
     std::filesystem::path script;
     int zoom = 0;  // 0: the largest whole factor that fits

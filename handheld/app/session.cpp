@@ -5,17 +5,23 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 
+#include "handheld/device/device_folder.h"
+#include "handheld/device/profile_check.h"
 #include "handheld/install/install_keyboard.h"
 #include "handheld/screen/screen_view.h"
+#include "handheld/script/script_file.h"
 #include "handheld/script/script_runner.h"
 #include "handheld/sdl/sdl_audio.h"
 #include "handheld/sdl/sdl_screen.h"
 #include "handheld/shell/shell.h"
 #include "platform/device/clock.h"
+#include "platform/sip/sip_callback.h"
 #include "platform/device/device.h"
 #include "platform/setup/system_libraries.h"
+#include "platform/display/crossing_messages.h"
 #include "platform/display/display.h"
 #include "platform/window/drive.h"
 #include "platform/display/screen.h"
@@ -23,36 +29,50 @@
 namespace handheld {
 namespace {
 
+// The keyboard's control message (WM_USER + 100) crosses from the options
+// program only with the sub-commands that are posted and carry nothing:
+// refresh (4), hiding (6) and showing (7), lParam 0. The others carry
+// pointers (the callback, IMINFO, SIPINFO) and stay in the SIP manager.
+constexpr std::uint32_t kKeyboardControl = 1124;
+bool KeyboardControlIsPlain(std::uint64_t wParam, std::uint64_t lParam) {
+    return (wParam == 4 || wParam == 6 || wParam == 7) && lParam == 0;
+}
+
 constexpr int kFrameMilliseconds = 16;
 
 bool ReadScript(const std::filesystem::path& file, Script* script) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        std::cerr << "handheld: cannot read the script " << file.string() << "\n";
-        return false;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    script->name = file.string();
-    ScriptError error;
-    if (!ParseScript(text.str(), script, &error)) {
-        std::cerr << file.string() << ":" << error.line << ": " << error.reason << "\n";
-        return false;
-    }
-    return true;
+    std::string error;
+    if (ReadScriptFile(file, script, &error)) return true;
+    std::cerr << (error.compare(0, file.string().size(), file.string()) == 0 ? "" : "handheld: ") << error << "\n";
+    return false;
 }
 
-bool OpenDevice(const Options& options) {
-    const std::filesystem::path folder = options.device.empty() ? ZKBD_HANDHELD_DEVICE : options.device;
-    std::error_code ec;
-    const bool isNew = !std::filesystem::exists(folder / "profile.ini", ec);
+// Claims the folder (refusing one that is no device, or one in use), checks
+// its profile, then opens it; the lock goes with the claim, for the run.
+std::optional<ClaimedDevice> OpenDevice(const Options& options) {
+    const std::filesystem::path folder =
+        std::filesystem::absolute(options.device.empty() ? ZKBD_HANDHELD_DEVICE : options.device);
+    std::string error;
+    auto claim = ClaimDeviceFolder(folder, options.fresh, &error);
+    if (!claim) {
+        std::cerr << "handheld: " << error << "\n";
+        return std::nullopt;
+    }
+    const auto problems = CheckDeviceProfile(folder);
+    for (const auto& problem : problems) std::cerr << problem << "\n";
+    if (!problems.empty()) {
+        std::cerr << "handheld: the device's profile has " << problems.size()
+                  << " bad line(s); mend them (docs/device.md lists the keys and their ranges)\n";
+        return std::nullopt;
+    }
+    const bool isNew = claim->isNew;
     auto& device = platform::Device::Open(folder, isNew ? (options.profile.empty() ? "240x320" : options.profile) : "");
     if (!isNew && !options.profile.empty())
         std::cerr << "handheld: the device in " << folder.string() << " keeps its own profile; --profile is for a new one\n";
     platform::SetUpDevice();
     std::cerr << "handheld: device " << device.Root().string() << (isNew ? " (new)" : "") << ", screen "
               << device.profile().screenWidth << " x " << device.profile().screenHeight << "\n";
-    if (!isNew && !options.install) return true;
+    if (!isNew && !options.install) return claim;
     InstallSource source;
     source.library = ZKBD_HANDHELD_LIBRARY;
     source.dataDir = ZKBD_HANDHELD_DATA;
@@ -63,10 +83,10 @@ bool OpenDevice(const Options& options) {
     const InstallResult result = InstallKeyboard(source);
     if (!result.ok) {
         std::cerr << "handheld: installing the keyboard failed: " << result.error << "\n";
-        return false;
+        return std::nullopt;
     }
     std::cerr << "handheld: installed the keyboard from the build\n";
-    return true;
+    return claim;
 }
 
 bool HasDisplay() {
@@ -98,9 +118,23 @@ std::filesystem::path TakeShot() {
     return path;
 }
 
+// The computer's keyboard as the device's hardware keyboard: into the
+// program in front, in whichever process it runs, where the input panel's
+// characters go too.
+void TypeFromKeyboard(const platform::ScreenEvent& e) {
+    HWND target = platform::TypingTarget();
+    if (!target) return;
+    if (e.kind == platform::ScreenEvent::Kind::Char)
+        PostMessageW(target, WM_CHAR, e.character, 1);
+    else
+        PostMessageW(target, e.down ? WM_KEYDOWN : WM_KEYUP, static_cast<WPARAM>(e.virtualKey),
+                     e.down ? 1 : static_cast<LPARAM>(0xC0000001u));
+}
+
 // The user at the window: pen and commands as they come, the device's
 // clock going with the wall's.
-void RunInteractive(Shell& shell, platform::ScreenBackend& screen, ScreenView& view) {
+void RunInteractive(Shell& shell, platform::ScreenBackend& screen, ScreenView& view,
+                    std::vector<std::filesystem::path>* shots) {
     using Clock = std::chrono::steady_clock;
     const auto wallStart = Clock::now();
     const std::uint64_t tickStart = platform::Now64();
@@ -118,6 +152,11 @@ void RunInteractive(Shell& shell, platform::ScreenBackend& screen, ScreenView& v
                 platform::RunMessagesUntilIdle();
                 continue;
             }
+            if (e->kind == platform::ScreenEvent::Kind::Key || e->kind == platform::ScreenEvent::Kind::Char) {
+                TypeFromKeyboard(*e);
+                platform::RunMessagesUntilIdle();
+                continue;
+            }
             switch (e->command) {
                 case platform::ScreenCommand::ToggleSip: shell.TogglePanel(); break;
                 case platform::ScreenCommand::Options: shell.Options(); break;
@@ -125,6 +164,7 @@ void RunInteractive(Shell& shell, platform::ScreenBackend& screen, ScreenView& v
                 case platform::ScreenCommand::Screenshot: {
                     const auto path = TakeShot();
                     std::cerr << "handheld: screenshot " << (path.empty() ? "failed" : path.string()) << "\n";
+                    if (!path.empty()) shots->push_back(path);
                     break;
                 }
                 case platform::ScreenCommand::Quit: return;
@@ -158,7 +198,8 @@ void Report(const std::u16string& notes, const std::vector<std::filesystem::path
 int RunSession(const Options& options) {
     Script script;
     if (!options.script.empty() && !ReadScript(options.script, &script)) return 2;
-    if (!OpenDevice(options)) return 2;
+    const auto device = OpenDevice(options);
+    if (!device) return 2;
     if (!options.script.empty() && !WriteScriptSettings(script, std::cerr)) return 2;
     if (!options.script.empty()) {
         // Scripts run on the virtual clock, whatever the device's own is.
@@ -178,6 +219,7 @@ int RunSession(const Options& options) {
     int status = 0;
     std::vector<std::filesystem::path> shots;
     // The device's display: the programs started on it show on this screen.
+    platform::display::AllowCrossingMessage(kKeyboardControl, &KeyboardControlIsPlain);
     if (!platform::StartDisplayServer(&why)) std::cerr << "handheld: " << why << "; programs run with their own screens\n";
     {
         Shell shell;
@@ -199,7 +241,7 @@ int RunSession(const Options& options) {
             view.Refresh();
             if (auto path = TakeShot(); !path.empty()) shots.push_back(path);
         } else {
-            RunInteractive(shell, *screen, view);
+            RunInteractive(shell, *screen, view, &shots);
         }
         const std::u16string notes = shell.NotesText();
         shell.Shutdown();

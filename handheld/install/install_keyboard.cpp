@@ -1,10 +1,13 @@
 #include "handheld/install/install_keyboard.h"
 
+#include <initializer_list>
 #include <optional>
+#include <string>
 #include <system_error>
 
 #include <windows.h>
 
+#include "handheld/install/damaged_classes.h"
 #include "keyboard/files/keyboard_contract.h"
 #include "platform/base/utf.h"
 #include "platform/device/device.h"
@@ -18,12 +21,18 @@ namespace fs = std::filesystem;
 
 using RegisterProc = HRESULT (*)();
 
-// Data folders of a build and their names on the device.
+// Data folders of a build, their names on the device and the kinds of file
+// the keyboard reads from them. A build's data folder is also the build
+// system's own folder, so everything else in it stays behind.
 struct DataFolder {
     const char* built;
     const char* installed;
+    std::initializer_list<const char*> extensions;
+    bool skinFolders;  // folders holding a Skin.ini, copied whole
 };
-constexpr DataFolder kDataFolders[] = {{"skins", "Skins"}, {"languages", "Languages"}, {"sounds", "Sounds"}};
+const DataFolder kDataFolders[] = {{"skins", "Skins", {".zpk"}, true},
+                                   {"languages", "Languages", {".map", ".ini"}, false},
+                                   {"sounds", "Sounds", {".wav"}, false}};
 
 bool CopyFile(const fs::path& from, const fs::path& to, std::string* error) {
     std::error_code ec;
@@ -42,6 +51,37 @@ bool CopyFolder(const fs::path& from, const fs::path& to, std::string* error) {
     fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
     if (ec) {
         *error = "cannot copy " + from.string() + " to " + to.string() + ": " + ec.message();
+        return false;
+    }
+    return true;
+}
+
+bool HasExtension(const fs::path& file, std::initializer_list<const char*> extensions) {
+    std::string extension = file.extension().string();
+    for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    for (const char* wanted : extensions)
+        if (extension == wanted) return true;
+    return false;
+}
+
+// The files of one data folder that the keyboard reads.
+bool CopyData(const DataFolder& data, const fs::path& from, const fs::path& to, std::string* error) {
+    std::error_code ec;
+    fs::create_directories(to, ec);
+    if (ec) {
+        *error = "cannot make " + to.string() + ": " + ec.message();
+        return false;
+    }
+    for (const auto& item : fs::directory_iterator(from, ec)) {
+        const fs::path& path = item.path();
+        if (item.is_regular_file() && HasExtension(path, data.extensions)) {
+            if (!CopyFile(path, to / path.filename(), error)) return false;
+        } else if (data.skinFolders && item.is_directory() && fs::is_regular_file(path / "Skin.ini")) {
+            if (!CopyFolder(path, to / path.filename(), error)) return false;
+        }
+    }
+    if (ec) {
+        *error = "cannot read " + from.string() + ": " + ec.message();
         return false;
     }
     return true;
@@ -89,7 +129,11 @@ bool RegisterLibrary(const std::u16string& devicePath, std::string* error) {
     auto registerServer = reinterpret_cast<RegisterProc>(GetProcAddressW(library, u"DllRegisterServer"));
     const HRESULT hr = registerServer ? registerServer() : E_FAIL;
     FreeLibrary(library);
-    if (FAILED(hr)) *error = "DllRegisterServer of " + platform::ToUtf8(devicePath) + " failed";
+    if (FAILED(hr)) {
+        const std::string damaged = DamagedClassesAdvice();
+        *error = "DllRegisterServer of " + platform::ToUtf8(devicePath) + " failed" +
+                 (damaged.empty() ? std::string() : ": " + damaged);
+    }
     return SUCCEEDED(hr);
 }
 
@@ -149,7 +193,8 @@ InstallResult InstallKeyboard(const InstallSource& source, std::u16string_view f
     if (!source.dataDir.empty()) {
         for (const DataFolder& data : kDataFolders) {
             const fs::path from = source.dataDir / data.built;
-            if (fs::is_directory(from) && !CopyFolder(from, hostBase / data.installed, &result.error)) return result;
+            if (fs::is_directory(from) && !CopyData(data, from, hostBase / data.installed, &result.error))
+                return result;
         }
     }
     if (!WriteInstallFolder(base, &result.error)) return result;

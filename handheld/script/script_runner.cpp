@@ -9,11 +9,14 @@
 
 #include <windows.h>
 
+#include "handheld/device/setting_check.h"
+#include "handheld/script/typist.h"
 #include "platform/base/utf.h"
 #include "platform/device/clock.h"
 #include "platform/device/device.h"
 #include "platform/gdi/gdi.h"
 #include "platform/shell/message_box.h"
+#include "platform/sip/input_method_list.h"
 #include "platform/display/display.h"
 #include "platform/window/drive.h"
 #include "platform/display/screen.h"
@@ -128,11 +131,33 @@ private:
             case ScriptVerb::Wait:
                 Wait(c.milliseconds);
                 return true;
+            case ScriptVerb::Type:
+            case ScriptVerb::Key: {
+                const TapFunction tap = [this](POINT point, std::string*) {
+                    ScriptCommand at;
+                    at.x = point.x;
+                    at.y = point.y;
+                    Pen(platform::PenKind::Down, at);
+                    Wait(kTapMilliseconds);
+                    Pen(platform::PenKind::Up, at);
+                    ++run_.taps;
+                    return true;
+                };
+                return c.verb == ScriptVerb::Type ? TypeText(shell_, c.text, tap, reason)
+                                                  : TapKeyNamed(shell_, c.name, tap, reason);
+            }
             case ScriptVerb::Shot: {
                 std::filesystem::path path = c.file;
-                if (path.is_relative()) path = shotDir_ / path;
                 std::error_code ec;
-                std::filesystem::create_directories(path.parent_path(), ec);
+                if (path.is_relative()) {
+                    // Folders of its own inside the screenshots folder are made.
+                    path = (shotDir_ / path).lexically_normal();
+                    std::filesystem::create_directories(path.parent_path(), ec);
+                } else if (!std::filesystem::is_directory(path.parent_path(), ec)) {
+                    *reason = "the folder " + path.parent_path().string() +
+                              " does not exist; an absolute screenshot goes into an existing folder";
+                    return false;
+                }
                 Settle();
                 if (!platform::TakeScreenshot(path)) {
                     *reason = "the screenshot " + path.string() + " could not be written";
@@ -157,6 +182,20 @@ private:
                 shell_.Options();
                 Settle();
                 return true;
+            case ScriptVerb::Start: {
+                std::u16string path = platform::FromUtf8(c.file);
+                std::u16string arguments = c.text;
+                PROCESS_INFORMATION started{};
+                if (!CreateProcessW(path.c_str(), arguments.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                    nullptr, &started)) {
+                    *reason = "the program " + c.file + " could not be started";
+                    return false;
+                }
+                CloseHandle(started.hThread);
+                CloseHandle(started.hProcess);
+                Settle();
+                return true;
+            }
             case ScriptVerb::Answer:
                 if (!platform::QueueMessageBoxAnswer(c.button)) {
                     *reason = "the answer could not be queued in the device's run folder";
@@ -179,7 +218,22 @@ private:
                      << ResidentKilobytes() << " kB, heap " << HeapInUseKilobytes() << " kB, GDI objects " << platform::LiveGdiObjectCount() << ", windows "
                      << platform::LiveWindowCount() << "\n";
                 return true;
+            case ScriptVerb::File: {
+                // Each folder on the way, then the file, empty.
+                const std::u16string path = platform::FromUtf8(c.file);
+                for (std::size_t at = path.find(u'\\', 1); at != std::u16string::npos; at = path.find(u'\\', at + 1))
+                    CreateDirectoryW(path.substr(0, at).c_str(), nullptr);
+                HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                          nullptr);
+                if (file == INVALID_HANDLE_VALUE) {
+                    *reason = "the file " + c.file + " could not be made";
+                    return false;
+                }
+                CloseHandle(file);
+                return true;
+            }
             case ScriptVerb::Set:  // written before the boot
+            case ScriptVerb::DefaultIm:
             case ScriptVerb::Quit:
                 return true;
         }
@@ -203,6 +257,10 @@ ScriptRun RunScript(const Script& script, Shell& shell, ScreenView& view, const 
 
 bool WriteScriptSettings(const Script& script, std::ostream& out) {
     for (const auto& c : script.commands) {
+        if (c.verb == ScriptVerb::DefaultIm && !platform::WriteDefaultInputMethod(c.clsid)) {
+            out << script.name << ":" << c.line << ": cannot write the default input method\n";
+            return false;
+        }
         if (c.verb != ScriptVerb::Set) continue;
         // "Fx\1" is the value 1 of the subkey Fx, where the Fx texts live.
         std::string path = "Software\\Zantro\\Keyboard";
@@ -225,6 +283,10 @@ bool WriteScriptSettings(const Script& script, std::ostream& out) {
                      : RegSetValueExW(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(c.text.c_str()),
                                       static_cast<DWORD>((c.text.size() + 1) * sizeof(char16_t)));
         RegCloseKey(key);
+        // Written all the same: the user may install the skin later.
+        if (SettingInfo info{c.name, c.number}; !c.number)
+            if (const std::string warning = SettingWarning(info, c.text); !warning.empty())
+                out << script.name << ":" << c.line << ": warning: " << warning << "\n";
         if (result != ERROR_SUCCESS) {
             out << script.name << ":" << c.line << ": cannot write the setting " << c.name << " (error " << result
                 << ")\n";

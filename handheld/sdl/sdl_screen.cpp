@@ -1,5 +1,8 @@
 #include "handheld/sdl/sdl_screen.h"
 
+#include "handheld/sdl/sdl_keys.h"
+#include "handheld/sdl/window_fit.h"
+
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -8,13 +11,11 @@
 namespace handheld {
 namespace {
 
-// The largest whole factor at which the screen fits the display's usable area.
-int FittingZoom(int width, int height) {
+// The display's usable area (without panels and docks), or nothing known.
+DisplayArea UsableArea() {
     SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return 1;
-    // Leave room for the window's frame.
-    const int across = (usable.w - 16) / width, down = (usable.h - 48) / height;
-    return std::max(1, std::min(across, down));
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return {};
+    return DisplayArea{usable.x, usable.y, usable.w, usable.h};
 }
 
 std::optional<platform::ScreenEvent> Command(platform::ScreenCommand command) {
@@ -24,14 +25,25 @@ std::optional<platform::ScreenEvent> Command(platform::ScreenCommand command) {
     return e;
 }
 
-std::optional<platform::ScreenEvent> KeyCommand(SDL_Keycode key) {
+// The window's commands in a menu, at a right click: the same as F1 to F4 and
+// Esc, for whoever does not know the keys.
+std::optional<platform::ScreenEvent> MenuCommand(SDL_Window* window) {
     using platform::ScreenCommand;
-    switch (key) {
-        case SDLK_F1: case SDLK_k: return Command(ScreenCommand::ToggleSip);
-        case SDLK_F2: case SDLK_o: return Command(ScreenCommand::Options);
-        case SDLK_F3: case SDLK_r: return Command(ScreenCommand::Rotate);
-        case SDLK_F4: case SDLK_s: return Command(ScreenCommand::Screenshot);
-        case SDLK_ESCAPE: case SDLK_q: return Command(ScreenCommand::Quit);
+    static const SDL_MessageBoxButtonData buttons[] = {
+        {0, 1, "Panel (F1)"},       {0, 2, "Options (F2)"}, {0, 3, "Rotate (F3)"},
+        {0, 4, "Screenshot (F4)"},  {0, 5, "Quit (Esc)"},
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 0, "Cancel"},
+    };
+    const SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, window, "Handheld", "The handheld's commands:",
+                                 SDL_arraysize(buttons), buttons, nullptr};
+    int picked = 0;
+    if (SDL_ShowMessageBox(&box, &picked) != 0) return std::nullopt;
+    switch (picked) {
+        case 1: return Command(ScreenCommand::ToggleSip);
+        case 2: return Command(ScreenCommand::Options);
+        case 3: return Command(ScreenCommand::Rotate);
+        case 4: return Command(ScreenCommand::Screenshot);
+        case 5: return Command(ScreenCommand::Quit);
         default: return std::nullopt;
     }
 }
@@ -54,10 +66,11 @@ std::unique_ptr<SdlScreen> SdlScreen::Open(int width, int height, int zoom, std:
         return nullptr;
     }
     std::unique_ptr<SdlScreen> screen(new SdlScreen);
-    screen->zoom_ = zoom > 0 ? zoom : FittingZoom(width, height);
-    screen->window_ = SDL_CreateWindow("Handheld (F1 panel, F2 options, F3 rotate, F4 screenshot, Esc quit)",
-                                       SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width * screen->zoom_,
-                                       height * screen->zoom_, SDL_WINDOW_HIDDEN);
+    const WindowFit fit = FitWindow(width, height, UsableArea(), zoom);
+    if (!fit.note.empty()) std::fprintf(stderr, "handheld: %s\n", fit.note.c_str());
+    screen->zoom_ = fit.zoom;
+    screen->window_ = SDL_CreateWindow("Handheld (F1 panel, F2 options, F3 rotate, F4 screenshot, Esc quit; right click: menu)",
+                                       fit.x, fit.y, width * screen->zoom_, height * screen->zoom_, SDL_WINDOW_HIDDEN);
     if (screen->window_)
         screen->renderer_ = SDL_CreateRenderer(screen->window_, -1, SDL_RENDERER_SOFTWARE);
     if (!screen->renderer_ || !screen->MakeTexture(width, height)) {
@@ -68,6 +81,8 @@ std::unique_ptr<SdlScreen> SdlScreen::Open(int width, int height, int zoom, std:
     SDL_GetRendererInfo(screen->renderer_, &info);
     std::fprintf(stderr, "handheld: SDL video driver \"%s\", renderer \"%s\", screen %d x %d enlarged %dx\n",
                  took.c_str(), info.name ? info.name : "?", width, height, screen->zoom_);
+    // The computer's keyboard types into the device: characters as text.
+    SDL_StartTextInput();
     SDL_SetRenderDrawColor(screen->renderer_, 0, 0, 0, 255);
     SDL_RenderClear(screen->renderer_);
     return screen;
@@ -100,7 +115,12 @@ void SdlScreen::Present(const platform::Surface& frame, const RECT& damage) {
     if (frame.width != width_ || frame.height != height_) {
         // The screen turned: a window of the new shape, all of it drawn.
         MakeTexture(frame.width, frame.height);
+        // Turned, it may no longer fit at the same size.
+        const WindowFit fit = FitWindow(frame.width, frame.height, UsableArea(), zoom_);
+        if (!fit.note.empty()) std::fprintf(stderr, "handheld: %s\n", fit.note.c_str());
+        zoom_ = fit.zoom;
         SDL_SetWindowSize(window_, frame.width * zoom_, frame.height * zoom_);
+        SDL_SetWindowPosition(window_, fit.x, fit.y);
         part = SDL_Rect{0, 0, frame.width, frame.height};
     }
     if (part.w <= 0 || part.h <= 0) return;
@@ -120,6 +140,11 @@ void SdlScreen::Present(const platform::Surface& frame, const RECT& damage) {
 }
 
 std::optional<platform::ScreenEvent> SdlScreen::NextEvent(int milliseconds) {
+    if (!pending_.empty()) {
+        const platform::ScreenEvent next = pending_.front();
+        pending_.pop_front();
+        return next;
+    }
     SDL_Event e;
     if (!SDL_WaitEventTimeout(&e, std::max(0, milliseconds))) return std::nullopt;
     platform::ScreenEvent pen;
@@ -128,13 +153,20 @@ std::optional<platform::ScreenEvent> SdlScreen::NextEvent(int milliseconds) {
         case SDL_QUIT:
             return Command(platform::ScreenCommand::Quit);
         case SDL_KEYDOWN:
-            return KeyCommand(e.key.keysym.sym);
+        case SDL_KEYUP:
+        case SDL_TEXTINPUT: {
+            const auto events = KeyboardEvents(e);
+            if (events.empty()) return std::nullopt;
+            pending_.insert(pending_.end(), events.begin() + 1, events.end());
+            return events.front();
+        }
         case SDL_WINDOWEVENT:
             // The window's pixels were lost (uncovered, resized): all again.
             if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                 RedrawAll();
             return std::nullopt;
         case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_RIGHT && !penDown_) return MenuCommand(window_);
             if (e.button.button != SDL_BUTTON_LEFT) return std::nullopt;
             penDown_ = true;
             pen.pen = platform::PenKind::Down;

@@ -2,12 +2,14 @@
 // framebuffer acceleration off (software OpenGL would cost 100 MB where this
 // costs about 13), the screen enlarged by a whole factor, only the changed
 // rectangle copied each frame; the window shows once the first frame is
-// there. The mouse is the pen; keys ask the handheld for the rest:
-//   F1 or k  show or hide the input panel     F2 or o  the input method's options
-//   F3 or r  rotate                           F4 or s  screenshot
-//   Esc or q quit (closing the window too)
+// there. The mouse is the pen; the window's commands are
+//   F1  show or hide the input panel     F2  the input method's options
+//   F3  rotate                           F4  screenshot
+//   Esc quit (closing the window too)    right click: a menu of these
+// and every other key types into the program in front (sdl_keys.h).
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -46,6 +48,7 @@ private:
     int width_ = 0, height_ = 0, zoom_ = 1;
     bool penDown_ = false;
     bool shown_ = false;  // the window is mapped with the first frame
+    std::deque<platform::ScreenEvent> pending_;  // a key's character after its key-down
 };
 
 }  // namespace handheld

@@ -13,10 +13,14 @@ constexpr const WCHAR* kFxKey = kKeyboardFxKey;
 
 void CopyText(WCHAR (&field)[kSettingChars], const WCHAR* text) { lstrcpynW(field, text, kSettingChars); }
 
-// A string is taken only when it was read whole.
+// A string is taken only when it was read whole. The options store names of
+// up to 31 characters, so a read asks for 31 and its terminator; a longer
+// value (or one of 32 characters stored without a terminator) keeps the field.
 void ReadText(RegistryKey& key, const WCHAR* name, WCHAR (&field)[kSettingChars]) {
-    WCHAR buffer[kSettingChars];
-    if (key.ReadString(name, buffer, kSettingChars)) std::memcpy(field, buffer, sizeof(buffer));
+    WCHAR buffer[kSettingChars + 1];
+    if (!key.ReadString(name, buffer, kSettingChars + 1)) return;
+    if (wcslen(buffer) >= kSettingChars) return;
+    std::memcpy(field, buffer, sizeof(field));
 }
 
 // Writing: whether the value was stored. Reading: always true, since a
@@ -34,6 +38,33 @@ bool TransferNumber(RegistryKey& key, bool write, const WCHAR* name, INT* field)
 }
 
 }  // namespace
+
+const SettingField kSettingFields[] = {
+    {u"FontSize", kSettingNumber, offsetof(KeyboardSettings, fontSize), "label font size in points (0: the skin's)"},
+    {u"Bold", kSettingNumber, offsetof(KeyboardSettings, bold), "bold labels (1) or plain (0)"},
+    {u"ClearType", kSettingNumber, offsetof(KeyboardSettings, clearType), "smoothed labels (1) or not (0)"},
+    {u"PriLanguage", kSettingText, offsetof(KeyboardSettings, primaryLanguage), "the key map shown first (US, DE, ...)"},
+    {u"SecLanguage", kSettingText, offsetof(KeyboardSettings, secondaryLanguage), "the second key map (empty: none)"},
+    {u"Skin", kSettingText, offsetof(KeyboardSettings, skin), "the skin's folder or package name (iSkin, Classic, ...)"},
+    {u"FontFace", kSettingText, offsetof(KeyboardSettings, fontFace), "the labels' font (Tahoma)"},
+    {u"TextMode", kSettingNumber, offsetof(KeyboardSettings, textMode), "the letters' panel: 0 small, 1 large"},
+    {u"NumMode", kSettingNumber, offsetof(KeyboardSettings, numMode), "the 123 key's pad: 2 calculator, 3 small, 4 large"},
+    {u"Autorepeat", kSettingNumber, offsetof(KeyboardSettings, autorepeat), "a held key repeats (1) or not (0)"},
+    {u"RepeatDelay", kSettingNumber, offsetof(KeyboardSettings, repeatDelay), "milliseconds before a held key repeats"},
+    {u"RepeatRate", kSettingNumber, offsetof(KeyboardSettings, repeatRate), "milliseconds between repeats"},
+    {u"Gestures", kSettingNumber, offsetof(KeyboardSettings, gestures), "strokes across the keyboard (1) or not (0)"},
+    {u"GestureSensitivity", kSettingNumber, offsetof(KeyboardSettings, gestureSensitivity), "how long a stroke must be"},
+    {u"ButtonPreview", kSettingNumber, offsetof(KeyboardSettings, buttonPreview), "the held key shown above it (1) or not (0)"},
+    {u"ButtonPreviewMiddle", kSettingNumber, offsetof(KeyboardSettings, buttonPreviewMiddle), "the preview in the middle (1)"},
+    {u"SoundFile", kSettingText, offsetof(KeyboardSettings, soundFile), "the key sound (Default.wav; \"?...\" vibrates; empty: silent)"},
+};
+const int kSettingFieldCount = static_cast<int>(sizeof kSettingFields / sizeof kSettingFields[0]);
+
+const SettingField* FindSettingField(const WCHAR* name) {
+    for (int i = 0; i < kSettingFieldCount; ++i)
+        if (lstrcmpiW(kSettingFields[i].name, name) == 0) return &kSettingFields[i];
+    return nullptr;
+}
 
 void KeyboardSettings::SetDefaults() {
     fontSize = 0;
@@ -60,23 +91,14 @@ bool KeyboardSettings::Transfer(bool write) {
     if (!key.Open(u"", write)) return false;
     // Every value is tried; a full disk fails the save as a whole.
     bool ok = true;
-    ok &= TransferNumber(key, write, u"FontSize", &fontSize);
-    ok &= TransferNumber(key, write, u"Bold", &bold);
-    ok &= TransferNumber(key, write, u"ClearType", &clearType);
-    ok &= TransferText(key, write, u"PriLanguage", primaryLanguage);
-    ok &= TransferText(key, write, u"SecLanguage", secondaryLanguage);
-    ok &= TransferText(key, write, u"Skin", skin);
-    ok &= TransferText(key, write, u"FontFace", fontFace);
-    ok &= TransferNumber(key, write, u"TextMode", &textMode);
-    ok &= TransferNumber(key, write, u"NumMode", &numMode);
-    ok &= TransferNumber(key, write, u"Autorepeat", &autorepeat);
-    ok &= TransferNumber(key, write, u"RepeatDelay", &repeatDelay);
-    ok &= TransferNumber(key, write, u"RepeatRate", &repeatRate);
-    ok &= TransferNumber(key, write, u"Gestures", &gestures);
-    ok &= TransferNumber(key, write, u"GestureSensitivity", &gestureSensitivity);
-    ok &= TransferNumber(key, write, u"ButtonPreview", &buttonPreview);
-    ok &= TransferNumber(key, write, u"ButtonPreviewMiddle", &buttonPreviewMiddle);
-    ok &= TransferText(key, write, u"SoundFile", soundFile);
+    for (int i = 0; i < kSettingFieldCount; ++i) {
+        const SettingField& f = kSettingFields[i];
+        BYTE* field = reinterpret_cast<BYTE*>(this) + f.offset;
+        if (f.kind == kSettingNumber)
+            ok &= TransferNumber(key, write, f.name, reinterpret_cast<INT*>(field));
+        else
+            ok &= TransferText(key, write, f.name, *reinterpret_cast<WCHAR(*)[kSettingChars]>(field));
+    }
     key.Close();
     return ok;
 }
@@ -119,6 +141,13 @@ bool WriteFxText(int number, const WCHAR* text) {
     const bool ok = RegSetValueExW(key, name, 0, REG_BINARY, reinterpret_cast<const BYTE*>(text), bytes) == ERROR_SUCCESS;
     RegCloseKey(key);
     return ok;
+}
+
+bool FxKeyExists() {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kFxKey, 0, 0, &key) != ERROR_SUCCESS) return false;
+    RegCloseKey(key);
+    return true;
 }
 
 bool GetLanguageFilePath(WCHAR* destination, const WCHAR* fileName) {

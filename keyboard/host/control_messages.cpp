@@ -77,6 +77,7 @@ void HandleControlMessage(KeyboardWindow* kw, WPARAM command, LPARAM argument) {
             break;
         case KBD_SHOWING:
             if (kw->layout.currentMode != kw->settings.textMode) SetMode(kw, kw->settings.textMode);
+            ShowPendingReport(kw);
             break;
         default:
             break;

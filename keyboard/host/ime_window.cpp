@@ -9,6 +9,7 @@
 #include "keyboard/host/rotation.h"
 #include "keyboard/input/pen_tracking.h"
 #include "keyboard/layout/apply_settings.h"
+#include "keyboard/layout/mode_switch.h"
 #include "keyboard/render/key_preview.h"
 #include "keyboard/render/painting.h"
 #include "keyboard/files/skin_files.h"
@@ -97,6 +98,8 @@ void HandleTimer(KeyboardWindow* kw, WPARAM id) {
         if (OnRepeatTimer(kw)) SetTimer(kw->window, REPEAT_RATE_TIMER, static_cast<UINT>(kw->settings.repeatRate), nullptr);
     } else if (id == REPEAT_RATE_TIMER) {
         OnRepeatTimer(kw);
+    } else if (id == PENDING_REPORT_TIMER) {
+        ShowPendingReport(kw);
     }
 }
 

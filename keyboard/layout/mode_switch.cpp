@@ -24,14 +24,30 @@ enum { kErrorLanguageMap = 2001, kErrorNumericMap = 2002, kErrorSkin = 2003, kEr
 constexpr DWORD kCalculatorTextWindow = 500;
 constexpr DWORD kCalculatorTextPause = 250;
 
-// Each kind of failure reaches the user once until a switch gets past it.
+BOOL* ReportedFlag(KeyboardWindow* kw, int code) {
+    return code == kErrorSkin   ? &kw->layout.skinErrorReported
+           : code == kErrorMode ? &kw->layout.modeErrorReported
+                                : &kw->layout.keyMapErrorReported;
+}
+
+// Each kind of failure reaches the user once until a switch gets past it. A
+// failure that cannot be shown now (the quiet first seconds, no options
+// program) waits, and is shown when it can be: it counts as reported only
+// once it was.
 void ReportOnce(KeyboardWindow* kw, int code) {
-    BOOL* flag = code == kErrorSkin   ? &kw->layout.skinErrorReported
-                 : code == kErrorMode ? &kw->layout.modeErrorReported
-                                      : &kw->layout.keyMapErrorReported;
+    BOOL* flag = ReportedFlag(kw, code);
     if (*flag) return;
-    *flag = TRUE;
-    ReportModeError(kw, code);
+    if (const DWORD quiet = QuietTimeLeft(); quiet > 0) {
+        kw->layout.pendingReport = code;
+        if (kw->window) SetTimer(kw->window, PENDING_REPORT_TIMER, quiet, nullptr);
+        return;
+    }
+    if (ReportModeError(kw, code)) {
+        *flag = TRUE;
+        if (kw->layout.pendingReport == code) kw->layout.pendingReport = 0;
+    } else {
+        kw->layout.pendingReport = code;
+    }
 }
 
 // Installs the key map of the mode; 0 with the error to report.
@@ -125,6 +141,24 @@ MapPanel PanelOf(const KeyboardWindow* kw) {
     return panel;
 }
 
+// A panel wider than the screen, or so high that less than a third of the
+// screen stays for the application, cannot be shown: a skin picture of a few
+// pixels would otherwise be scaled up to fill the screen.
+bool PanelFitsScreen(const KeyboardWindow* kw, int panelWidth) {
+    const long long width = static_cast<long long>(kw->layout.scale) * panelWidth;
+    const long long height = static_cast<long long>(kw->layout.scale) * kw->view.modeImageInfo->bmHeight;
+    return width <= GetSystemMetrics(SM_CXSCREEN) && height * 3 <= 2LL * GetSystemMetrics(SM_CYSCREEN);
+}
+
+// Whether the key-map panel marks any key: one that marks none (or a picture
+// that cannot hold the colours) would make a keyboard that types nothing.
+bool MapHasKeys(const MapPanel& panel) {
+    for (int y = 0; y < panel.height; ++y)
+        for (int x = 0; x < panel.width; ++x)
+            if (KeyOfMapColour(panel.At(x, y), kMapColourBgr) != 0) return true;
+    return false;
+}
+
 // The area of one key colour that starts at (x, y), grown downwards row by
 // row while the middle of the next row still has the colour.
 RECT TraceKeyArea(const MapPanel& panel, int x, int y, DWORD c) {
@@ -158,10 +192,21 @@ BOOL IsRectangular(const KeyboardWindow* kw, const MapPanel& panel, int key) {
 
 }  // namespace
 
-void ReportModeError(KeyboardWindow* kw, int code) {
+BOOL ReportModeError(KeyboardWindow* kw, int code) {
     WCHAR arguments[64];
     StringCchPrintfW(arguments, 64, u"-p:%x -err:%d", HandleValue(kw->window), code);
-    LaunchOptionsProgram(kw->window, arguments, FALSE);
+    return LaunchOptionsProgram(kw->window, arguments, FALSE);
+}
+
+void ShowPendingReport(KeyboardWindow* kw) {
+    if (kw->window) KillTimer(kw->window, PENDING_REPORT_TIMER);
+    const int code = kw->layout.pendingReport;
+    if (code == 0) return;
+    kw->layout.pendingReport = 0;
+    // A failure that the fallback overcame stays unshown (in the first
+    // seconds a skin may still have been being installed); one that left
+    // the keyboard without any skin is shown now.
+    if (kw->layout.cannotShowSkin) ReportOnce(kw, code);
 }
 
 DWORD ReadMapPixel(KeyboardWindow* kw, int x, int y, BOOL scaled) {
@@ -237,10 +282,23 @@ BOOL SetMode(KeyboardWindow* kw, int mode) {
     const int clientWidth = client.right - client.left;
     kw->layout.scale = (clientWidth > screenWidth ? clientWidth : screenWidth) / panelWidth;
     if (kw->layout.scale < 1) kw->layout.scale = 1;
+    const char16_t* bad = !PanelFitsScreen(kw, panelWidth) ? u"SetMode failed - panel does not fit the screen\n"
+                          : kw->layout.skin.hasMap && !MapHasKeys(PanelOf(kw))
+                              ? u"SetMode failed - no keys in the map\n"
+                              : nullptr;
+    if (bad) {
+        kw->view.modeImage = nullptr;
+        std::free(kw->view.modeImageInfo);
+        kw->view.modeImageInfo = nullptr;
+        TraceMessage(bad);
+        ReportOnce(kw, kErrorSkin);
+        return FALSE;
+    }
     if (kw->callback && NeedsResize(kw, panelWidth, client)) ResizePanel(kw, panelWidth, client);
 
     kw->layout.currentMode = mode;
     kw->layout.skinErrorReported = FALSE;
+    kw->layout.cannotShowSkin = FALSE;
     TraceMessage(u"Attaching key mapping\n");
     if (kw->layout.skin.hasMap) AttachKeyMapping(kw);
     BuildVariantTable(kw);
@@ -262,5 +320,10 @@ BOOL ShowFallbackSkin(KeyboardWindow* kw) {
     kw->settings.activeLanguage = 1;
     const BOOL shown = SetMode(kw, kw->settings.textMode);
     if (hadPreview) CreatePreview(kw);
+    if (!shown) {
+        // Not even iSkin: the panel says so instead of staying blank.
+        kw->layout.cannotShowSkin = TRUE;
+        RefreshKeyboard(kw, nullptr);
+    }
     return shown;
 }

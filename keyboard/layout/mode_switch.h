@@ -13,8 +13,14 @@ BOOL SetMode(KeyboardWindow* kw, int mode);
 // Large, mode 0 is no mode of this keyboard; the secondary language's map
 // may be the one that failed.
 BOOL ShowFallbackSkin(KeyboardWindow* kw);
-// Starts the options program to show the message of an error code.
-void ReportModeError(KeyboardWindow* kw, int code);
+// Starts the options program to show the message of an error code; false
+// when it could not be started.
+BOOL ReportModeError(KeyboardWindow* kw, int code);
+// Shows a failure that could not be shown when it happened (the keyboard's
+// timer after its quiet first seconds, and each time the panel is shown).
+void ShowPendingReport(KeyboardWindow* kw);
+// The timer that shows a failure of the quiet first seconds after them.
+enum { PENDING_REPORT_TIMER = 4 };
 // The key-map panel's colour 0x00BBGGRR at a point, or 0; with scaled, x and
 // y are window coordinates.
 DWORD ReadMapPixel(KeyboardWindow* kw, int x, int y, BOOL scaled);

@@ -40,15 +40,26 @@ bool IsLatched(const PenState& pen, const KeyDefinition& k) {
 
 }  // namespace
 
+BOOL KeyLabelled(const KeyboardWindow* kw, int key) {
+    if (key < 0 || key >= kKeyCount) return FALSE;
+    const INT code = kw->layout.keyMap.keys[key].code;
+    if (code == 0) return FALSE;
+    const bool allLabelled = kw->layout.currentMode == kModeCalc || kw->layout.currentMode == kModeFx;
+    return allLabelled || LabelAllowed(kw->layout.skin.hideLabels, code);
+}
+
+RECT KeyLabelArea(const KeyboardWindow* kw, int key) {
+    const int inset = 2 * GetSystemMetrics(SM_CXBORDER);
+    const RECT& k = kw->layout.keyMap.keys[key].rect;
+    return RECT{k.left + inset, k.top + inset, k.right - inset, k.bottom - inset};
+}
+
 void DrawKeyLabels(KeyboardWindow* kw, HDC dc, const RECT* region) {
     BitBltRect(kw, dc, region->left, region->top, region->right, region->bottom, FALSE);
-    const int inset = 2 * GetSystemMetrics(SM_CXBORDER);
-    const bool allLabelled = kw->layout.currentMode == kModeCalc || kw->layout.currentMode == kModeFx;
     for (int key = 0; key < kKeyCount; ++key) {
         const KeyDefinition& k = kw->layout.keyMap.keys[key];
-        if (k.code == 0 || !Intersects(k.rect, *region)) continue;
-        if (!allLabelled && !LabelAllowed(kw->layout.skin.hideLabels, k.code)) continue;
-        RECT r = {k.rect.left + inset, k.rect.top + inset, k.rect.right - inset, k.rect.bottom - inset};
+        if (!KeyLabelled(kw, key) || !Intersects(k.rect, *region)) continue;
+        RECT r = KeyLabelArea(kw, key);
         if (LabelReaches(kw->layout, k, r, *region)) DrawKeyLabel(kw, dc, key, &r);
     }
 }
@@ -110,6 +121,9 @@ void DrawShapedPressedKey(KeyboardWindow* kw, HDC dc, int key) {
 
 void DrawLatchedKeys(KeyboardWindow* kw, HDC dc, const RECT* region) {
     if (!kw->pen.shiftOn && !kw->pen.capsOn && !kw->pen.ctrlOn && !kw->pen.accentLayer) return;
+    // The key under the pen is drawn pressed already; a shaped key's look is
+    // laid by XOR, so a second drawing would take it off again.
     for (int key = 0; key < kKeyCount; ++key)
-        if (IsLatched(kw->pen, kw->layout.keyMap.keys[key])) DrawPressedKey(kw, dc, key, region);
+        if (key != kw->pen.pressedKey && IsLatched(kw->pen, kw->layout.keyMap.keys[key]))
+            DrawPressedKey(kw, dc, key, region);
 }

@@ -196,32 +196,57 @@ void DrawCalculatorDisplay(KeyboardWindow* kw, HDC dc, const RECT* rect) {
     if (calc.historyOn) DrawIndicator(dc, calc.historyGlyph, r.left + a, r.bottom - 6 * a, 6 * a);
 }
 
-void DrawKeyLabel(KeyboardWindow* kw, HDC dc, int key, const RECT* rect) {
+KeyLabelKind LayOutKeyLabel(KeyboardWindow* kw, HDC dc, int key, const RECT* rect, WCHAR* label, int capacity,
+                            RECT* box, BOOL* centred) {
     const KeyDefinition& k = kw->layout.keyMap.keys[key];
     const SkinDescription& skin = kw->layout.skin;
     const int mode = kw->layout.currentMode;
-    if ((mode == kModeNumSmall || mode == kModeNumLarge) && !skin.drawNumLabels) return;
-    if (mode == kModeCalc) {
+    if ((mode == kModeNumSmall || mode == kModeNumLarge) && !skin.drawNumLabels) return LabelNone;
+    if (mode == kModeCalc) return LabelNone;
+    // A Backspace whose shifted code is Backspace again keeps its glyph
+    // shifted too, rather than going blank.
+    if (k.code == 0x10008 && ((kw->pen.shiftOn ? 1 : 0) == (kw->pen.capsOn ? 1 : 0) || k.shiftedCode == 0x10008))
+        return LabelGlyph;
+    if (!GetKeyLabel(kw, key, label, capacity)) return LabelNone;
+    RECT r = {rect->left + 1, rect->top + 1, rect->right, rect->bottom};
+    *centred = mode != kModeFx || key == 1;
+    // A left-aligned label keeps the border of the key's edge again, as a
+    // centred one keeps it by its centring; on a larger screen the skin's
+    // edges are larger, as the calculator display's inset is.
+    if (!*centred) {
+        const int factor = GetSystemMetrics(SM_CXSCREEN) / 240 > 0 ? GetSystemMetrics(SM_CXSCREEN) / 240 : 1;
+        r.left += 2 * GetSystemMetrics(SM_CXBORDER) * factor;
+    }
+    if (mode == kModeFx && lstrlenW(label) > kFxFittedFrom) FitFxLabel(dc, label, r.right - r.left);
+    *box = r;
+    return LabelText;
+}
+
+void DrawKeyLabel(KeyboardWindow* kw, HDC dc, int key, const RECT* rect) {
+    const KeyDefinition& k = kw->layout.keyMap.keys[key];
+    const SkinDescription& skin = kw->layout.skin;
+    if (kw->layout.currentMode == kModeCalc) {
         if (k.code != 0x10302) return;
         SetTextColor(dc, static_cast<COLORREF>(skin.calcResultColor));
         DrawCalculatorDisplay(kw, dc, rect);
         SetTextColor(dc, static_cast<COLORREF>(skin.textColor));
         return;
     }
-    // A Backspace whose shifted code is Backspace again keeps its glyph
-    // shifted too, rather than going blank.
-    if (k.code == 0x10008 && ((kw->pen.shiftOn ? 1 : 0) == (kw->pen.capsOn ? 1 : 0) || k.shiftedCode == 0x10008)) {
-        DrawCachedTintedGlyph(dc, &kw->view.backGlyphTints[mode >= 0 && mode < kTintedGlyphModes ? mode : 0],
-                              kw->view.backGlyph, rect, static_cast<COLORREF>(skin.textColor));
-        return;
-    }
     WCHAR label[kKeyLabelChars];
-    if (!GetKeyLabel(kw, key, label, kKeyLabelChars)) return;
+    RECT r = {};
+    BOOL centred = TRUE;
+    switch (LayOutKeyLabel(kw, dc, key, rect, label, kKeyLabelChars, &r, &centred)) {
+        case LabelNone: return;
+        case LabelGlyph: {
+            const int mode = kw->layout.currentMode;
+            DrawCachedTintedGlyph(dc, &kw->view.backGlyphTints[mode >= 0 && mode < kTintedGlyphModes ? mode : 0],
+                                  kw->view.backGlyph, rect, static_cast<COLORREF>(skin.textColor));
+            return;
+        }
+        case LabelText: break;
+    }
     const COLORREF colour = LabelColour(kw, key, label);
     if (colour != static_cast<COLORREF>(skin.textColor)) SetTextColor(dc, colour);
-    RECT r = {rect->left + 1, rect->top + 1, rect->right, rect->bottom};
-    const bool centred = mode != kModeFx || key == 1;
-    if (mode == kModeFx && lstrlenW(label) > kFxFittedFrom) FitFxLabel(dc, label, r.right - r.left);
     DrawTextW(dc, label, -1, &r, DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER | (centred ? DT_CENTER : 0));
     if (colour != static_cast<COLORREF>(skin.textColor)) SetTextColor(dc, static_cast<COLORREF>(skin.textColor));
 }

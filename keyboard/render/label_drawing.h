@@ -10,6 +10,14 @@ struct KeyboardWindow;
 
 // The label of key number key in rect, by the rules of the current mode.
 void DrawKeyLabel(KeyboardWindow* kw, HDC dc, int key, const RECT* rect);
+
+// What DrawKeyLabel draws for key in rect now: LabelGlyph for the
+// Backspace glyph, LabelText with the text and the box it is drawn in
+// (whether centred; a long Fx text is cut to fit), LabelNone for nothing
+// (the calculator's display counts as none).
+enum KeyLabelKind { LabelNone, LabelGlyph, LabelText };
+KeyLabelKind LayOutKeyLabel(KeyboardWindow* kw, HDC dc, int key, const RECT* rect, WCHAR* label, int capacity,
+                            RECT* box, BOOL* centred);
 // Mode Fx: a label of more than 6 characters that would end beyond
 // available pixels (in the DC's font) is cut, its last kept character
 // becoming an ellipsis.

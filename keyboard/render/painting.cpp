@@ -85,7 +85,28 @@ bool PressedKeyCovers(const KeyboardWindow* kw, const RECT* region) {
 
 }  // namespace
 
+// A keyboard that could not show any skin, the fallback's included, says so
+// where its keys would be, rather than staying blank.
+void PaintCannotShowSkin(KeyboardWindow* kw, HDC dc) {
+    RECT client = {};
+    GetClientRect(kw->window, &client);
+    FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    InflateRect(&client, -4, -4);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, 0x000000);
+    HGDIOBJ previous = SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    DrawTextW(dc,
+              u"Zantro Keyboard cannot show any skin.\n"
+              u"Please reinstall Zantro Keyboard Pro.",
+              -1, &client, DT_CENTER | DT_WORDBREAK);
+    SelectObject(dc, previous);
+}
+
 void PaintRegion(KeyboardWindow* kw, HDC dc, const RECT* region) {
+    if (kw->layout.cannotShowSkin && !kw->view.modeImage) {
+        PaintCannotShowSkin(kw, dc);
+        return;
+    }
     // Labels of neighbouring keys may reach into the region; what lies
     // outside it stays as painted before.
     const int saved = SaveDC(dc);

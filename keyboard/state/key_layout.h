@@ -23,6 +23,11 @@ struct KeyLayout {
     BOOL skinErrorReported = FALSE;
     BOOL keyMapErrorReported = FALSE;
     BOOL modeErrorReported = FALSE;
+    // A failure that could not be shown yet (the quiet first seconds, or no
+    // options program to start): its code, shown when it can be; 0 for none.
+    INT pendingReport = 0;
+    // Not even the fallback skin could be shown: the panel says so.
+    BOOL cannotShowSkin = FALSE;
 
     KeyLayout() = default;
     ~KeyLayout() { std::free(variantTable); }

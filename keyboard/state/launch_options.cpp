@@ -4,9 +4,20 @@
 #include "foundation/registry_key.h"
 #include "keyboard/state/module_state.h"
 
+namespace {
+
+constexpr DWORD kQuietTime = 3000;
+
+}  // namespace
+
+DWORD QuietTimeLeft() {
+    const DWORD since = GetTickCount() - loadTickCount;
+    return since < kQuietTime ? kQuietTime - since : 0;
+}
+
 BOOL LaunchOptionsProgram(HWND owner, const WCHAR* arguments, BOOL force) {
     // Errors of the first seconds (a skin still being installed) are not shown.
-    if (!force && GetTickCount() - loadTickCount < 3000u) return FALSE;
+    if (!force && QuietTimeLeft() > 0) return FALSE;
     WCHAR path[MAX_PATH + 16];
     if (!ReadInstallFolder(path, MAX_PATH))
         return FALSE;

@@ -14,6 +14,9 @@ WCHAR* LoadSharedText(UINT id, HINSTANCE module);
 
 enum { kMessageChars = 2048 };
 
+// Messages of saves the device refused, under the caption of the errors.
+enum { IDS_ERROR_CAPTION = 2005, IDS_SETTINGS_NOT_SAVED = 2028, IDS_FX_TEXT_NOT_SAVED = 2029 };
+
 // A message box whose text is string textId formatted with the arguments;
 // the caption (string captionId) is loaded after it, "ERROR" when empty.
 template <typename... Args>

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "options/framework/shell_services.h"
+#include "options/framework/texts.h"
 
 void SanitizeFxText(WCHAR* text) {
     if (!text) return;
@@ -38,20 +39,31 @@ void ExpandLineBreaks(HWND edit, const WCHAR* text) {
 
 FxPage::FxPage(HWND ownerWindow, KeyboardSettings* sharedSettings)
     : OptionsPage(ownerWindow, 108, IDS_OPTIONS_TITLE, sharedSettings),
-      texts(new (std::nothrow) WCHAR[kFxPageTexts * kFxTextChars]()) {}
+      texts(new (std::nothrow) WCHAR[kFxPageTexts * kFxTextChars]()), hasText() {}
 
 FxPage::~FxPage() { delete[] texts; }
+
+WCHAR* FxPage::ReadStoredText(int index) {
+    WCHAR* text = TextAt(index);
+    hasText[index] = ReadFxText(index + 1, text, kFxTextChars) != 0;
+    if (!hasText[index]) StringCchPrintfW(text, kFxTextChars, u"-- Text %d --", index + 1);
+    SanitizeFxText(text);
+    return text;
+}
+
+void FxPage::ShowInEdit(int index) {
+    // A placeholder only names the line: typing into it would keep it.
+    ExpandLineBreaks(GetDlgItem(window, IDC_FX_EDIT), hasText[index] ? TextAt(index) : u"");
+}
 
 BOOL FxPage::OnInitDialog() {
     HWND list = GetDlgItem(window, IDC_FX_LIST);
     HWND edit = GetDlgItem(window, IDC_FX_EDIT);
     for (int i = 1; texts && i <= kFxPageTexts; ++i) {
-        WCHAR* text = TextAt(i - 1);
-        if (ReadFxText(i, text, kFxTextChars) == 0) StringCchPrintfW(text, kFxTextChars, u"-- Text %d --", i);
-        SanitizeFxText(text);
+        WCHAR* text = ReadStoredText(i - 1);
         SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
         if (i == 1) {
-            ExpandLineBreaks(edit, text);
+            ShowInEdit(0);
             SendMessageW(edit, EM_LIMITTEXT, kFxEditLimit, 0);
         }
     }
@@ -64,7 +76,7 @@ BOOL FxPage::OnCommand(WPARAM wParam, LPARAM lParam) {
     const int selected = static_cast<int>(SendDlgItemMessageW(window, IDC_FX_LIST, LB_GETCURSEL, 0, 0));
     const bool known = texts && selected >= 0 && selected < kFxPageTexts;
     if (id == IDC_FX_LIST && HIWORD(wParam) == LBN_SELCHANGE) {
-        if (known) ExpandLineBreaks(GetDlgItem(window, IDC_FX_EDIT), TextAt(selected));
+        if (known) ShowInEdit(selected);
         return TRUE;
     }
     if (id == IDC_FX_UPDATE && known) {
@@ -72,12 +84,20 @@ BOOL FxPage::OnCommand(WPARAM wParam, LPARAM lParam) {
         GetDlgItemTextW(window, IDC_FX_EDIT, text, kFxTextChars - 1);
         text[kFxTextChars - 2] = 0;
         SanitizeFxText(text);
+        // Without the Fx key nothing is stored; the list keeps the edit. A
+        // write the device refused (a full disk) is said and can be tried
+        // again; given up, the list shows the stored text again and the box
+        // keeps what was typed.
+        bool stored = WriteFxText(selected + 1, text) || !FxKeyExists();
+        while (!stored && ShowMessage(window, MB_TOPMOST | MB_ICONERROR | MB_RETRYCANCEL, IDS_ERROR_CAPTION,
+                                      IDS_FX_TEXT_NOT_SAVED, selected + 1) == IDRETRY)
+            stored = WriteFxText(selected + 1, text);
+        if (stored) hasText[selected] = TRUE;
+        else ReadStoredText(selected);
         HWND list = GetDlgItem(window, IDC_FX_LIST);
         SendMessageW(list, LB_DELETESTRING, static_cast<WPARAM>(selected), 0);
         SendMessageW(list, LB_INSERTSTRING, static_cast<WPARAM>(selected), reinterpret_cast<LPARAM>(text));
         SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(selected), 0);
-        // Without the Fx key nothing is stored; the list keeps the edit.
-        WriteFxText(selected + 1, text);
         return TRUE;
     }
     if (id == IDM_HELP) {

@@ -21,9 +21,16 @@ public:
 
     // Text i + 1 in texts + i * kFxTextChars.
     WCHAR* texts;
+    // Whether text i + 1 is the user's (stored or updated); one that is not
+    // holds the list's placeholder, and the edit box shows it empty.
+    BOOL hasText[kFxPageTexts];
 
 private:
     WCHAR* TextAt(int index) { return texts + index * kFxTextChars; }
+    // Buffer index filled with the stored text (or its placeholder).
+    WCHAR* ReadStoredText(int index);
+    // The selected text into the edit box: empty for a placeholder.
+    void ShowInEdit(int index);
 };
 
 // The stored form, in place, on at most the first 512 characters: CR LF

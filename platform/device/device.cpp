@@ -71,7 +71,14 @@ void Device::SetProfile(const Profile& profile) {
 void Device::SetScreenSize(int width, int height) {
     profile_.screenWidth = width;
     profile_.screenHeight = height;
-    WriteHostText(ProfilePath(), FormatProfile(profile_));
+    // Only the two sides change: the user's comments and keys stay.
+    WriteHostText(ProfilePath(), SetProfileKeys(ReadHostText(ProfilePath()), {{"ScreenWidth", std::to_string(width)},
+                                                                              {"ScreenHeight", std::to_string(height)}}));
+}
+
+void Device::FollowScreenSize(int width, int height) {
+    profile_.screenWidth = width;
+    profile_.screenHeight = height;
 }
 
 Device& Device::Current() {

@@ -1,5 +1,6 @@
 #include "platform/device/profile.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <sstream>
@@ -100,7 +101,13 @@ void Report(std::vector<std::string>* errors, std::string message) {
     if (errors) errors->push_back(std::move(message));
 }
 
-using Entries = std::vector<std::pair<std::string_view, std::string_view>>;
+struct Entry {
+    std::string_view key, value;
+    std::size_t line;
+};
+using Entries = std::vector<Entry>;
+
+std::string At(std::size_t line) { return "line " + std::to_string(line) + ": "; }
 
 // The Key=Value lines of the text; comments, section lines and blank lines
 // are passed over, anything else is reported.
@@ -115,49 +122,72 @@ Entries SplitEntries(std::string_view text, std::vector<std::string>* errors) {
         if (line.empty() || line.front() == ';' || line.front() == '#' || line.front() == '[') continue;
         std::size_t eq = line.find('=');
         if (eq == std::string_view::npos) {
-            Report(errors, "line " + std::to_string(lineNo) + ": expected Key=Value");
+            Report(errors, At(lineNo) + "\"" + std::string(line) + "\" is not Key=Value");
             continue;
         }
-        entries.emplace_back(Trim(line.substr(0, eq)), Trim(line.substr(eq + 1)));
+        entries.push_back({Trim(line.substr(0, eq)), Trim(line.substr(eq + 1)), lineNo});
     }
     return entries;
 }
 
+std::string Names() {
+    std::string names;
+    for (const auto& e : kReady) names += (names.empty() ? "" : ", ") + std::string(e.name);
+    return names;
+}
+
 // The base comes first, wherever it stands, so that other keys override it.
 void ApplyBase(const Entries& entries, Profile& profile, std::vector<std::string>* errors) {
-    for (auto [key, value] : entries) {
-        if (!EqualsNoCase(key, "Base")) continue;
-        if (auto ready = ReadyProfile(value))
+    for (const auto& e : entries) {
+        if (!EqualsNoCase(e.key, "Base")) continue;
+        if (auto ready = ReadyProfile(e.value))
             profile = *ready;
         else
-            Report(errors, "unknown ready profile \"" + std::string(value) + "\"");
+            Report(errors, At(e.line) + "Base=" + std::string(e.value) + ": not a ready profile (" + Names() + ")");
     }
 }
 
-enum class KeyResult { taken, unknown, badValue };
+std::string Range(long long low, long long high) {
+    return high == INT_MAX ? std::to_string(low) + " or more" : "from " + std::to_string(low) + " to " + std::to_string(high);
+}
 
-KeyResult Taken(bool ok) { return ok ? KeyResult::taken : KeyResult::badValue; }
-
-KeyResult ApplyKey(std::string_view key, std::string_view value, Profile& profile) {
+// Empty when the value was taken, else what the value must be.
+std::string ApplyKey(std::string_view key, std::string_view value, Profile& profile, bool* known) {
+    *known = true;
     for (const auto& k : kIntKeys)
-        if (EqualsNoCase(key, k.name)) return Taken(ParseInt(value, profile.*k.field, k.low, k.high));
+        if (EqualsNoCase(key, k.name))
+            return ParseInt(value, profile.*k.field, k.low, k.high) ? "" : "a whole number " + Range(k.low, k.high);
     for (const auto& k : kBoolKeys)
-        if (EqualsNoCase(key, k.name)) return Taken(ParseBool(value, profile.*k.field));
-    if (EqualsNoCase(key, "OemInfo")) return profile.oemInfo = std::string(value), KeyResult::taken;
-    if (EqualsNoCase(key, "Date")) return profile.date = std::string(value), KeyResult::taken;
-    if (EqualsNoCase(key, "Time")) return profile.time = std::string(value), KeyResult::taken;
+        if (EqualsNoCase(key, k.name)) return ParseBool(value, profile.*k.field) ? "" : "1 or 0 (yes or no)";
+    if (EqualsNoCase(key, "OemInfo")) return profile.oemInfo = std::string(value), "";
+    if (EqualsNoCase(key, "Date")) {
+        int y = 0, m = 0, d = 0;
+        if (value.size() != 10 || value[4] != '-' || value[7] != '-' || !ParseInt(value.substr(0, 4), y, 1601, 9999) ||
+            !ParseInt(value.substr(5, 2), m, 1, 12) || !ParseInt(value.substr(8, 2), d, 1, 31))
+            return "a date YYYY-MM-DD";
+        return profile.date = std::string(value), "";
+    }
+    if (EqualsNoCase(key, "Time")) {
+        int h = 0, m = 0, sec = 0;
+        if (value.size() != 8 || value[2] != ':' || value[5] != ':' || !ParseInt(value.substr(0, 2), h, 0, 23) ||
+            !ParseInt(value.substr(3, 2), m, 0, 59) || !ParseInt(value.substr(6, 2), sec, 0, 59))
+            return "a time HH:MM:SS";
+        return profile.time = std::string(value), "";
+    }
     if (EqualsNoCase(key, "StartTick")) {
-        int v = 0;
-        if (!ParseInt(value, v) || v < 0) return KeyResult::badValue;
-        profile.startTick = static_cast<unsigned>(v);
-        return KeyResult::taken;
+        unsigned v = 0;
+        auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), v);
+        if (value.empty() || ec != std::errc() || p != value.data() + value.size()) return "a whole number from 0 to 4294967295";
+        profile.startTick = v;
+        return "";
     }
     if (EqualsNoCase(key, "Clock")) {
-        if (EqualsNoCase(value, "virtual")) return profile.virtualClock = true, KeyResult::taken;
-        if (EqualsNoCase(value, "real")) return profile.virtualClock = false, KeyResult::taken;
-        return KeyResult::badValue;
+        if (EqualsNoCase(value, "virtual")) return profile.virtualClock = true, "";
+        if (EqualsNoCase(value, "real")) return profile.virtualClock = false, "";
+        return "real or virtual";
     }
-    return KeyResult::unknown;
+    *known = false;
+    return {};
 }
 
 }  // namespace
@@ -177,6 +207,9 @@ std::optional<Profile> ReadyProfile(std::string_view name) {
         p.smallIconWidth = p.smallIconHeight = e.smallIcon;
         p.iconWidth = p.iconHeight = e.icon;
         p.taskBarHeight = e.taskBar;
+        // A high-resolution device draws its lines twice as thick; the
+        // pixel-doubled one keeps the low-resolution metrics throughout.
+        p.borderWidth = p.borderHeight = std::max(1, e.icon / 32);
         return p;
     }
     return std::nullopt;
@@ -186,17 +219,55 @@ Profile ParseProfile(std::string_view text, std::vector<std::string>* errors) {
     Profile profile;
     const auto entries = SplitEntries(text, errors);
     ApplyBase(entries, profile, errors);
-    for (auto [key, value] : entries) {
-        if (EqualsNoCase(key, "Base")) continue;
-        switch (ApplyKey(key, value, profile)) {
-            case KeyResult::taken: break;
-            case KeyResult::unknown: Report(errors, "unknown key \"" + std::string(key) + "\""); break;
-            case KeyResult::badValue:
-                Report(errors, "bad value \"" + std::string(value) + "\" for " + std::string(key));
-                break;
-        }
+    std::size_t taskBarLine = 0;
+    for (const auto& e : entries) {
+        if (EqualsNoCase(e.key, "Base")) continue;
+        bool known = false;
+        const std::string wanted = ApplyKey(e.key, e.value, profile, &known);
+        if (!known)
+            Report(errors, At(e.line) + "unknown key \"" + std::string(e.key) + "\"");
+        else if (!wanted.empty())
+            Report(errors, At(e.line) + std::string(e.key) + "=" + std::string(e.value) + ": must be " + wanted);
+        else if (EqualsNoCase(e.key, "TaskBarHeight"))
+            taskBarLine = e.line;
+    }
+    // The task bar stays on the screen whichever way it is turned.
+    const int shorter = profile.screenWidth < profile.screenHeight ? profile.screenWidth : profile.screenHeight;
+    if (taskBarLine && profile.taskBarHeight >= shorter) {
+        Report(errors, At(taskBarLine) + "TaskBarHeight=" + std::to_string(profile.taskBarHeight) +
+                           ": must be less than the screen's shorter side (" + std::to_string(shorter) + ")");
+        profile.taskBarHeight = std::min(Profile{}.taskBarHeight, shorter - 1);
     }
     return profile;
+}
+
+std::string SetProfileKeys(std::string_view text, const std::vector<std::pair<std::string, std::string>>& keys) {
+    std::string out;
+    std::vector<bool> written(keys.size(), false);
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end == std::string_view::npos ? text.size() : end + 1);
+        text.remove_prefix(line.size());
+        const std::string_view trimmed = Trim(line.substr(0, line.find('\n')));
+        const std::size_t eq = trimmed.find('=');
+        bool replaced = false;
+        if (eq != std::string_view::npos && !trimmed.empty() && trimmed.front() != ';' && trimmed.front() != '#')
+            for (std::size_t i = 0; i < keys.size(); ++i)
+                if (EqualsNoCase(Trim(trimmed.substr(0, eq)), keys[i].first)) {
+                    // The line's own ending stays (a file from another system).
+                    const std::size_t body = line.find_last_not_of("\r\n") + 1;
+                    out += keys[i].first + "=" + keys[i].second + std::string(line.substr(body));
+                    written[i] = replaced = true;
+                    break;
+                }
+        if (!replaced) out += line;
+    }
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (written[i]) continue;
+        if (!out.empty() && out.back() != '\n') out += '\n';
+        out += keys[i].first + "=" + keys[i].second + "\n";
+    }
+    return out;
 }
 
 std::string FormatProfile(const Profile& profile) {

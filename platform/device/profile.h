@@ -47,8 +47,14 @@ std::vector<std::string> ReadyProfileNames();
 std::optional<Profile> ReadyProfile(std::string_view name);
 
 // Reads profile.ini text: "Base=NAME" starts from a ready profile, other keys
-// override. Unknown keys and bad numbers are reported in errors and skipped.
+// override. Unknown keys and bad values are skipped and reported in errors,
+// each as "line N: KEY=VALUE: must be ..." with what the key takes.
 Profile ParseProfile(std::string_view text, std::vector<std::string>* errors = nullptr);
+
+// The text with these keys set: a key's line is rewritten where it stands,
+// a missing key is added at the end; every other line (comments, unknown
+// keys) stays as it was.
+std::string SetProfileKeys(std::string_view text, const std::vector<std::pair<std::string, std::string>>& keys);
 
 // The text of profile.ini for a profile, every key written.
 std::string FormatProfile(const Profile& profile);

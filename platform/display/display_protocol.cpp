@@ -52,4 +52,39 @@ std::optional<Frame> ReceiveFrame(int fd) {
     return frame;
 }
 
+void FrameAssembler::Add(const unsigned char* data, std::size_t size) {
+    if (broken_ || size == 0) return;
+    // What was taken out already makes room first, so the buffer holds at
+    // most one frame and what came behind it.
+    if (at_ > 0 && at_ * 2 >= buffer_.size()) {
+        buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(at_));
+        at_ = 0;
+    }
+    buffer_.insert(buffer_.end(), data, data + size);
+}
+
+std::optional<Frame> FrameAssembler::Next() {
+    constexpr std::size_t kHead = 8;
+    if (broken_ || buffer_.size() - at_ < kHead) return std::nullopt;
+    std::uint32_t head[2] = {};
+    std::memcpy(head, buffer_.data() + at_, kHead);
+    if (head[1] > kMaxPayload) {
+        broken_ = true;
+        buffer_.clear();
+        at_ = 0;
+        return std::nullopt;
+    }
+    if (buffer_.size() - at_ - kHead < head[1]) return std::nullopt;
+    Frame frame;
+    frame.kind = head[0];
+    const auto* start = buffer_.data() + at_ + kHead;
+    frame.payload.assign(start, start + head[1]);
+    at_ += kHead + head[1];
+    if (at_ == buffer_.size()) {
+        buffer_.clear();
+        at_ = 0;
+    }
+    return frame;
+}
+
 }  // namespace platform::display

@@ -26,6 +26,8 @@ enum class ClientToHandheld : std::uint32_t {
     Post,              // handle, message, wParam, lParam: for a window of another process
     AskIsWindow,       // question id, handle
     AskSip,            // question id, SipCall, arguments
+    AskFindWindow,     // question id, title length, UTF-16 -> handle (0: none)
+    ToFront,           // handle: its program comes to the front
 };
 
 // The handheld to a program.
@@ -35,6 +37,7 @@ enum class HandheldToClient : std::uint32_t {
     Pen,          // PenKind, x, y (screen pixels)
     Post,         // handle, message, wParam, lParam: for a window of this program
     Answer,       // question id, result, then what the question returns
+    Screen,       // width, height: the screen turned; the program follows
 };
 
 // Flags of a top-level window in Windows.
@@ -105,6 +108,25 @@ struct Frame {
 
 // The largest payload either side accepts: a 1024 x 1024 surface and more.
 inline constexpr std::uint32_t kMaxPayload = 16u << 20;
+
+// Frames as they arrive on a socket read without blocking: bytes go in as
+// they come, whole frames come out in order. A head that declares more than
+// kMaxPayload breaks the stream for good.
+class FrameAssembler {
+public:
+    void Add(const unsigned char* data, std::size_t size);
+    // The next whole frame, or nothing until more bytes come (or for good
+    // once broken).
+    std::optional<Frame> Next();
+    bool broken() const { return broken_; }
+    // Part of a frame (its head or a piece of its payload) has arrived.
+    bool InFrame() const { return buffer_.size() > at_; }
+
+private:
+    std::vector<unsigned char> buffer_;
+    std::size_t at_ = 0;
+    bool broken_ = false;
+};
 
 // Writes a whole frame to a socket; false when the peer is gone.
 bool SendFrame(int fd, std::uint32_t kind, const std::vector<unsigned char>& payload);

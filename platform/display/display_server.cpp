@@ -7,9 +7,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <thread>
@@ -18,6 +22,7 @@
 #include "platform/device/clock.h"
 #include "platform/device/device.h"
 #include "platform/device/journal.h"
+#include "platform/display/crossing_messages.h"
 #include "platform/display/display.h"
 #include "platform/display/display_socket.h"
 #include "platform/window/window_state.h"
@@ -30,6 +35,14 @@ using namespace display;
 using Clock = std::chrono::steady_clock;
 
 constexpr auto kSettleWait = std::chrono::seconds(10);
+// On the device's clock: a program says hello at once, and a frame once
+// begun comes whole; a peer slower than that is dropped, so that nobody
+// stalls the others or the screen.
+constexpr std::uint64_t kHelloLimitMs = 2000;
+constexpr std::uint64_t kFrameLimitMs = 2000;
+// What one poll reads of one program at most, so that a flood from one
+// does not starve the rest.
+constexpr std::size_t kReadPerPoll = 4u << 20;
 
 struct TopWindow {
     DWORD handle = 0;
@@ -47,6 +60,9 @@ struct ConnectionFromClient {
     std::unordered_map<DWORD, Surface> surfaces;
     std::uint32_t idleSeq = 0;
     bool gone = false;
+    bool welcomed = false;       // its hello came and was answered
+    std::uint64_t since = 0;     // device tick of the connection, then of the frame begun
+    FrameAssembler in;
 };
 
 struct Server {
@@ -56,6 +72,7 @@ struct Server {
     // Who is in front, most recent first; null is the handheld's own program.
     std::vector<ConnectionFromClient*> front{nullptr};
     std::set<int> expected;
+    std::set<int> started;  // programs the handheld started, who may connect
     std::uint32_t seq = 0;
     std::uint64_t activity = 0;
     ConnectionFromClient* penClient = nullptr;
@@ -91,6 +108,12 @@ ConnectionFromClient* OwnerOf(DWORD handle) {
 bool PostToClient(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     ConnectionFromClient* c = OwnerOf(HandleValue(window));
     if (!c) return false;
+    if (!MayCross(message, static_cast<std::uint64_t>(wParam), static_cast<std::uint64_t>(lParam))) {
+        JournalWrite("display-post-refused", {{"pid", c->pid}, {"message", static_cast<std::int64_t>(message)},
+                                              {"wParam", static_cast<std::int64_t>(wParam)},
+                                              {"lParam", static_cast<std::int64_t>(lParam)}});
+        return false;
+    }
     Writer w;
     w.U32(HandleValue(window)).U32(message).U64(static_cast<std::uint64_t>(wParam)).U64(static_cast<std::uint64_t>(lParam));
     ++server->activity;
@@ -98,6 +121,26 @@ bool PostToClient(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 bool ClientWindowExists(HWND window) { return OwnerOf(HandleValue(window)) != nullptr; }
+
+// A program's front window by its title: the window it has active, else
+// its topmost one.
+HWND FindClientWindow(const std::u16string& title) {
+    if (!server) return nullptr;
+    for (auto& c : server->clients) {
+        if (c->gone || c->title != title) continue;
+        if (c->active && c->handles.count(c->active)) return HandleFromValue<HWND>(c->active);
+        if (!c->tops.empty()) return HandleFromValue<HWND>(c->tops.front().handle);
+    }
+    return nullptr;
+}
+
+bool BringClientToFront(HWND window) {
+    ConnectionFromClient* c = OwnerOf(HandleValue(window));
+    if (!c) return false;
+    BringToFront(c);
+    ++server->activity;
+    return true;
+}
 
 bool HasVisibleTop(const ConnectionFromClient& c) {
     return std::any_of(c.tops.begin(), c.tops.end(), [](const TopWindow& t) { return t.flags & kTopVisible; });
@@ -179,6 +222,12 @@ void Handle(ConnectionFromClient& c, const Frame& frame) {
             std::uint32_t h = 0, message = 0;
             std::uint64_t wParam = 0, lParam = 0;
             if (!r.U32(&h) || !r.U32(&message) || !r.U64(&wParam) || !r.U64(&lParam)) break;
+            if (!MayCross(message, wParam, lParam)) {
+                JournalWrite("display-post-refused",
+                             {{"pid", c.pid}, {"message", static_cast<std::int64_t>(message)},
+                              {"wParam", static_cast<std::int64_t>(wParam)}, {"lParam", static_cast<std::int64_t>(lParam)}});
+                break;
+            }
             PostMessageW(HandleFromValue<HWND>(h), message, static_cast<WPARAM>(wParam), static_cast<LPARAM>(lParam));
             break;
         }
@@ -201,42 +250,147 @@ void Handle(ConnectionFromClient& c, const Frame& frame) {
             Answer(c, id, w);
             break;
         }
+        case ClientToHandheld::AskFindWindow: {
+            std::uint32_t id = 0, length = 0;
+            if (!r.U32(&id) || !r.U32(&length) || length > kMaxTitle) break;
+            std::u16string title(length, u'\0');
+            r.Bytes(title.data(), length * sizeof(char16_t));
+            if (!r.ok()) break;
+            HWND found = FindWindowW(nullptr, title.c_str());
+            Writer w;
+            w.U32(HandleValue(found));
+            Answer(c, id, w);
+            break;
+        }
+        case ClientToHandheld::ToFront: {
+            std::uint32_t h = 0;
+            if (!r.U32(&h)) break;
+            HWND window = HandleFromValue<HWND>(h);
+            // The handheld's own window, or another program's.
+            if (!BringClientToFront(window) && IsWindow(window)) {
+                SetForegroundWindow(window);
+                BringToFront(nullptr);
+            }
+            break;
+        }
         case ClientToHandheld::Hello: break;
     }
 }
 
+// The value of HANDHELD_DEVICE in a process's environment, or empty.
+std::string DeviceNamedBy(int pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/environ", std::ios::binary);
+    std::string entry;
+    while (std::getline(in, entry, '\0'))
+        if (entry.rfind("HANDHELD_DEVICE=", 0) == 0) return entry.substr(16);
+    return {};
+}
+
+// Only the device's owner reaches the socket (its folder is the owner's
+// alone); of the owner's processes, the handheld itself, the programs it
+// started and those started for this device may connect.
+bool PeerMayConnect(int fd, std::string* why, int* peerPid) {
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0) {
+        *why = "no credentials";
+        return false;
+    }
+    *peerPid = peer.pid;
+    if (peer.uid != ::geteuid()) {
+        *why = "another user (uid " + std::to_string(peer.uid) + ")";
+        return false;
+    }
+    if (peer.pid == ::getpid() || server->started.count(peer.pid)) return true;
+    const std::string named = DeviceNamedBy(peer.pid);
+    std::error_code ec;
+    if (!named.empty() &&
+        std::filesystem::equivalent(std::filesystem::absolute(named), Device::Current().RunDir().parent_path(), ec))
+        return true;
+    *why = "neither started by the handheld nor naming this device";
+    return false;
+}
+
 void Accept() {
     for (;;) {
-        const int fd = ::accept4(server->listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+        const int fd = ::accept4(server->listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd < 0) return;
-        // The hello comes at once; a peer that says nothing is not a program of ours.
-        timeval wait{5, 0};
-        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-        auto hello = ReceiveFrame(fd);
-        std::uint32_t pid = 0;
-        if (hello && hello->kind == static_cast<std::uint32_t>(ClientToHandheld::Hello)) {
-            Reader r(hello->payload);
-            if (!r.U32(&pid)) hello.reset();
-        } else {
-            hello.reset();
-        }
-        if (!hello) {
+        std::string why;
+        int peerPid = 0;
+        if (!PeerMayConnect(fd, &why, &peerPid)) {
+            JournalWrite("display-client-refused", {{"pid", peerPid}, {"why", why}});
             ::close(fd);
             continue;
         }
-        timeval forever{0, 0};
-        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &forever, sizeof forever);
+        // The hello comes while the others go on; see Welcome.
         auto c = std::make_unique<ConnectionFromClient>();
         c->fd = fd;
-        c->pid = static_cast<int>(pid);
-        Writer w;
-        w.U64(Now64()).U32(IsVirtualClock() ? 1 : 0);
-        Send(*c, HandheldToClient::Welcome, w);
-        server->expected.erase(c->pid);
-        server->front.push_back(c.get());
-        JournalWrite("display-client", {{"pid", static_cast<int>(pid)}});
+        c->pid = peerPid;
+        c->since = Now64();
         server->clients.push_back(std::move(c));
-        ++server->activity;
+    }
+}
+
+void Drop(ConnectionFromClient& c, const char* why) {
+    if (c.gone) return;
+    JournalWrite("display-client-dropped", {{"pid", c.pid}, {"why", std::string(why)}});
+    c.gone = true;
+}
+
+// The first frame of a program is its hello; anything else is no program of
+// ours.
+void Welcome(ConnectionFromClient& c, const Frame& hello) {
+    Reader r(hello.payload);
+    std::uint32_t pid = 0;
+    if (hello.kind != static_cast<std::uint32_t>(ClientToHandheld::Hello) || !r.U32(&pid)) {
+        Drop(c, "no hello");
+        return;
+    }
+    c.pid = static_cast<int>(pid);
+    c.welcomed = true;
+    Writer w;
+    w.U64(Now64()).U32(IsVirtualClock() ? 1 : 0);
+    Send(c, HandheldToClient::Welcome, w);
+    server->expected.erase(c.pid);
+    server->front.push_back(&c);
+    JournalWrite("display-client", {{"pid", c.pid}});
+    ++server->activity;
+}
+
+// What the program has sent by now, without waiting for more.
+void ReadClient(ConnectionFromClient& c) {
+    unsigned char buffer[64 * 1024];
+    std::size_t read = 0;
+    while (!c.gone && read < kReadPerPoll) {
+        const ssize_t n = ::recv(c.fd, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+        if (n <= 0) {
+            c.gone = true;
+            break;
+        }
+        read += static_cast<std::size_t>(n);
+        const bool wasInFrame = c.in.InFrame();
+        c.in.Add(buffer, static_cast<std::size_t>(n));
+        while (!c.gone) {
+            auto frame = c.in.Next();
+            if (!frame) break;
+            if (!c.welcomed) Welcome(c, *frame);
+            else Handle(c, *frame);
+        }
+        if (c.in.broken()) c.gone = true;
+        if (!wasInFrame || !c.in.InFrame()) c.since = Now64();
+    }
+}
+
+// Drops the programs that have not said hello in time or leave a frame
+// unfinished.
+void DropSlow() {
+    const std::uint64_t now = Now64();
+    for (auto& c : server->clients) {
+        if (c->gone) continue;
+        if (!c->welcomed && now - c->since > kHelloLimitMs) Drop(*c, "no hello in time");
+        else if (c->welcomed && c->in.InFrame() && now - c->since > kFrameLimitMs) Drop(*c, "frame not finished in time");
     }
 }
 
@@ -248,7 +402,7 @@ void DropGone() {
             ++it;
             continue;
         }
-        JournalWrite("display-client-gone", {{"pid", c->pid}});
+        if (c->welcomed) JournalWrite("display-client-gone", {{"pid", c->pid}});
         auto& f = server->front;
         f.erase(std::remove(f.begin(), f.end(), c), f.end());
         if (server->penClient == c) server->penClient = nullptr;
@@ -267,6 +421,14 @@ bool StartDisplayServer(std::string* error) {
     const auto runDir = Device::Current().RunDir();
     std::error_code ec;
     std::filesystem::create_directories(runDir, ec);
+    // The run folder is the device owner's alone (no one else may even look
+    // up the socket in it), and must really be a folder of the owner's.
+    struct stat folder {};
+    if (::lstat(runDir.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode) || folder.st_uid != ::geteuid() ||
+        ::chmod(runDir.c_str(), 0700) != 0) {
+        if (error) *error = "the device's run folder " + runDir.string() + " is not a folder of this user's own";
+        return false;
+    }
     const int runFolder = display::OpenRunFolder(runDir);
     if (runFolder < 0) {
         if (error) *error = "the device's run folder " + runDir.string() + " cannot be opened";
@@ -275,8 +437,9 @@ bool StartDisplayServer(std::string* error) {
     const sockaddr_un address = display::SocketAddress(runFolder);
     std::filesystem::remove(runDir / kSocketName, ec);
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    // Whatever the umask, the socket itself is the owner's only.
     const bool ok = fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
-                    ::listen(fd, 16) == 0;
+                    ::chmod((runDir / kSocketName).c_str(), 0600) == 0 && ::listen(fd, 16) == 0;
     ::close(runFolder);
     if (!ok) {
         if (fd >= 0) ::close(fd);
@@ -287,14 +450,14 @@ bool StartDisplayServer(std::string* error) {
     server->listenFd = fd;
     server->socketPath = runDir / kSocketName;
     server->thread = std::this_thread::get_id();
-    SetRemoteWindows(&PostToClient, &ClientWindowExists);
+    SetRemoteWindows({&PostToClient, &ClientWindowExists, &FindClientWindow, &BringClientToFront});
     SetDisplayServerHooks(&ClientScreenLayers, &RoutePenToClient);
     return true;
 }
 
 void StopDisplayServer() {
     if (!server) return;
-    SetRemoteWindows(nullptr, nullptr);
+    SetRemoteWindows({});
     SetDisplayServerHooks(nullptr, nullptr);
     for (auto& c : server->clients) ::close(c->fd);
     ::close(server->listenFd);
@@ -307,7 +470,9 @@ void StopDisplayServer() {
 bool DisplayServerRunning() { return server != nullptr; }
 
 void ExpectDisplayClient(int pid) {
-    if (server) server->expected.insert(pid);
+    if (!server) return;
+    server->expected.insert(pid);
+    server->started.insert(pid);
 }
 
 void SetSipQuestionHandler(SipQuestionHandler handler) {
@@ -319,23 +484,14 @@ void PollDisplayClients(int milliseconds) {
     std::vector<pollfd> fds;
     fds.push_back({server->listenFd, POLLIN, 0});
     for (auto& c : server->clients) fds.push_back({c->fd, POLLIN, 0});
-    if (::poll(fds.data(), fds.size(), milliseconds) <= 0) return;
-    if (fds[0].revents & POLLIN) Accept();
-    for (std::size_t i = 1; i < fds.size(); ++i) {
-        if (!fds[i].revents) continue;
-        ConnectionFromClient& c = *server->clients[i - 1];
-        // Everything the program has sent by now, frame by frame.
-        for (;;) {
-            auto frame = ReceiveFrame(c.fd);
-            if (!frame) {
-                c.gone = true;
-                break;
-            }
-            Handle(c, *frame);
-            pollfd more{c.fd, POLLIN, 0};
-            if (::poll(&more, 1, 0) <= 0 || !(more.revents & POLLIN)) break;
-        }
+    if (::poll(fds.data(), fds.size(), milliseconds) > 0) {
+        // The connections polled are the first ones; those accepted now
+        // wait for the next poll.
+        for (std::size_t i = 1; i < fds.size(); ++i)
+            if (fds[i].revents) ReadClient(*server->clients[i - 1]);
+        if (fds[0].revents & POLLIN) Accept();
     }
+    DropSlow();
     DropGone();
 }
 
@@ -354,19 +510,31 @@ bool SettleDisplayClients() {
     const std::uint32_t seq = ++server->seq;
     Writer tick;
     tick.U64(Now64()).U32(seq);
-    for (auto& c : server->clients) Send(*c, HandheldToClient::Tick, tick);
+    for (auto& c : server->clients)
+        if (c->welcomed) Send(*c, HandheldToClient::Tick, tick);
     const auto ticked = Clock::now();
     for (;;) {
-        const bool waiting = std::any_of(server->clients.begin(), server->clients.end(),
-                                         [&](const auto& c) { return !c->gone && c->idleSeq != seq; });
-        if (!waiting || Clock::now() - ticked > kSettleWait) break;
+        const bool waiting = std::any_of(server->clients.begin(), server->clients.end(), [&](const auto& c) {
+            return !c->gone && c->welcomed && c->idleSeq != seq;
+        });
+        if (!waiting) break;
+        if (Clock::now() - ticked > kSettleWait) {
+            // A program that never catches up would hold every step.
+            for (auto& c : server->clients)
+                if (!c->gone && c->welcomed && c->idleSeq != seq) Drop(*c, "never idle");
+            break;
+        }
         PollDisplayClients(10);
     }
     DropGone();
     return server->activity != before;
 }
 
-int DisplayClientCount() { return server ? static_cast<int>(server->clients.size()) : 0; }
+int DisplayClientCount() {
+    if (!server) return 0;
+    return static_cast<int>(std::count_if(server->clients.begin(), server->clients.end(),
+                                          [](const auto& c) { return c->welcomed && !c->gone; }));
+}
 
 HWND ForegroundClientTarget() {
     if (!server || server->front.empty() || !server->front.front()) return nullptr;
@@ -407,6 +575,38 @@ ClientLayers ClientScreenLayers() {
     for (auto it = f.rbegin(); it != f.rend(); ++it)
         if (*it) add(layers.topmost, **it, true);
     return layers;
+}
+
+std::vector<ScreenProgram> ScreenPrograms() {
+    std::vector<ScreenProgram> programs;
+    if (!server) return programs;
+    for (ConnectionFromClient* c : server->front) {
+        if (!c) programs.push_back({0, {}});
+        else if (!c->gone && HasVisibleTop(*c)) programs.push_back({c->pid, c->title});
+    }
+    return programs;
+}
+
+void BringScreenProgramToFront(int pid) {
+    if (!server) return;
+    if (pid == 0) {
+        BringToFront(nullptr);
+        return;
+    }
+    for (auto& c : server->clients)
+        if (!c->gone && c->pid == pid) {
+            BringToFront(c.get());
+            ++server->activity;
+            return;
+        }
+}
+
+void TellDisplayClientsScreenSize(int width, int height) {
+    if (!server) return;
+    Writer w;
+    w.I32(width).I32(height);
+    ++server->activity;
+    for (auto& c : server->clients) Send(*c, HandheldToClient::Screen, w);
 }
 
 bool RoutePenToClient(PenKind kind, POINT p) {

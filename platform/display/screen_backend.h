@@ -17,12 +17,18 @@ namespace platform {
 // What the user can ask of the handheld besides the pen.
 enum class ScreenCommand { ToggleSip, Options, Rotate, Screenshot, Quit };
 
+// What the user does at the screen: the pen, a command of the window, or
+// the computer's keyboard, which types into the program in front as a
+// device's hardware keyboard does (a key going down or up, a character).
 struct ScreenEvent {
-    enum class Kind { Pen, Command };
+    enum class Kind { Pen, Command, Key, Char };
     Kind kind = Kind::Pen;
     PenKind pen = PenKind::Down;
     POINT point{};  // screen pixels, for the pen
     ScreenCommand command = ScreenCommand::Quit;
+    int virtualKey = 0;  // Key: VK_...
+    bool down = true;    // Key: down or up
+    char16_t character = 0;  // Char
 };
 
 class ScreenBackend {

@@ -37,6 +37,27 @@ TEST(DynArray, GrowsInStepsOfTwenty) {
     EXPECT_EQ(fresh.capacity, 60);
 }
 
+TEST(DynArray, LongListsGrowByAShareOfTheirSize) {
+    // A file of 200,000 lines must not reallocate (and copy) its list 10,000
+    // times: past the first thousand elements the array grows by half.
+    DynArray array(sizeof(int));
+    int growths = 0;
+    for (int i = 0; i < 200000; ++i) {
+        int before = array.capacity;
+        int* slot = static_cast<int*>(array.Append(1));
+        ASSERT_NE(slot, nullptr);
+        *slot = i;
+        if (array.capacity != before) {
+            ++growths;
+            EXPECT_EQ(array.capacity % array.growStep, 0);
+            EXPECT_LE(array.capacity, before + before / 2 + array.growStep) << "at " << i;
+        }
+    }
+    EXPECT_LT(growths, 100);
+    EXPECT_EQ(*array.At<int>(199999), 199999);
+    EXPECT_EQ(*array.At<int>(123456), 123456);
+}
+
 TEST(DynArray, NewElementsAreZeroAndOldOnesSurviveGrowth) {
     DynArray array(sizeof(int));
     for (int i = 0; i < 50; ++i) {

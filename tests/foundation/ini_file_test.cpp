@@ -77,9 +77,21 @@ TEST(IniFile, KeysBeforeTheFirstHeaderAreTheNullSection) {
     EXPECT_EQ(Value(ini, nullptr, "Count"), "2");
     EXPECT_EQ(ini.entries.At<IniEntry>(0)->section, nullptr);
     EXPECT_EQ(Value(ini, "[General]", "Count"), "5");
-    // A section that does not exist selects the entries before any header.
-    EXPECT_EQ(Value(ini, "[Missing]", "Count"), "2");
-    EXPECT_EQ(Value(ini, "General", "Count"), "2");
+}
+
+TEST(IniFile, AMissingSectionHasNoKeys) {
+    // Keys above a renamed or unterminated header belong to no section; a
+    // look-up of a section that is not there must not find them.
+    for (const char* text : {"HasMap=0\r\n[Genral]\r\nX=1\r\n", "[General\r\nHasMap=0\r\n"}) {
+        IniFile ini;
+        ParseText(ini, text);
+        EXPECT_EQ(Value(ini, "[General]", "HasMap"), "(null)") << text;
+        EXPECT_EQ(ini.GetInt("[General]", "HasMap", 1), 1) << text;
+        int cursor = 0;
+        EXPECT_EQ(ini.NextInSection("[General]", &cursor, nullptr, nullptr), 0) << text;
+        EXPECT_EQ(cursor, ini.entries.count);
+        EXPECT_NE(Value(ini, nullptr, "HasMap"), "(null)") << text;
+    }
 }
 
 TEST(IniFile, IntegersAreHexAfterLowerCaseZeroXElseDecimal) {

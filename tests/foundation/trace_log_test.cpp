@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -124,6 +125,36 @@ TEST(TraceLog, AnOpenLogTakesManyLinesAndAnUnusablePathDropsThem) {
     EXPECT_EQ(empty.file, nullptr);
 }
 
+TEST(TraceLog, AFullTraceBecomesTheOneOlderFileAndANewOneBegins) {
+    testing_support::TempDevice device;
+    const auto folder = device.device().FsRoot() / "Windows";
+    const auto current = folder / "Busy.log";
+    const auto older = folder / "Busy.log.old";
+    const std::string earlier(TraceLog::kLargestFile - 10, 'e');
+    std::ofstream(current, std::ios::binary) << earlier;
+    std::ofstream(older, std::ios::binary) << "oldest";
+    TraceLog log(u"\\Windows\\Busy.log");
+    log.Write(u"next line");
+    // The line did not fit: the full trace replaced the older one.
+    EXPECT_EQ(ReadAll(older), earlier);
+    EXPECT_EQ(ReadAll(current), Stamp() + "next line\n");
+    // Line by line, an open log included, neither file passes the limit.
+    log.Open();
+    for (int i = 0; i < 20000; ++i) log.Write(u"line %d of a long run of taps", i);
+    log.Close();
+    for (int i = 0; i < 100; ++i) log.Write(u"one more");
+    EXPECT_LE(std::filesystem::file_size(current), TraceLog::kLargestFile);
+    EXPECT_LE(std::filesystem::file_size(older), TraceLog::kLargestFile);
+    EXPECT_GT(std::filesystem::file_size(older), TraceLog::kLargestFile - 64);
+    EXPECT_NE(ReadAll(current).find("one more\n"), std::string::npos);
+    EXPECT_NE(ReadAll(older).find("of a long run of taps\n"), std::string::npos);
+    std::vector<std::string> names;
+    for (const auto& item : std::filesystem::directory_iterator(folder))
+        if (item.path().filename().string().rfind("Busy", 0) == 0) names.push_back(item.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Busy.log", "Busy.log.old"}));
+}
+
 TEST(TraceMessage, TraceFileTakesTheModulesNameWithLogForItsExtension) {
     struct Case {
         const char* module;
@@ -194,4 +225,23 @@ TEST(TraceMessage, TheKeptTraceIsSharedAndMadeAgainWhenDeleted) {
     EXPECT_FALSE(std::filesystem::exists(trace));
     TraceMessage(u"four");
     EXPECT_EQ(ReadAll(trace), Stamp() + "four\n");
+}
+
+// Another process that finds the shared trace full moves it aside: this
+// module's kept handle then names the older file, and its next line must go
+// to the new trace, not after the moved one.
+TEST(TraceMessage, ALineAfterAnotherProcessMovedTheFullTraceAsideGoesToTheNewOne) {
+    testing_support::TempDevice device;
+    const auto trace = TraceFile(device);
+    TraceMessage(u"kept");
+    const std::string filler(TraceLog::kLargestFile - 8, 'f');
+    std::ofstream(trace, std::ios::binary | std::ios::app) << filler;
+    ASSERT_EQ(RunWriterAt(device, "Windows/foundation_tests", {"moved it aside"}), 0);
+    TraceMessage(u"after");
+    const std::string older = ReadAll(trace.string() + ".old");
+    const size_t firstLine = older.find('\n');
+    EXPECT_TRUE(std::regex_match(older.substr(0, firstLine + 1), std::regex("[0-9]+:kept\n")));
+    EXPECT_EQ(older.substr(firstLine + 1), filler);
+    EXPECT_TRUE(std::regex_match(ReadAll(trace), std::regex("[0-9]+:moved it aside\n\n[0-9]+:after\n")))
+        << ReadAll(trace);
 }

@@ -67,10 +67,25 @@ TEST(ScriptLines, BadLinesAreRefusedWithTheirNumberAndReason) {
         {"rotate now\n", 1, "expected \"rotate\""},
         {"stats now\n", 1, "expected \"stats\""},
         {"set Gestures\n", 1, "expected \"set NAME VALUE\""},
-        {"set GestureSensitivity 1.5\n", 1, "a number must be whole and fit 32 bits"},
-        {"set Gestures 4294967296\n", 1, "a number must be whole and fit 32 bits"},
+        {"set GestureSensitivity 1.5\n", 1, "GestureSensitivity takes a whole number that fits 32 bits, not \"1.5\""},
+        {"set Gestures 4294967296\n", 1, "Gestures takes a whole number that fits 32 bits"},
+        {"set Gestures yes\n", 1, "Gestures takes a whole number"},
+        // Only names the keyboard reads, with the closest one offered.
+        {"set SkinName Classic\n", 1, "the keyboard has no setting \"SkinName\"; did you mean \"Skin\"?"},
+        {"set Gesturs 1\n", 1, "did you mean \"Gestures\"?"},
+        {"set Zoom 2\n", 1, "the keyboard has no setting \"Zoom\" (handheld --help lists them)"},
+        {"set Fx\\15 hi\n", 1, "the Fx texts are Fx\\1 to Fx\\14"},
+        {"set Sub\\Skin x\n", 1, "the keyboard has no setting \"Sub\\Skin\""},
         {"set Gestures 1\ntap 1 2\nset SecLanguage GR\n", 3, "set comes before every other command"},
         {"set Fx\\ 1\n", 1, "a setting's name is NAME or SUBKEY\\NAME"},
+        {"shot ../../../../tmp/x.png\n", 1, "leads out of the device's screenshots folder"},
+        {"shot a/../../x.png\n", 1, "leads out of the device's screenshots folder"},
+        // The pen in order: up and move need it down, down and tap need it up.
+        {"up 1 2\n", 1, "\"up\" needs the pen down"},
+        {"tap 1 1\nmove 1 2\n", 2, "\"move\" needs the pen down"},
+        {"down 1 2\ndown 3 4\n", 2, "\"down\" while the pen is down (since line 1)"},
+        {"down 1 2\nmove 2 2\ntap 3 4\n", 3, "\"tap\" while the pen is down (since line 1)"},
+        {"down 1 2\nup 1 2\nup 1 2\n", 3, "\"up\" needs the pen down"},
     };
     for (const auto& c : cases) {
         handheld::Script script;
@@ -91,8 +106,8 @@ TEST(ScriptLines, BadLinesAreRefusedWithTheirNumberAndReason) {
 
 TEST(ScriptLines, SetTakesWholeNumbersAsDwordsAndTheRestAsText) {
     handheld::Script script;
-    ASSERT_TRUE(handheld::ParseScript("set Gestures 1\nset GestureSensitivity -5\nset Skin  My Skin \n"
-                                      "set PriLanguage \"10\"\nshot a.png\n",
+    ASSERT_TRUE(handheld::ParseScript("set gestures 1\nset GestureSensitivity -5\nset Skin  My Skin \n"
+                                      "set PriLanguage 10\nshot a.png\n",
                                       &script, nullptr));
     ASSERT_EQ(script.commands.size(), 5u);
     EXPECT_TRUE(script.commands[0].number);
@@ -121,6 +136,43 @@ TEST(ScriptRun, ABadLineStopsTheRunNamingFileAndLine) {
     run = RunHandheld(folder, {"--headless", "--device", (folder / "device2").string(), "--script", script.string()});
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find(script.string() + ":2: unknown command \"fly\""), std::string::npos) << run.err;
+    std::filesystem::remove_all(folder);
+}
+
+TEST(ScriptRun, AnAbsoluteScreenshotNeedsAnExistingFolder) {
+    const auto folder = Scratch("shots");
+    std::filesystem::create_directories(folder);
+    const auto script = folder / "shots.script";
+    const auto missing = folder / "nowhere" / "deeper";
+    std::ofstream(script) << "shot " << (folder / "mine.png").string() << "\nshot sub/../inside.png\nshot "
+                          << (missing / "x.png").string() << "\n";
+    auto run = RunHandheld(folder, {"--headless", "--device", (folder / "device").string(), "--script", script.string()});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find(script.string() + ":3: the folder " + missing.string() + " does not exist"), std::string::npos)
+        << run.err;
+    EXPECT_TRUE(std::filesystem::exists(folder / "mine.png"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "device" / "screenshots" / "inside.png"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "nowhere"));
+    std::filesystem::remove_all(folder);
+}
+
+TEST(ScriptRun, ASkinOrLanguageTheDeviceLacksIsWarnedAbout) {
+    const auto folder = Scratch("warn");
+    std::filesystem::create_directories(folder);
+    const auto script = folder / "warn.script";
+    std::ofstream(script) << "set Skin Clasic\nset PriLanguage de\nset SecLanguage XX\nset SoundFile none.wav\n";
+    auto run = RunHandheld(folder, {"--headless", "--device", (folder / "device").string(), "--script", script.string()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find(script.string() + ":1: warning: the device has no skin \"Clasic\" (it has Classic, iSkin, "
+                                             "iSkinVGA); did you mean \"Classic\"? The keyboard will show iSkin."),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find(":2: warning"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(":3: warning: the device has no language \"XX\" (it has CZ, DE, DK, ES, FI, FR, GB, GR, "
+                                   "HU, IT, NL, NO, Numeric, PL, PT, RU, SE, SK, TR, UA, US)"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find(":4: warning"), std::string::npos) << run.err;
     std::filesystem::remove_all(folder);
 }
 
@@ -174,6 +226,10 @@ TEST(Options, HelpNamesEveryOptionAndCommandAndBadOptionsAreRefused) {
                              "down X Y", "move X Y", "up X Y", "wait MS", "shot FILE.png", "rotate", "show, hide",
                              "options", "answer BUTTON", "type-check TEXT", "quit", "set NAME VALUE", "480x640"})
         EXPECT_NE(run.out.find(word), std::string::npos) << word;
+    // Every setting the keyboard reads, with its kind.
+    for (const char* line : {"Skin                text", "Gestures            number", "SoundFile           text",
+                             "Fx\\1 ... Fx\\14"})
+        EXPECT_NE(run.out.find(line), std::string::npos) << line;
     run = RunHandheld(folder, {"--profile", "100x100"});
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find("unknown profile \"100x100\""), std::string::npos);
@@ -239,10 +295,16 @@ TEST(Window, AClickOfARealXEventReachesTheHandheld) {
         EXPECT_TRUE(waitForJournal("\"text\":\"q\"")) << "the click typed nothing";
         EXPECT_EQ(Shell(x + "mousemove --window " + window + " 225 307 click 1"), 0);
         EXPECT_TRUE(waitForJournal("\"kind\":\"sip-show\",\"shown\":false")) << "the panel button did nothing";
+        // The computer's keyboard types into the notes: letters that were
+        // once shortcuts (o options, q quit) are letters.
+        EXPECT_EQ(Shell(x + "type --window " + window + " 'hello, quit'"), 0);
+        EXPECT_EQ(Shell(x + "key --window " + window + " BackSpace Return"), 0);
+        EXPECT_TRUE(waitForJournal("\"text\":\"q\"")) << "the click typed nothing";
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
         EXPECT_EQ(Shell(x + "key --window " + window + " Escape"), 0);
         auto run = process.Wait();
         EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_NE(run.out.find("notes: \"q\""), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("notes: \"qhello, qui\\n\""), std::string::npos) << run.out;
         EXPECT_NE(run.err.find("SDL video driver \"x11\", renderer \"software\""), std::string::npos) << run.err;
     }
     stopXvfb();

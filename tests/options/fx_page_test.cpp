@@ -83,6 +83,41 @@ TEST_F(FxPageTest, WithoutTheFxKeyUpdateChangesOnlyTheList) {
     EXPECT_FALSE(KeyExists(u"Software\\Zantro\\Keyboard\\Fx"));
 }
 
+// A text never stored shows an empty box, so what the user types is the
+// whole text; the list keeps its placeholder to name the line.
+TEST_F(FxPageTest, ATextNeverStoredShowsAnEmptyBoxAndTheListItsPlaceholder) {
+    SetFx(2, u"stored");
+    std::vector<std::u16string> seen;
+    {
+        Script script({[](HWND s) { ShowPage(s, kFxTab); },
+                       [&](HWND s) {
+                           seen.push_back(TextOf(Item(s, IDC_FX_EDIT)));
+                           seen.push_back(ListLine(s, 0));
+                           // Typed into the empty box, as with the keyboard.
+                           SendMessageW(Item(s, IDC_FX_EDIT), WM_CHAR, u'H', 1);
+                           SendMessageW(Item(s, IDC_FX_EDIT), WM_CHAR, u'i', 1);
+                           Tap(Item(s, IDC_FX_UPDATE));
+                           SendMessageW(Item(s, IDC_FX_LIST), LB_SETCURSEL, 1, 0);
+                           SendMessageW(CurrentPage(s), WM_COMMAND, MAKEWPARAM(IDC_FX_LIST, LBN_SELCHANGE),
+                                        reinterpret_cast<LPARAM>(Item(s, IDC_FX_LIST)));
+                           seen.push_back(TextOf(Item(s, IDC_FX_EDIT)));
+                           SendMessageW(Item(s, IDC_FX_LIST), LB_SETCURSEL, 2, 0);
+                           SendMessageW(CurrentPage(s), WM_COMMAND, MAKEWPARAM(IDC_FX_LIST, LBN_SELCHANGE),
+                                        reinterpret_cast<LPARAM>(Item(s, IDC_FX_LIST)));
+                           seen.push_back(TextOf(Item(s, IDC_FX_EDIT)));
+                           seen.push_back(ListLine(s, 2));
+                           SendMessageW(Item(s, IDC_FX_LIST), LB_SETCURSEL, 0, 0);
+                           SendMessageW(CurrentPage(s), WM_COMMAND, MAKEWPARAM(IDC_FX_LIST, LBN_SELCHANGE),
+                                        reinterpret_cast<LPARAM>(Item(s, IDC_FX_LIST)));
+                           seen.push_back(TextOf(Item(s, IDC_FX_EDIT)));
+                       },
+                       PressOk()});
+        Run(u"");
+    }
+    EXPECT_EQ(seen, (std::vector<std::u16string>{u"", u"-- Text 1 --", u"stored", u"", u"-- Text 3 --", u"Hi"}));
+    EXPECT_EQ(ReadValue(u"Software\\Zantro\\Keyboard\\Fx", u"1"), u"Hi");
+}
+
 TEST_F(FxPageTest, HelpOpensTheFxTopicInTheHelpViewer) {
     InstallHelpViewer();
     {

@@ -5,12 +5,20 @@
 
 #include <windows.h>
 
+#include <spawn.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <string>
+#include <vector>
 
+extern char** environ;
+
+#include "platform/device/clock.h"
+#include "platform/display/crossing_messages.h"
 #include "platform/display/display.h"
 #include "platform/display/display_socket.h"
 #include "platform/window/drive.h"
@@ -198,6 +206,160 @@ TEST_F(DisplayServer, AWindowOfTheHandheldStartsWithTheProgramsWindowsBelowIt) {
         DestroyWindow(w);
     }
     UnregisterClassW(u"Unpainted", nullptr);
+}
+
+std::vector<std::pair<UINT, LPARAM>>* received = nullptr;
+LRESULT CALLBACK Recorder(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (received && (message == WM_SETTEXT || message == WM_CHAR || message >= WM_USER))
+        received->emplace_back(message, lParam);
+    return DefWindowProcW(w, message, wParam, lParam);
+}
+
+// A post from another process carries numbers: a pointer would name memory of
+// the handheld that the program chose (the notes' WM_SETTEXT, the keyboard's
+// callback). Only posts of plain values cross; the rest are journaled.
+TEST_F(DisplayServer, OnlyPostsOfPlainValuesCrossAndTheRefusedAreJournaled) {
+    Connect();
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = Recorder;
+    wc.lpszClassName = u"PostRecorder";
+    ASSERT_NE(RegisterClassW(&wc), 0);
+    HWND w = CreateWindowExW(0, u"PostRecorder", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(w, nullptr);
+    platform::display::AllowCrossingMessage(WM_USER + 100, [](std::uint64_t wParam, std::uint64_t lParam) {
+        return wParam == 4 && lParam == 0;
+    });
+    std::vector<std::pair<UINT, LPARAM>> got;
+    received = &got;
+    struct Case {
+        std::uint32_t message;
+        std::uint64_t wParam, lParam;
+        bool crosses;
+    };
+    const Case cases[] = {
+        {WM_SETTEXT, 0, 0x414141414140ull, false}, {WM_USER + 100, 0, 0x414141414140ull, false},
+        {WM_USER + 100, 4, 0, true},               {WM_USER + 100, 4, 8, false},
+        {WM_USER + 7, 0, 0, false},                {WM_CHAR, 'a', 1, true},
+        {WM_SETTINGCHANGE, 0, 0x1000, false},
+    };
+    for (const Case& c : cases) {
+        Writer post;
+        post.U32(HandleValue(w)).U32(c.message).U64(c.wParam).U64(c.lParam);
+        ASSERT_TRUE(SendFrame(fd, static_cast<std::uint32_t>(ClientToHandheld::Post), post.bytes()));
+    }
+    Poll();
+    platform::RunMessagesUntilIdle();
+    received = nullptr;
+    EXPECT_EQ(got, (std::vector<std::pair<UINT, LPARAM>>{{WM_USER + 100, 0}, {WM_CHAR, 1}}));
+    const std::string journal = Journal();
+    for (const Case& c : cases)
+        EXPECT_EQ(journal.find("\"display-post-refused\",\"pid\":4242,\"message\":" + std::to_string(c.message) +
+                               ",\"wParam\":" + std::to_string(c.wParam) +
+                               ",\"lParam\":" + std::to_string(c.lParam) + "}") != std::string::npos,
+                  !c.crosses)
+            << c.message << " " << c.wParam;
+    platform::display::ForgetCrossingMessages();
+    DestroyWindow(w);
+    UnregisterClassW(u"PostRecorder", nullptr);
+}
+
+// A peer that says nothing, or begins a frame and never ends it, holds no
+// one up: the next program is welcomed at once, and the slow ones are
+// dropped once the device's clock has passed their time.
+TEST_F(DisplayServer, SilentAndSlowPeersStallNoOneAndAreDropped) {
+    auto connectRaw = [this]() {
+        const int folder = OpenRunFolder(device.device().RunDir());
+        const sockaddr_un address = SocketAddress(folder);
+        const int peer = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        EXPECT_EQ(::connect(peer, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        ::close(folder);
+        return peer;
+    };
+    std::vector<int> silent;
+    for (int i = 0; i < 3; ++i) silent.push_back(connectRaw());
+    Connect();  // welcomed with the silent three waiting
+    // A head that declares 100 bytes, then 10 of them.
+    std::vector<unsigned char> part = Head(static_cast<std::uint32_t>(ClientToHandheld::Idle), 100);
+    part.insert(part.end(), 10, 0);
+    SendRaw(fd, part);
+    Poll();
+    const int next = connectRaw();
+    Writer hello;
+    hello.U32(5151);
+    ASSERT_TRUE(SendFrame(next, static_cast<std::uint32_t>(ClientToHandheld::Hello), hello.bytes()));
+    Poll();
+    EXPECT_EQ(platform::DisplayClientCount(), 2);
+    auto welcome = ReceiveFrame(next);
+    ASSERT_TRUE(welcome);
+    EXPECT_EQ(welcome->kind, static_cast<std::uint32_t>(HandheldToClient::Welcome));
+    // A tick answered by the new one only: settling still ends.
+    platform::AdvanceClock(3000);
+    Poll();
+    EXPECT_EQ(platform::DisplayClientCount(), 1);
+    const std::string journal = Journal();
+    EXPECT_NE(journal.find("\"display-client-dropped\",\"pid\":4242,\"why\":\"frame not finished in time\""),
+              std::string::npos) << journal;
+    int noHello = 0;
+    for (std::size_t at = journal.find("no hello in time"); at != std::string::npos;
+         at = journal.find("no hello in time", at + 1))
+        ++noHello;
+    EXPECT_EQ(noHello, 3);
+    for (int peer : silent) ::close(peer);
+    ::close(next);
+}
+
+// Runs the peer helper and polls the handheld until it has ended; its exit
+// status.
+int RunPeer(const std::string& runDir, const std::vector<std::string>& environment, bool asNobody) {
+    std::string program = ZKBD_TEST_BIN_DIR "/display_peer";
+    std::vector<std::string> args{program, runDir};
+    if (asNobody) args.push_back("nobody");
+    std::vector<char*> argv, envp;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env = environment;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    pid_t child = 0;
+    if (posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+    int status = 0;
+    for (int i = 0; i < 1000; ++i) {
+        platform::PollDisplayClients(10);
+        if (::waitpid(child, &status, WNOHANG) == child) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+    return -1;
+}
+
+// Only the device's owner can reach the socket, whatever the umask, and of
+// the owner's processes only those the handheld started or that name this
+// device are welcomed.
+TEST(DisplaySocket, OnlyTheOwnersProgramsForThisDeviceMayConnect) {
+    const mode_t oldMask = ::umask(0);
+    testing_support::TempDevice device{"240x320"};
+    std::string error;
+    ASSERT_TRUE(platform::StartDisplayServer(&error)) << error;
+    ::umask(oldMask);
+    const auto runDir = device.device().RunDir();
+    struct stat st {};
+    ASSERT_EQ(::stat(runDir.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    ASSERT_EQ(::stat((runDir / kSocketName).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    const std::string root = runDir.parent_path().string();
+    EXPECT_EQ(RunPeer(runDir.string(), {"HANDHELD_DEVICE=" + root}, false), 0);
+    EXPECT_EQ(RunPeer(runDir.string(), {"HANDHELD_DEVICE=/elsewhere"}, false), 3);
+    EXPECT_EQ(RunPeer(runDir.string(), {}, false), 3);
+    if (::geteuid() == 0) {
+        EXPECT_EQ(RunPeer(runDir.string(), {"HANDHELD_DEVICE=" + root}, true), 2);
+    }
+    std::ifstream in(device.device().JournalPath());
+    const std::string journal(std::istreambuf_iterator<char>(in), {});
+    EXPECT_NE(journal.find("\"display-client-refused\""), std::string::npos);
+    EXPECT_NE(journal.find("neither started by the handheld nor naming this device"), std::string::npos);
+    platform::StopDisplayServer();
 }
 
 }  // namespace

@@ -48,8 +48,8 @@ TEST(ZkbdToolIni, AnswersQueriesAsTheKeyboardReadsThem) {
         {{"[GENERAL]", "name"}, 0, "Stylus\n"},
         {{"-", "Count"}, 0, "2\n"},
         {{"General", "Note"}, 0, "one\ttab\n"},
-        // A missing section selects the entries before the first header.
-        {{"Missing", "Languages"}, 0, "US,DE\n"},
+        // A missing section has no keys, not those before the first header.
+        {{"Missing", "Languages"}, 1, ""},
         // Only the first of two equal headers is found by name.
         {{"general", "Fran\u00e7ais"}, 1, ""},
         {{"General", "Bare"}, 1, ""},

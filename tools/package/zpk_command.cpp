@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -11,8 +12,9 @@
 #include "keyboard/files/skin_package.h"
 #include "platform/base/utf.h"
 #include "tools/command.h"
-#include "tools/package/skin_package_writer.h"
 #include "tools/device/tool_device.h"
+#include "tools/package/member_names.h"
+#include "tools/package/skin_package_writer.h"
 
 namespace {
 
@@ -54,7 +56,7 @@ int List(const std::string& host) {
     if (!OpenPackage(device, host, package, error)) return Fail(host, error);
     for (int i = 0; i < package.Count(); ++i) {
         const PackageEntry& e = package.Entry(i);
-        std::printf("%s\t%u\t%u\t%08x\n", platform::ToUtf8(EntryName(e)).c_str(), static_cast<unsigned>(e.dataOffset),
+        std::printf("%s\t%u\t%u\t%08x\n", skintool::PrintableMemberName(EntryName(e)).c_str(), static_cast<unsigned>(e.dataOffset),
                     static_cast<unsigned>(e.dataSize), static_cast<unsigned>(e.nameHash));
     }
     return 0;
@@ -98,16 +100,24 @@ int Unpack(const std::string& host, const std::string& folder) {
     SkinPackage package;
     std::string error;
     if (!OpenPackage(device, host, package, error)) return Fail(host, error);
+    std::map<std::string, std::u16string> files;
     for (int i = 0; i < package.Count(); ++i) {
         std::u16string name = EntryName(package.Entry(i));
         if (!IsPlainFileName(name))
-            return Fail(host, "member \"" + platform::ToUtf8(name) + "\" is not a plain file name; nothing written for it");
+            return Fail(host, "member \"" + skintool::PrintableMemberName(name) +
+                                  "\" is not a plain file name; nothing written for it");
+        auto [file, added] = files.emplace(skintool::HostFileName(name), name);
+        if (!added)
+            return Fail(host, "members \"" + skintool::PrintableMemberName(file->second) + "\" and \"" +
+                                  skintool::PrintableMemberName(name) + "\" would be written to one file \"" +
+                                  skintool::PrintableMemberName(platform::FromUtf8(file->first)) +
+                                  "\"; nothing written");
     }
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec) return Fail(folder, ec.message());
     for (int i = 0; i < package.Count(); ++i) {
-        std::string name = platform::ToUtf8(EntryName(package.Entry(i)));
+        std::string name = skintool::HostFileName(EntryName(package.Entry(i)));
         DWORD size = 0;
         BYTE* bytes = package.ReadEntryAt(i, &size);
         if (!bytes) return Fail(host, "member " + name + " cannot be read whole");

@@ -7,11 +7,15 @@
 namespace skintool {
 
 std::string ModeSwitchFailure(const KeyboardWindow& kw, int mode, const std::string& language) {
-    if (kw.layout.keyMapErrorReported)
+    // Reported, or waiting to be (the tool's keyboard runs in its quiet
+    // first seconds, when nothing is shown).
+    const int code = kw.layout.pendingReport;
+    if (kw.layout.keyMapErrorReported || code == 2001 || code == 2002)
         return mode == kModeNumSmall || mode == kModeNumLarge ? "the map Numeric is not valid"
                                                                : "the map " + language + " is not valid";
-    if (kw.layout.skinErrorReported) return std::string("the skin has no usable ") + kModeNames[mode] + " image";
-    if (kw.layout.modeErrorReported) return "not a mode";
+    if (kw.layout.skinErrorReported || code == 2003)
+        return std::string("the skin has no usable ") + kModeNames[mode] + " image";
+    if (kw.layout.modeErrorReported || code == 2004) return "not a mode";
     return "the mode image has no panel width";
 }
 

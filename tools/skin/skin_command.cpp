@@ -17,7 +17,10 @@ const char kUsage[] =
     "         shows what the keyboard reads from the skin on a device (a ready profile, e.g. 480x640)\n"
     "       zkbd-tool skin keys SKIN MODE [--device PROFILE] [--lang NAME]\n"
     "         switches a keyboard to MODE (Default, Large, Calc, NumSmall, NumLarge, Fx) of the skin on a\n"
-    "         device and lists every key: rectangle in window pixels, map colour, code, shifted code\n";
+    "         device and lists every key: rectangle in window pixels, map colour, code, shifted code\n"
+    "       zkbd-tool skin install SKIN --device DIR\n"
+    "         checks SKIN as skin check does, then copies it into the Skins folder of the handheld's\n"
+    "         device in DIR (replacing a skin of the same name there)\n";
 
 int RunSkin(const ToolArgs& args) {
     ToolArgs rest(args.begin() + (args.empty() ? 0 : 1), args.end());
@@ -25,14 +28,15 @@ int RunSkin(const ToolArgs& args) {
     if (!args.empty() && args[0] == "check") return RunSkinCheck(rest);
     if (!args.empty() && args[0] == "info") return RunSkinInfo(rest);
     if (!args.empty() && args[0] == "keys") return RunSkinKeys(rest);
+    if (!args.empty() && args[0] == "install") return RunSkinInstall(rest);
     std::fprintf(stderr, "zkbd-tool: skin: %s\n%s",
-                 args.empty() ? "missing what to do (build, check, info or keys)"
-                              : ("unknown skin verb \"" + args[0] + "\" (build, check, info or keys)").c_str(),
+                 args.empty() ? "missing what to do (build, check, info, keys or install)"
+                              : ("unknown skin verb \"" + args[0] + "\" (build, check, info, keys or install)").c_str(),
                  kUsage);
     return 1;
 }
 
-const zkbd_tool::Registration kSkin({"skin", "build, check and describe skins", kUsage, RunSkin});
+const zkbd_tool::Registration kSkin({"skin", "build, check, describe and install skins", kUsage, RunSkin});
 
 }  // namespace
 

@@ -11,6 +11,7 @@ int RunSkinBuild(const ToolArgs& args);
 int RunSkinCheck(const ToolArgs& args);
 int RunSkinInfo(const ToolArgs& args);
 int RunSkinKeys(const ToolArgs& args);
+int RunSkinInstall(const ToolArgs& args);
 
 // Reports "zkbd-tool: VERB: FILE: REASON" on stderr and gives exit status 1.
 int ToolFail(const char* verb, const std::string& file, const std::string& reason);

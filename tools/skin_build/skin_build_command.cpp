@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "platform/base/utf.h"
+#include "tools/skin_build/label_fit.h"
 #include "tools/skin_build/skin_builder.h"
 #include "tools/skin/skin_commands.h"
 #include "tools/skin_build/skin_output.h"
@@ -40,26 +41,40 @@ bool ReportSourceFindings(const std::vector<skintool::SkinSource>& skins) {
 }
 
 // The built skin goes through skin check on the tool's private device
-// before anything reaches OUTDIR.
-bool CheckBuilt(const std::vector<skintool::SkinOutput>& outputs, const std::string& source) {
-    skintool::ToolDevice device;
+// before anything reaches OUTDIR; then its labels are measured on the
+// screens it is shown on, as warnings.
+bool CheckBuilt(const std::vector<skintool::SkinOutput>& outputs, const std::vector<skintool::SkinSource>& skins,
+                const std::string& source) {
     fs::path staging = fs::temp_directory_path() / ("zkbd-tool-build-" + std::to_string(getpid()));
     std::error_code ec;
     fs::remove_all(staging, ec);
     bool ok = true;
-    for (const skintool::SkinOutput& output : outputs) {
-        skintool::SkinOutput staged = output;
-        staged.outDir = staging.string();
-        std::u16string skin;
-        std::string error;
-        fs::path installed = staging / (output.package ? output.name + ".zpk" : output.name);
-        if (!skintool::WriteSkinOutput(kVerb, staged) || !device.InstallSkin(installed, skin, error)) {
-            ok = ToolFail(kVerb, source, "cannot check the built skin " + output.name + ": " + error) == 0;
-            continue;
+    std::vector<fs::path> built;
+    {
+        skintool::ToolDevice device;
+        for (const skintool::SkinOutput& output : outputs) {
+            skintool::SkinOutput staged = output;
+            staged.outDir = staging.string();
+            std::u16string skin;
+            std::string error;
+            fs::path installed = staging / (output.package ? output.name + ".zpk" : output.name);
+            built.push_back(installed);
+            if (!skintool::WriteSkinOutput(kVerb, staged) || !device.InstallSkin(installed, skin, error)) {
+                ok = ToolFail(kVerb, source, "cannot check the built skin " + output.name + ": " + error) == 0;
+                continue;
+            }
+            std::string label = source + ": the built " + output.name + (output.package ? ".zpk" : "");
+            if (CheckInstalledSkin(kVerb, label, skin) > 0) ok = false;
         }
-        std::string label = source + ": the built " + output.name + (output.package ? ".zpk" : "");
-        if (CheckInstalledSkin(kVerb, label, skin) > 0) ok = false;
     }
+    std::set<std::string> seen;
+    for (size_t i = 0; ok && i < built.size() && i < skins.size(); ++i)
+        for (const std::string& warning : skintool::LabelWarnings(skins[i], built[i]))
+            if (seen.insert(warning).second) {
+                const std::string where = warning.substr(0, warning.find(": "));
+                std::fprintf(stderr, "zkbd-tool: %s: %s: warning: %s\n", kVerb, where.c_str(),
+                             warning.substr(where.size() + 2).c_str());
+            }
     fs::remove_all(staging, ec);
     return ok;
 }
@@ -110,7 +125,7 @@ int RunSkinBuild(const ToolArgs& args) {
     std::vector<skintool::SkinOutput> outputs(skins.size());
     for (size_t i = 0; i < skins.size(); ++i)
         if (!Prepare(skins[i], outDir, package, outputs[i])) return 1;
-    if (!CheckBuilt(outputs, source)) return 1;
+    if (!CheckBuilt(outputs, skins, source)) return 1;
     for (const skintool::SkinOutput& output : outputs)
         if (!skintool::CheckSkinOutput(kVerb, output)) return 1;
     for (const skintool::SkinOutput& output : outputs)

@@ -3,6 +3,7 @@
 // the one thing the failure has to say, and falls back to the skin "iSkin"
 // and the language "US" when the chosen ones cannot be shown.
 #include "hostile_device.h"
+#include "platform/display/screen.h"
 
 using hostile::Bytes;
 using hostile::Expect;
@@ -115,6 +116,32 @@ TEST(HostileFiles, ModeImage) {
     const Bytes good = hostile::ReadHost(HostileDevice::Installed(u"Skins\\Classic\\Default.png"));
     RunFileCases(device, u"Skins\\Classic\\Default.png", hostile::DamagedImages(good, Expect::Loads, true), kSkinError,
                  u"Classic", u"US");
+}
+
+// Started with its skin and the fallback's both damaged, the keyboard has no
+// skin to show: it says so once its first seconds are over (the options
+// program shows "Cannot load selected skin"), and its panel carries a
+// message instead of staying white.
+TEST(HostileFiles, AKeyboardWhoseFallbackFailsTooSaysSo) {
+    HostileDevice device;
+    HostileDevice::Settings(u"Classic", u"US");
+    for (const char16_t* file : {u"Skins\\Classic\\Default.png", u"Skins\\iSkin.zpk"}) {
+        const auto path = HostileDevice::Installed(file);
+        hostile::WriteHost(path, hostile::Cut(hostile::ReadHost(path), 40));
+    }
+    const size_t mark = platform::JournalLines().size();
+    device.Boot();
+    ASSERT_NE(device.State(), nullptr);
+    EXPECT_EQ(device.State()->view.modeImage, nullptr);
+    EXPECT_EQ(HostileDevice::ErrorsSince(mark), std::vector<int>{2003});
+    // Shown again, nothing more is reported.
+    device.Exercise();
+    EXPECT_EQ(HostileDevice::ErrorsSince(mark), std::vector<int>{2003});
+    const platform::Surface panel = platform::CaptureWindow(device.Keyboard());
+    int written = 0;
+    for (int y = 0; y < panel.height; ++y)
+        for (int x = 0; x < panel.width; ++x) written += (panel.Row(y)[x] & 0xFFFFFF) != 0xFFFFFF;
+    EXPECT_GT(written, 50) << "the panel is blank";
 }
 
 // Started with its skin's image damaged, the keyboard comes up with the
@@ -245,6 +272,10 @@ TEST(HostileFiles, SkinPackage) {
 TEST(HostileFiles, KeyMap) {
     HostileDevice device;
     HostileDevice::Settings(u"Classic", u"DE");
+    // An 8-bit German map, so that the cuts fall in its lines and the
+    // UTF-16 cases are made from it.
+    hostile::WriteHost(HostileDevice::Installed(u"Languages\\DE.map"),
+                       hostile::ReadHost(ZKBD_SOURCE_DIR "/tests/fixtures/keymaps/handmade_de.map"));
     device.Boot();
     const Bytes good = hostile::ReadHost(HostileDevice::Installed(u"Languages\\DE.map"));
     // One line of each form: a character key, a long character key, an

@@ -3,9 +3,11 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "handheld/install/install_keyboard.h"
@@ -89,6 +91,49 @@ TEST(Install, TheKeySoundsAreInstalledAndPlay) {
     }
 }
 #endif
+
+// Every name below the installed folder, "Sub/Name" for those of subfolders.
+std::vector<std::string> InstalledNames(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& item : std::filesystem::recursive_directory_iterator(folder))
+        names.push_back(item.path().lexically_relative(folder).generic_string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A build folder of data is also the build system's folder: only skins, key
+// maps, the language list and sounds reach the device.
+TEST(Install, OnlyTheDataIsInstalled) {
+    testing_support::TempDevice device;
+    const std::filesystem::path data = device.root() / "built";
+    auto put = [&data](const std::string& name) {
+        std::filesystem::create_directories((data / name).parent_path());
+        std::ofstream(data / name) << "x";
+    };
+    for (const char* name : {"languages/US.map", "languages/Languages.ini", "languages/CMakeFiles/Makefile.cmake",
+                             "languages/CTestTestfile.cmake", "languages/cmake_install.cmake", "skins/Mine.zpk",
+                             "skins/Mine/Skin.ini", "skins/Mine/Default.png", "skins/CMakeFiles/x.stamp",
+                             "skins/Mine.src", "skins/cmake_install.cmake", "sounds/Tick.wav",
+                             "sounds/CTestTestfile.cmake", "CMakeFiles/y"})
+        put(name);
+    handheld::InstallSource source;
+    source.library = ZKBDSVR_PATH;
+    source.dataDir = data;
+    auto result = handheld::InstallKeyboard(source);
+    ASSERT_TRUE(result.ok) << result.error;
+    const std::filesystem::path base = handheld::HostPathOf(u"\\Program Files\\Zantro Keyboard Pro");
+    EXPECT_EQ(InstalledNames(base / "Languages"), (std::vector<std::string>{"Languages.ini", "US.map"}));
+    EXPECT_EQ(InstalledNames(base / "Skins"),
+              (std::vector<std::string>{"Mine", "Mine.zpk", "Mine/Default.png", "Mine/Skin.ini"}));
+    EXPECT_EQ(InstalledNames(base / "Sounds"), (std::vector<std::string>{"Tick.wav"}));
+#ifdef ZKBD_BUILT_DATA_DIR
+    source.dataDir = ZKBD_BUILT_DATA_DIR;
+    result = handheld::InstallKeyboard(source);
+    ASSERT_TRUE(result.ok) << result.error;
+    for (const std::string& name : InstalledNames(base))
+        EXPECT_EQ(name.find("CMake"), std::string::npos) << name;
+#endif
+}
 
 TEST(Install, AFolderThatLeavesTheDeviceIsRefused) {
     testing_support::TempDevice device;

@@ -126,4 +126,44 @@ TEST_F(ModeSwitchErrors, AnImageWithoutPanelWidthFailsSilently) {
     EXPECT_EQ(kw->layout.currentMode, 0);
 }
 
+// A skin picture the screen cannot hold (a 3 x 1 picture scaled to 240 x 240,
+// a panel 2000 pixels high) or a map panel without a single key colour is a
+// bad skin: reported as such, the mode left as it was, for the caller's
+// fallback.
+TEST_F(ModeSwitchErrors, PanelsTooLargeForTheScreenAndMapsWithoutKeysAreBadSkins) {
+    struct Case {
+        const char* what;
+        int mode;
+        const char* file;
+        Panel map;
+        const char* trace;
+    };
+    Panel tall(240, 2000);
+    tall.Fill(0, 0, 20, 20, KeyColour(16));
+    Panel tiny(1, 1);
+    tiny.Fill(0, 0, 1, 1, KeyColour(16));
+    const Case cases[] = {
+        {"a 3 x 1 picture", 5, "Fx.png", tiny, "SetMode failed - panel does not fit the screen"},
+        {"a panel 2000 pixels high", 2, "Calc.png", tall, "SetMode failed - panel does not fit the screen"},
+        {"a map without key colours", 4, "NumLarge.png", Panel(240, 80), "SetMode failed - no keys in the map"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ModeSwitchDevice::WriteFile(std::string("Zantro/Skins/Test/") + c.file, ModeImagePng(c.map));
+        const size_t before = ModeSwitchDevice::Started().size();
+        EXPECT_EQ(SetMode(kw, c.mode), FALSE);
+        const auto started = ModeSwitchDevice::Started();
+        ASSERT_EQ(started.size(), before + 1);
+        EXPECT_EQ(started.back(), Report(2003));
+        EXPECT_EQ(kw->layout.currentMode, 0);
+        EXPECT_EQ(kw->view.modeImage, nullptr);
+        EXPECT_EQ(ModeSwitchDevice::Trace().back(), c.trace);
+        // The window was never laid out for it.
+        RECT r;
+        GetWindowRect(kw->window, &r);
+        EXPECT_LE(r.bottom - r.top, 80);
+        ASSERT_EQ(SetMode(kw, 0), TRUE);
+    }
+}
+
 }  // namespace

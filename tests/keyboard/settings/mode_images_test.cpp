@@ -71,7 +71,9 @@ TEST(ModeSwitch, AModeOtherThanTheTextModeAndThePadsIsRefused) {
     EXPECT_FALSE(SetMode(&kw, 9));
     EXPECT_EQ(kw.view.modeImage, text);
     EXPECT_EQ(kw.layout.currentMode, 0);
-    EXPECT_TRUE(kw.layout.modeErrorReported);
+    // In the keyboard's quiet first seconds the report waits.
+    EXPECT_EQ(kw.layout.pendingReport, 2004);
+    EXPECT_FALSE(kw.layout.modeErrorReported);
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "keyboard/files/package_name_hash.h"
 #include "platform/gdi/png_io.h"
@@ -97,6 +99,63 @@ TEST_F(SkinToolTest, PacksListsReadsAndUnpacksAFolder) {
     ASSERT_EQ(Tool("zpk unpack " + Quote(package) + " " + Quote(out)).status, 0);
     EXPECT_EQ(std::filesystem::file_size(out / "Skin.ini"), 9u);
     EXPECT_EQ(std::filesystem::file_size(out / "Empty.txt"), 0u);
+}
+
+// A package of one-byte members "x" (each record, its name, its byte), in
+// ascending order of hash.
+std::string PackageOf(std::vector<std::u16string> names) {
+    std::sort(names.begin(), names.end(), [](const std::u16string& a, const std::u16string& b) {
+        return PackageNameHash(a.c_str()) < PackageNameHash(b.c_str());
+    });
+    std::string bytes = {'Z', 'P', '#', 1, 0, static_cast<char>(names.size()), 0};
+    auto put = [&bytes](unsigned long v, int n) {
+        for (int i = 0; i < n; ++i) bytes.push_back(static_cast<char>(v >> (8 * i)));
+    };
+    for (const auto& name : names) {
+        unsigned long nameBytes = (name.size() + 1) * 2;
+        put(bytes.size() + 14 + nameBytes, 4);
+        put(1, 4);
+        put(PackageNameHash(name.c_str()), 4);
+        put(nameBytes, 2);
+        for (char16_t c : name) put(c, 2);
+        put(0, 2);
+        bytes += "x";
+    }
+    return bytes;
+}
+
+TEST_F(SkinToolTest, ListShowsControlCharactersInNamesEscaped) {
+    std::filesystem::path package = Scratch("forged.zpk");
+    std::ofstream(package, std::ios::binary)
+        << PackageOf({u"a\x1b[2J\nDefault.png\t0\t1\t00000000", u"back\\slash", u"lone\xD800"});
+    ToolRun run = Tool("zpk list " + Quote(package));
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 3) << run.out;
+    EXPECT_EQ(run.out.find('\x1b'), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("a\\x1B[2J\\nDefault.png\\t0\\t1\\t00000000\t"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("back\\\\slash\t"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("lone\\uD800\t"), std::string::npos) << run.out;
+}
+
+TEST_F(SkinToolTest, UnpackRefusesTwoMembersForOneFile) {
+    struct Case {
+        std::u16string first, second;
+        const char* shownFirst;
+        const char* shownSecond;
+    };
+    for (const Case& c : {Case{u"a\xD800.png", u"a\xDC00.png", "a\\uD800.png", "a\\uDC00.png"},
+                          Case{u"Same.png", u"Same.png", "Same.png", "Same.png"}}) {
+        std::filesystem::path package = Scratch("clash.zpk");
+        std::ofstream(package, std::ios::binary) << PackageOf({c.first, c.second});
+        std::filesystem::path out = Scratch("clash");
+        std::filesystem::remove_all(out);
+        ToolRun run = Tool("zpk unpack " + Quote(package) + " " + Quote(out));
+        EXPECT_EQ(run.status, 1) << run.out;
+        EXPECT_NE(run.out.find(c.shownFirst), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find(c.shownSecond), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("one file"), std::string::npos) << run.out;
+        EXPECT_FALSE(std::filesystem::exists(out) && !std::filesystem::is_empty(out)) << run.out;
+    }
 }
 
 TEST_F(SkinToolTest, UnpackRefusesNamesOutsideTheFolder) {

@@ -3,6 +3,7 @@
 // author's own files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -224,6 +225,29 @@ TEST_F(SkinBuildErrors, UnreadableLabelsAreAWarningAtTheColour) {
         << run.err;
 }
 
+// Labels measured with the keyboard's own layout and font: a Tab on a key
+// too narrow for it, and a Backspace arrow drawn into the image under the
+// glyph and the "Del" the keyboard draws there; the skin is built all the same.
+TEST_F(SkinBuildErrors, ALabelThatDoesNotFitAndADecorationUnderALabelAreWarnings) {
+    std::vector<std::string> lines = kTiny;
+    lines[6] = "grid 30 1";
+    lines[7] = "row 0 15:1 14:4::@backspace 41:5 57:20";
+    WriteSource(lines);
+    ToolRun run = Build();
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("zkbd-tool: skin build: " + At(8) + ": warning: the label \"Tab\" of key 15 in mode Default "
+                           "does not fit its key on the 240x320 screen: it is "),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("zkbd-tool: skin build: " + At(8) + ": warning: key 14 in mode Default has the decoration "
+                           "@backspace under the Backspace glyph that the keyboard draws there on the 240x320 screen"),
+              std::string::npos)
+        << run.err;
+    // Only those: the wide keys' labels fit, and Large keeps its plain keys.
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 2) << run.err;
+    EXPECT_TRUE(fs::exists(out_ / "Tiny" / "Default.png"));
+}
+
 // A rebuild replaces the skin's files and keeps the author's; a folder or
 // file that skin build did not make is never written over.
 TEST_F(SkinBuildErrors, TheOutputKeepsWhatTheToolDidNotWrite) {
@@ -274,7 +298,8 @@ TEST_F(SkinBuildErrors, UsageErrorsGiveTheReasonFirst) {
         {{"skin", "keys", "x", "Default", "--device", "bogus"},
          "zkbd-tool: skin keys: --device bogus is not a ready device profile: 240x320, 320x240, 320x320, 480x640, "
          "640x480, 480x640-doubled, 480x800\n"},
-        {{"skin", "frob"}, "zkbd-tool: skin: unknown skin verb \"frob\" (build, check, info or keys)\n"},
+        {{"skin", "frob"}, "zkbd-tool: skin: unknown skin verb \"frob\" (build, check, info, keys or install)\n"},
+        {{"skin", "install", "x"}, "zkbd-tool: skin install: missing --device DIR\n"},
     };
     for (const Case& c : cases) {
         ToolRun run = RunTool(c.args);
