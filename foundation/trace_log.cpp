@@ -72,12 +72,19 @@ struct KeptTrace {
     // Signalled when a name in the trace's folder changed; null when the
     // folder cannot be watched, and then the links are asked every line.
     HANDLE folderChanges = nullptr;
+    // The file's size when this module last looked: at the open, then just
+    // after its own last line (the position an appending write leaves). A
+    // line another process appends since is seen after this module's next
+    // one, so each process passes the limit by at most one line, as two
+    // processes writing at once could with a look before every line.
+    unsigned long long size = 0;
 
     void Drop() {
         if (file) CloseHandle(file);
         if (folderChanges) FindCloseChangeNotification(folderChanges);
         file = nullptr;
         folderChanges = nullptr;
+        size = 0;
         path[0] = 0;
     }
     ~KeptTrace() { Drop(); }
@@ -137,6 +144,11 @@ HANDLE OpenKeptTrace(const WCHAR (&path)[MAX_PATH], DWORD disposition) {
         return nullptr;
     }
     kept.file = opened;
+    DWORD high = 0;
+    DWORD low = GetFileSize(opened, &high);
+    kept.size = low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR
+                    ? 0
+                    : (static_cast<unsigned long long>(high) << 32) + low;
     std::memcpy(kept.path, path, sizeof kept.path);
     return opened;
 }
@@ -231,16 +243,23 @@ void TraceLog::Write(const WCHAR* message) {
         line[length++] = '\n';
         if (!Fits(static_cast<DWORD>(length))) StartAnew();
         DWORD written = 0;
-        if (file) WriteFile(file, line, static_cast<DWORD>(length), &written, nullptr);
+        if (file && WriteFile(file, line, static_cast<DWORD>(length), &written, nullptr)) {
+            // Asking the position is one cheap call, where asking the size
+            // before every line cost as much as the line's write.
+            LONG high = 0;
+            DWORD low = SetFilePointer(file, 0, &high, FILE_CURRENT);
+            KeptTrace& kept = Kept();
+            if (low == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR)
+                kept.size += written;
+            else
+                kept.size = (static_cast<unsigned long long>(static_cast<DWORD>(high)) << 32) + low;
+        }
     }
     if (!wasOpen) Close();
 }
 
 bool TraceLog::Fits(DWORD lineLength) const {
-    DWORD high = 0;
-    DWORD size = GetFileSize(file, &high);
-    if (size == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) return true;
-    unsigned long long total = (static_cast<unsigned long long>(high) << 32) + size;
+    const unsigned long long total = Kept().size;
     // A trace that is empty takes any line.
     return total == 0 || total + lineLength <= kLargestFile;
 }
