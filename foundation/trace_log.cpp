@@ -72,12 +72,23 @@ struct KeptTrace {
     // Signalled when a name in the trace's folder changed; null when the
     // folder cannot be watched, and then the links are asked every line.
     HANDLE folderChanges = nullptr;
-    // The file's size when this module last looked: at the open, then just
-    // after its own last line (the position an appending write leaves). A
-    // line another process appends since is seen after this module's next
-    // one, so each process passes the limit by at most one line, as two
-    // processes writing at once could with a look before every line.
+    // The file's size as this module knows it: asked of the file at the
+    // open, every kLinesBetweenLooks lines and before a line that would not
+    // fit, and counted on with this module's own lines in between (asking
+    // before every line cost as much as the line's write). Lines another
+    // process appends meanwhile are seen at the next look, so the trace
+    // passes its limit by at most that many of this module's lines.
     unsigned long long size = 0;
+    unsigned int linesSinceLook = 0;
+    static constexpr unsigned int kLinesBetweenLooks = 32;
+
+    void LookAtSize() {
+        DWORD high = 0;
+        DWORD low = GetFileSize(file, &high);
+        if (low != INVALID_FILE_SIZE || GetLastError() == NO_ERROR)
+            size = (static_cast<unsigned long long>(high) << 32) + low;
+        linesSinceLook = 0;
+    }
 
     void Drop() {
         if (file) CloseHandle(file);
@@ -85,6 +96,7 @@ struct KeptTrace {
         file = nullptr;
         folderChanges = nullptr;
         size = 0;
+        linesSinceLook = 0;
         path[0] = 0;
     }
     ~KeptTrace() { Drop(); }
@@ -144,11 +156,7 @@ HANDLE OpenKeptTrace(const WCHAR (&path)[MAX_PATH], DWORD disposition) {
         return nullptr;
     }
     kept.file = opened;
-    DWORD high = 0;
-    DWORD low = GetFileSize(opened, &high);
-    kept.size = low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR
-                    ? 0
-                    : (static_cast<unsigned long long>(high) << 32) + low;
+    kept.LookAtSize();
     std::memcpy(kept.path, path, sizeof kept.path);
     return opened;
 }
@@ -244,24 +252,21 @@ void TraceLog::Write(const WCHAR* message) {
         if (!Fits(static_cast<DWORD>(length))) StartAnew();
         DWORD written = 0;
         if (file && WriteFile(file, line, static_cast<DWORD>(length), &written, nullptr)) {
-            // Asking the position is one cheap call, where asking the size
-            // before every line cost as much as the line's write.
-            LONG high = 0;
-            DWORD low = SetFilePointer(file, 0, &high, FILE_CURRENT);
             KeptTrace& kept = Kept();
-            if (low == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR)
-                kept.size += written;
-            else
-                kept.size = (static_cast<unsigned long long>(static_cast<DWORD>(high)) << 32) + low;
+            kept.size += written;
+            if (++kept.linesSinceLook >= KeptTrace::kLinesBetweenLooks) kept.LookAtSize();
         }
     }
     if (!wasOpen) Close();
 }
 
 bool TraceLog::Fits(DWORD lineLength) const {
-    const unsigned long long total = Kept().size;
+    KeptTrace& kept = Kept();
+    // A line that would not fit by the count is checked against the file:
+    // the trace is moved aside only when it is full.
+    if (kept.size + lineLength > kLargestFile && kept.linesSinceLook > 0) kept.LookAtSize();
     // A trace that is empty takes any line.
-    return total == 0 || total + lineLength <= kLargestFile;
+    return kept.size == 0 || kept.size + lineLength <= kLargestFile;
 }
 
 void TraceLog::StartAnew() {
