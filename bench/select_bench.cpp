@@ -1,19 +1,23 @@
 // The keyboard's own start: the built ZKBDSVR installed into a device and
 // loaded as the SIP manager loads it, then Select to the first frame of the
 // default skin painted on the screen (Select, GetInfo, ReceiveSipInfo,
-// Showing, the window shown and painted). Also the heap the keyboard holds
-// after that frame: every byte malloc (and so new) holds, counted by the
-// hook below, less what was held before Select. Goal: under 2 MB.
+// Showing, the window shown and painted). Also the keyboard's heap: every
+// byte malloc (and so new) holds, counted by the hook below, less what was
+// held before Select; after the frame (heap_bytes) and at its highest at any
+// moment during Select and the frame (heap_peak_bytes). Goal: both under 2 MB.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <string>
 
 #include <sip.h>
 
 #include "handheld/install/install_keyboard.h"
+#include "platform/device/profile.h"
 #include "platform/sip/sip_manager.h"
 #include "platform/window/drive.h"
 #include "tests/support/sip_callback_stand_in.h"
@@ -32,9 +36,14 @@ void __libc_free(void*);
 namespace {
 
 std::atomic<long long> heldBytes{0};
+std::atomic<long long> peakBytes{0};
 
 void* Counted(void* p) {
-    if (p) heldBytes += static_cast<long long>(malloc_usable_size(p));
+    if (!p) return p;
+    const long long now = heldBytes += static_cast<long long>(malloc_usable_size(p));
+    long long peak = peakBytes.load(std::memory_order_relaxed);
+    while (now > peak && !peakBytes.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
+    }
     return p;
 }
 
@@ -92,6 +101,7 @@ void SelectToFirstFrame(benchmark::State& state, const char* profile) {
         using Clock = std::chrono::steady_clock;
         for (auto _ : state) {
             const long long before = heldBytes.load();
+            peakBytes = before;
             const auto t0 = Clock::now();
             method->RegisterCallback(&callback);
             method->Select(manager.Window());
@@ -112,7 +122,7 @@ void SelectToFirstFrame(benchmark::State& state, const char* profile) {
             const auto t1 = Clock::now();
             state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
             heapAfterFrame = heldBytes.load() - before;
-            if (heapAfterFrame > peak) peak = heapAfterFrame;
+            peak = std::max(peak, peakBytes.load() - before);
             if (!keyboard) state.SkipWithError("no keyboard window after Select");
             method->Hiding();
             ShowWindow(manager.Window(), SW_HIDE);
@@ -122,10 +132,17 @@ void SelectToFirstFrame(benchmark::State& state, const char* profile) {
     }
     state.counters["heap_bytes"] = static_cast<double>(heapAfterFrame);
     state.counters["heap_peak_bytes"] = static_cast<double>(peak);
-    state.counters["heap_goal_met"] = heapAfterFrame < 2 * 1024 * 1024 ? 1 : 0;
+    state.counters["heap_goal_met"] = heapAfterFrame < 2 * 1024 * 1024 && peak < 2 * 1024 * 1024 ? 1 : 0;
     platform::DestroyThreadWindows();
 }
-BENCHMARK_CAPTURE(SelectToFirstFrame, 240x320, "240x320")->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SelectToFirstFrame, 480x640, "480x640")->UseManualTime()->Unit(benchmark::kMillisecond);
+// Every ready profile: the heap goal holds on each.
+const bool registered = [] {
+    for (const std::string& name : platform::ReadyProfileNames())
+        benchmark::RegisterBenchmark(("SelectToFirstFrame/" + name).c_str(),
+                                     [name](benchmark::State& state) { SelectToFirstFrame(state, name.c_str()); })
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    return true;
+}();
 
 }  // namespace

@@ -1,9 +1,11 @@
 // The trace of the input method's life: one line per call, appended to a file
 // beside the module that holds this code (ZKBDSVR.dll traces into
-// ZKBDSVR.log), opened and closed again for every line so that each line is
-// on the medium as soon as the call returns. Always on, and bounded: a line
-// that would take the file past 256 kB first moves it aside to the one
-// older file (ZKBDSVR.log.old, replacing the one before) and starts anew.
+// ZKBDSVR.log), written whole with one write so that each line is in the
+// file as soon as the call returns. The module keeps the file open between
+// lines, shared with every other process of the device. Always on, and
+// bounded: a line that would take the file past 256 kB first moves it aside
+// to the one older file (ZKBDSVR.log.old, replacing the one before) and
+// starts anew.
 #pragma once
 
 #include <windows.h>
@@ -39,6 +41,16 @@ public:
                 Write(format);
                 return;
             }
+            if constexpr (sizeof...(Args) == 0) {
+                // Most lines are fixed texts: without a "%" there is
+                // nothing to format.
+                const WCHAR* c = format;
+                while (*c && *c != u'%') ++c;
+                if (!*c) {
+                    Write(format);
+                    return;
+                }
+            }
             std::u16string message = platform::FormatWide(format, args...);
             if (message.size() > kLongestMessage) message.resize(kLongestMessage);
             Write(message.c_str());
@@ -52,9 +64,9 @@ public:
     static constexpr size_t kLongestMessage = 2047;
     static constexpr size_t kLargestFile = 256 * 1024;
 
-    std::mutex lock;  // held exactly while the trace file is open
+    std::mutex lock;  // held exactly while this log writes to the trace file
     WCHAR path[MAX_PATH];
-    HANDLE file;  // null while closed
+    HANDLE file;  // the module's kept handle while open, else null
 
 private:
     bool Fits(DWORD lineLength) const;

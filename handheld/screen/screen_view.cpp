@@ -1,5 +1,7 @@
 #include "handheld/screen/screen_view.h"
 
+#include <utility>
+
 #include "handheld/shell/led_lights.h"
 #include "platform/display/screen.h"
 
@@ -20,10 +22,11 @@ platform::Surface Shaken(const platform::Surface& frame) {
 }  // namespace
 
 void ScreenView::Refresh() {
-    platform::Surface frame = platform::ComposeScreen();
-    if (VibrationOn()) frame = Shaken(frame);
-    const RECT damage = platform::FrameDamage(last_, frame);
-    last_ = std::move(frame);
+    // Two frames kept and swapped: composing one allocates nothing.
+    platform::ComposeScreenInto(next_);
+    if (VibrationOn()) next_ = Shaken(next_);
+    const RECT damage = platform::FrameDamage(last_, next_);
+    std::swap(last_, next_);
     if (damage.right > damage.left && damage.bottom > damage.top) backend_.Present(last_, damage);
 }
 

@@ -24,6 +24,7 @@ public:
 private:
     platform::ScreenBackend& backend_;
     platform::Surface last_;
+    platform::Surface next_;  // the frame before last_, composed over next time
     bool followingLeds_ = false;
 };
 

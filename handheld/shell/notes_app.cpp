@@ -1,6 +1,7 @@
 #include "handheld/shell/notes_app.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <unordered_map>
 
@@ -26,11 +27,20 @@ struct BoxState {
     // wraps the whole text again, and a window DC for each character of a long
     // note made typing slower with every line.
     std::unordered_map<char16_t, int> widths;
+    // The same for ASCII, looked up without hashing; -1 not measured yet.
+    std::array<int, 128> asciiWidths = MakeUnmeasured();
+
+    static std::array<int, 128> MakeUnmeasured() {
+        std::array<int, 128> table;
+        table.fill(-1);
+        return table;
+    }
 };
 
 BoxState* StateOf(HWND window) { return reinterpret_cast<BoxState*>(GetWindowLongPtrW(window, GWL_USERDATA)); }
 
 int MeasureCharacter(HWND window, BoxState& box, char16_t c) {
+    if (c < 128 && box.asciiWidths[c] >= 0) return box.asciiWidths[c];
     if (const auto known = box.widths.find(c); known != box.widths.end()) return known->second;
     HDC dc = GetDC(window);
     HGDIOBJ old = SelectObject(dc, box.font);
@@ -39,6 +49,7 @@ int MeasureCharacter(HWND window, BoxState& box, char16_t c) {
     SelectObject(dc, old);
     ReleaseDC(window, dc);
     box.widths.emplace(c, static_cast<int>(size.cx));
+    if (c < 128) box.asciiWidths[c] = static_cast<int>(size.cx);
     return static_cast<int>(size.cx);
 }
 

@@ -2,6 +2,7 @@
 // the mode's key rectangles), the image itself only once per slot.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "foundation/image_decoder.h"
 #include "foundation/ini_file.h"
@@ -98,13 +99,63 @@ void ReadKeyRectangles(const SkinDescription* d, const IniFile* ini, const WCHAR
     }
 }
 
+// A pressed panel of a 24-bit image without one magenta pixel is noted in
+// the first free place; a picture whose pixels cannot be read is not.
+void NoteOpaquePressedPanel(SkinDescription* d, HBITMAP image) {
+    BITMAP info = {};
+    if (!image || !d->hasPressedState || GetObjectW(image, sizeof info, &info) != static_cast<int>(sizeof info) ||
+        !info.bmBits || info.bmBitsPixel != 24)
+        return;
+    const int panels = 1 + (d->hasMap ? 1 : 0) + 1;
+    const int width = info.bmWidth / panels;
+    const int first = width * (panels - 1);
+    for (int y = 0; y < info.bmHeight; ++y) {
+        const BYTE* p = static_cast<const BYTE*>(info.bmBits) + static_cast<size_t>(y) * info.bmWidthBytes +
+                        static_cast<size_t>(first) * 3;
+        for (int x = 0; x < width; ++x, p += 3)
+            if (p[0] == 0xFF && p[1] == 0x00 && p[2] == 0xFF) return;
+    }
+    for (HBITMAP& opaque : d->opaquePressed)
+        if (!opaque || opaque == image) {
+            opaque = image;
+            return;
+        }
+}
+
+// Skin.ini is read from the skin again unless images of that skin are kept:
+// they came with the text kept beside them, and are as old as it is. Each
+// call parses a copy, since parsing writes into the text. Null when the skin
+// has none.
+char* CopyOfSkinIni(SkinDescription* d, const WCHAR* skin) {
+    const bool imagesKept = d->textImage || d->numericImage || d->calcImage || d->fxImage;
+    const bool cached = imagesKept && d->iniText && lstrcmpW(d->iniSkin, skin) == 0;
+    if (!cached) {
+        std::free(d->iniText);
+        d->iniText = nullptr;
+        d->iniSkin[0] = 0;
+        BYTE* bytes = nullptr;
+        DWORD size = 0;
+        if (!ReadSkinFile(skin, u"Skin.ini", &bytes, &size)) return nullptr;
+        // A name too long to note is read again next time.
+        if (WideLen(skin) >= MAX_PATH) return reinterpret_cast<char*>(bytes);
+        d->iniText = reinterpret_cast<char*>(bytes);
+        d->iniSize = size;
+        CopyWide(d->iniSkin, MAX_PATH, skin);
+    }
+    char* copy = static_cast<char*>(std::malloc(static_cast<size_t>(d->iniSize) + 1));
+    if (!copy) return nullptr;
+    std::memcpy(copy, d->iniText, d->iniSize);
+    copy[d->iniSize] = 0;
+    return copy;
+}
+
 }  // namespace
 
 HBITMAP LoadModeImage(SkinDescription* d, const WCHAR* skin, int mode, HDC dc, KeyMap* keyMap) {
     IniFile ini;
-    BYTE* text = nullptr;
-    if (ReadSkinFile(skin, u"Skin.ini", &text, nullptr)) {
-        ini.Parse(reinterpret_cast<char*>(text));
+    char* text = CopyOfSkinIni(d, skin);
+    if (text) {
+        ini.Parse(text);
         std::free(text);
     }
     ReadGeneral(d, &ini);
@@ -126,6 +177,7 @@ HBITMAP LoadModeImage(SkinDescription* d, const WCHAR* skin, int mode, HDC dc, K
             TraceMessage(u"Loading mode image %s\n", member);
             *slot = DecodeImageToBitmap(bytes, size, dc, d->hasMap && keyMap ? 24 : 0);
             std::free(bytes);
+            NoteOpaquePressedPanel(d, *slot);
         }
     }
     return *slot;

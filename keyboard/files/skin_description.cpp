@@ -25,7 +25,11 @@ SkinDescription::SkinDescription()
       textImage(nullptr),
       numericImage(nullptr),
       calcImage(nullptr),
-      fxImage(nullptr) {
+      fxImage(nullptr),
+      opaquePressed{},
+      iniText(nullptr),
+      iniSize(0),
+      iniSkin{} {
     int width = GetSystemMetrics(SM_CXSCREEN);
     int height = GetSystemMetrics(SM_CYSCREEN);
     landscape = width > height || (width == 320 && height == 320);
@@ -34,6 +38,7 @@ SkinDescription::SkinDescription()
 SkinDescription::~SkinDescription() {
     std::free(incompatibleLanguages);
     incompatibleLanguages = nullptr;
+    std::free(iniText);
 }
 
 const WCHAR* ModeName(int mode) {
@@ -76,6 +81,13 @@ void AppendModeSuffix(const SkinDescription* description, WCHAR* name, int capac
     AppendWide(name, capacity, wide);
 }
 
+BOOL HasOpaquePressedPanel(const SkinDescription* description, HBITMAP image) {
+    if (!image) return FALSE;
+    for (HBITMAP opaque : description->opaquePressed)
+        if (opaque == image) return TRUE;
+    return FALSE;
+}
+
 void ReleaseSkinImages(SkinDescription* description, HBITMAP kept) {
     HBITMAP* slots[] = {&description->textImage, &description->numericImage, &description->calcImage,
                         &description->fxImage};
@@ -85,4 +97,11 @@ void ReleaseSkinImages(SkinDescription* description, HBITMAP kept) {
             *slot = nullptr;
         }
     }
+    // A handle deleted may come back for another picture.
+    for (HBITMAP& opaque : description->opaquePressed)
+        if (opaque != kept) opaque = nullptr;
+    std::free(description->iniText);
+    description->iniText = nullptr;
+    description->iniSize = 0;
+    description->iniSkin[0] = 0;
 }

@@ -36,11 +36,20 @@ struct SkinDescription {
     HBITMAP numericImage;
     HBITMAP calcImage;
     HBITMAP fxImage;
+    // The decoded mode images whose pressed panel has no transparent pixel,
+    // found as each is decoded: a key pressed on them hides all under it.
+    HBITMAP opaquePressed[4];
+    // Skin.ini's bytes as read for the skin named iniSkin, kept with the
+    // images: a switch between cached modes parses them again but does not
+    // open the skin again. Released with the images.
+    char* iniText;
+    DWORD iniSize;
+    WCHAR iniSkin[MAX_PATH];
 
     // Initial state: landscape when the screen is wider than high or square
     // 320 x 320; map and pressed panels assumed; nothing else set.
     SkinDescription();
-    // Frees incompatibleLanguages; the window releases the images.
+    // Frees incompatibleLanguages and iniText; the window releases the images.
     ~SkinDescription();
     SkinDescription(const SkinDescription&) = delete;
     SkinDescription& operator=(const SkinDescription&) = delete;
@@ -56,7 +65,11 @@ const WCHAR* ModeName(int mode);
 // The slot a mode's image lives in.
 HBITMAP* ModeImageSlot(SkinDescription* description, int mode);
 
-// Deletes every mode image except kept (all of them when kept is null).
+// Whether image, a mode image of the description, has a pressed panel
+// without transparent pixels.
+BOOL HasOpaquePressedPanel(const SkinDescription* description, HBITMAP image);
+// Deletes every mode image except kept (all of them when kept is null), and
+// forgets the Skin.ini read with them.
 void ReleaseSkinImages(SkinDescription* description, HBITMAP kept);
 
 // Reads Skin.ini into the description (and, with a key map, the mode's key

@@ -115,6 +115,32 @@ void ResizePanel(KeyboardWindow* kw, int panelWidth, const RECT& client) {
     if (kw->window) SetWindowPos(kw->window, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
 }
 
+// The map panel as the scan reads it: the rows found and the panel's width
+// worked out once, not again for every pixel looked at.
+struct MapPanel {
+    const BYTE* bits = nullptr;
+    size_t stride = 0;
+    int width = 0;
+    int height = 0;
+
+    DWORD At(int x, int y) const {
+        if (!bits || y < 0 || y >= height || x < 0 || x >= width) return 0;
+        const BYTE* p = bits + static_cast<size_t>(height - y - 1) * stride + static_cast<size_t>(x) * 3;
+        return p[0] * 0x10000u + p[1] * 0x100u + p[2];
+    }
+};
+
+MapPanel PanelOf(const KeyboardWindow* kw) {
+    MapPanel panel;
+    const BITMAP* info = kw->view.modeImageInfo;
+    if (!kw->view.modeImage || !info || !info->bmBits || info->bmBitsPixel != 24) return panel;
+    panel.bits = static_cast<const BYTE*>(info->bmBits);
+    panel.stride = static_cast<size_t>(info->bmWidthBytes);
+    panel.width = CurrentPanelWidth(kw);
+    panel.height = info->bmHeight;
+    return panel;
+}
+
 // A panel wider than the screen, or so high that less than a third of the
 // screen stays for the application, cannot be shown: a skin picture of a few
 // pixels would otherwise be scaled up to fill the screen.
@@ -126,33 +152,42 @@ bool PanelFitsScreen(const KeyboardWindow* kw, int panelWidth) {
 
 // Whether the key-map panel marks any key: one that marks none (or a picture
 // that cannot hold the colours) would make a keyboard that types nothing.
-bool MapHasKeys(const KeyboardWindow* kw, int panelWidth) {
-    const BITMAP* info = kw->view.modeImageInfo;
-    if (!info->bmBits || info->bmBitsPixel != 24) return false;
-    for (int y = 0; y < info->bmHeight; ++y) {
-        const BYTE* row = static_cast<const BYTE*>(info->bmBits) + static_cast<size_t>(y) * info->bmWidthBytes;
-        for (int x = 0; x < panelWidth; ++x) {
-            const BYTE* p = row + static_cast<size_t>(x) * 3;
-            if (KeyOfMapColour(p[0] * 0x10000u + p[1] * 0x100u + p[2], kMapColourBgr) != 0) return true;
-        }
-    }
+bool MapHasKeys(const MapPanel& panel) {
+    for (int y = 0; y < panel.height; ++y)
+        for (int x = 0; x < panel.width; ++x)
+            if (KeyOfMapColour(panel.At(x, y), kMapColourBgr) != 0) return true;
     return false;
 }
 
-DWORD MapColourAt(KeyboardWindow* kw, int x, int y) { return ReadMapPixel(kw, x, y, FALSE); }
-
 // The area of one key colour that starts at (x, y), grown downwards row by
 // row while the middle of the next row still has the colour.
-RECT TraceKeyArea(KeyboardWindow* kw, int x, int y, DWORD c) {
+RECT TraceKeyArea(const MapPanel& panel, int x, int y, DWORD c) {
     RECT r = {x, y, x, y};
-    if (MapColourAt(kw, x, y + 1) != c) return r;
-    for (int row = y + 1; row < kw->view.modeImageInfo->bmHeight; ++row) {
+    if (panel.At(x, y + 1) != c) return r;
+    for (int row = y + 1; row < panel.height; ++row) {
         r.bottom = row;
-        while (MapColourAt(kw, r.left - 1, row) == c) --r.left;
-        while (MapColourAt(kw, r.right + 1, row) == c) ++r.right;
-        if (MapColourAt(kw, (r.left + r.right) / 2, row + 1) != c) break;
+        while (panel.At(r.left - 1, row) == c) --r.left;
+        while (panel.At(r.right + 1, row) == c) ++r.right;
+        if (panel.At((r.left + r.right) / 2, row + 1) != c) break;
     }
     return r;
+}
+
+// Probes just inside the key's edges: another key's colour there means the
+// key is not the rectangle its rect says.
+BOOL IsRectangular(const KeyboardWindow* kw, const MapPanel& panel, int key) {
+    RECT r = kw->layout.keyMap.keys[key].rect;
+    r.left += 2, r.top += 2, r.right -= 2, r.bottom -= 2;
+    const int middle = (r.left + r.right) / 2;
+    const int centre = (r.top + r.bottom) / 2;
+    const POINT probes[] = {{r.left, r.top},   {r.left, r.bottom}, {r.right, r.top}, {r.right, r.bottom},
+                            {middle, r.top},   {middle, r.bottom}, {r.left, centre}, {r.right, centre}};
+    const int scale = kw->layout.scale > 0 ? kw->layout.scale : 1;
+    for (const POINT& p : probes) {
+        const DWORD c = panel.At(p.x / scale, p.y / scale);
+        if (IsKeyMark(c, kMapColourBgr) && MapColourBlue(c, kMapColourBgr) != key) return FALSE;
+    }
+    return TRUE;
 }
 
 }  // namespace
@@ -176,51 +211,33 @@ void ShowPendingReport(KeyboardWindow* kw) {
 
 DWORD ReadMapPixel(KeyboardWindow* kw, int x, int y, BOOL scaled) {
     if (scaled && kw->layout.scale > 0) x /= kw->layout.scale, y /= kw->layout.scale;
-    const BITMAP* info = kw->view.modeImageInfo;
-    if (!kw->view.modeImage || !info || !info->bmBits || info->bmBitsPixel != 24) return 0;
-    if (y < 0 || y >= info->bmHeight || x < 0 || x >= CurrentPanelWidth(kw)) return 0;
-    const BYTE* row = static_cast<const BYTE*>(info->bmBits) +
-                      static_cast<size_t>(info->bmHeight - y - 1) * static_cast<size_t>(info->bmWidthBytes);
-    const BYTE* p = row + static_cast<size_t>(x) * 3;
-    return p[0] * 0x10000u + p[1] * 0x100u + p[2];
+    return PanelOf(kw).At(x, y);
 }
 
-BOOL IsRectangularKey(KeyboardWindow* kw, int key) {
-    RECT r = kw->layout.keyMap.keys[key].rect;
-    r.left += 2, r.top += 2, r.right -= 2, r.bottom -= 2;
-    const int middle = (r.left + r.right) / 2;
-    const int centre = (r.top + r.bottom) / 2;
-    const POINT probes[] = {{r.left, r.top},   {r.left, r.bottom}, {r.right, r.top}, {r.right, r.bottom},
-                            {middle, r.top},   {middle, r.bottom}, {r.left, centre}, {r.right, centre}};
-    for (const POINT& p : probes) {
-        const DWORD c = ReadMapPixel(kw, p.x, p.y, TRUE);
-        if (IsKeyMark(c, kMapColourBgr) && MapColourBlue(c, kMapColourBgr) != key) return FALSE;
-    }
-    return TRUE;
-}
+BOOL IsRectangularKey(KeyboardWindow* kw, int key) { return IsRectangular(kw, PanelOf(kw), key); }
 
 void AttachKeyMapping(KeyboardWindow* kw) {
     if (!kw->view.modeImage || !kw->view.modeImageInfo) return;
-    const BITMAP* info = kw->view.modeImageInfo;
-    if (!info->bmBits || info->bmBitsPixel != 24) return;
-    const int panelWidth = CurrentPanelWidth(kw);
+    const MapPanel panel = PanelOf(kw);
+    if (!panel.bits) return;
     const int scale = kw->layout.scale;
-    for (int y = 0; y < info->bmHeight; ++y) {
+    for (int y = 0; y < panel.height; ++y) {
         // The scan reads the rows itself: every pixel of the panel is looked
-        // at, and MapColourAt's checks would cost more than the reading.
-        const BYTE* row = static_cast<const BYTE*>(info->bmBits) +
-                          static_cast<size_t>(info->bmHeight - y - 1) * static_cast<size_t>(info->bmWidthBytes);
-        for (int x = 0; x < panelWidth; ++x) {
+        // at, and the checks of At would cost more than the reading.
+        const BYTE* row = panel.bits + static_cast<size_t>(panel.height - y - 1) * panel.stride;
+        for (int x = 0; x < panel.width; ++x) {
             const BYTE* p = row + static_cast<size_t>(x) * 3;
+            // Most pixels are no key's: their red alone says so.
+            if (p[2] < kKeyMarkRed) continue;
             const DWORD c = p[0] * 0x10000u + p[1] * 0x100u + p[2];
             const int key = KeyOfMapColour(c, kMapColourBgr);
             if (key == 0) continue;
             KeyDefinition& k = kw->layout.keyMap.keys[key];
             if (k.rect.right == 0) {
-                const RECT r = TraceKeyArea(kw, x, y, c);
+                const RECT r = TraceKeyArea(panel, x, y, c);
                 k.rect = RECT{(r.left - 1) * scale, (r.top - 1) * scale, (r.right + 1) * scale, (r.bottom + 1) * scale};
                 k.mapColour = 0;
-                if (!IsRectangularKey(kw, key)) k.mapColour = c;
+                if (!IsRectangular(kw, panel, key)) k.mapColour = c;
             }
             // The rest of the key's row is skipped.
             if (scale * x <= k.rect.right) x = k.rect.right / scale;
@@ -265,9 +282,10 @@ BOOL SetMode(KeyboardWindow* kw, int mode) {
     const int clientWidth = client.right - client.left;
     kw->layout.scale = (clientWidth > screenWidth ? clientWidth : screenWidth) / panelWidth;
     if (kw->layout.scale < 1) kw->layout.scale = 1;
-    const char16_t* bad = !PanelFitsScreen(kw, panelWidth)             ? u"SetMode failed - panel does not fit the screen\n"
-                          : kw->layout.skin.hasMap && !MapHasKeys(kw, panelWidth) ? u"SetMode failed - no keys in the map\n"
-                                                                           : nullptr;
+    const char16_t* bad = !PanelFitsScreen(kw, panelWidth) ? u"SetMode failed - panel does not fit the screen\n"
+                          : kw->layout.skin.hasMap && !MapHasKeys(PanelOf(kw))
+                              ? u"SetMode failed - no keys in the map\n"
+                              : nullptr;
     if (bad) {
         kw->view.modeImage = nullptr;
         std::free(kw->view.modeImageInfo);

@@ -1,5 +1,7 @@
 #include "keyboard/render/label_drawing.h"
 
+#include <vector>
+
 #include "keyboard/state/keyboard_window.h"
 #include "keyboard/render/key_label.h"
 
@@ -103,6 +105,85 @@ void DrawTintedGlyph(HDC dc, HBITMAP glyph, const RECT* rect, COLORREF colour) {
     BitBlt(dc, rect->left, rect->top, w, h, layer.dc, 0, 0, SRCINVERT);
 }
 
+void ReleaseTintedGlyph(TintedGlyph* cache) {
+    cache->bitmap.Reset();
+    cache->source = nullptr;
+    cache->colour = cache->key = 0;
+    cache->size = 0;
+}
+
+namespace {
+
+// The glyph stretched to size x size as DrawTintedGlyph draws it, each of
+// its pixels p turned into p XOR colour (what the two inverting blits leave),
+// the rest in a key colour that no glyph pixel has.
+bool MakeTintedGlyph(HDC dc, TintedGlyph* cache, HBITMAP glyph, int size, COLORREF colour) {
+    ReleaseTintedGlyph(cache);
+    ColourLayer layer(dc, size, size);
+    if (!layer.bitmap) return false;
+    RECT all = {0, 0, size, size};
+    FillRect(layer.dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    TransparentImage(layer.dc, 0, 0, size, size, glyph, 0, 0, 16, 16, 0x00FFFFFF);
+    DIBSECTION section = {};
+    if (GetObjectW(layer.bitmap, sizeof section, &section) != static_cast<int>(sizeof section) ||
+        !section.dsBm.bmBits)
+        return false;
+    BYTE* bits = static_cast<BYTE*>(section.dsBm.bmBits);
+    const int stride = section.dsBm.bmWidthBytes;
+    // Bytes run blue, green, red; a COLORREF is 0x00BBGGRR.
+    const BYTE tint[3] = {GetBValue(colour), GetGValue(colour), GetRValue(colour)};
+    const COLORREF keys[] = {0x00FF00FF, 0x0000FF00, 0x00010203, 0x00FEFDFC};
+    bool used[4] = {};
+    // White is what the glyph leaves alone; a tinted pixel may turn white.
+    std::vector<bool> outside(static_cast<size_t>(size) * size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            BYTE* p = bits + static_cast<size_t>(y) * stride + 3 * static_cast<size_t>(x);
+            if (p[0] == 0xFF && p[1] == 0xFF && p[2] == 0xFF) {
+                outside[static_cast<size_t>(y) * size + x] = true;
+                continue;
+            }
+            p[0] ^= tint[0], p[1] ^= tint[1], p[2] ^= tint[2];
+            const COLORREF c = RGB(p[2], p[1], p[0]);
+            for (int k = 0; k < 4; ++k) used[k] = used[k] || c == keys[k];
+        }
+    int k = 0;
+    while (k < 4 && used[k]) ++k;
+    if (k == 4) return false;  // every key colour taken: drawn the long way
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            if (outside[static_cast<size_t>(y) * size + x]) {
+                BYTE* p = bits + static_cast<size_t>(y) * stride + 3 * static_cast<size_t>(x);
+                p[0] = GetBValue(keys[k]), p[1] = GetGValue(keys[k]), p[2] = GetRValue(keys[k]);
+            }
+    SelectObject(layer.dc, layer.previous);
+    cache->bitmap.Reset(layer.bitmap);
+    layer.bitmap = nullptr;
+    layer.previous = nullptr;
+    cache->source = glyph;
+    cache->colour = colour;
+    cache->key = keys[k];
+    cache->size = size;
+    return true;
+}
+
+}  // namespace
+
+void DrawCachedTintedGlyph(HDC dc, TintedGlyph* cache, HBITMAP glyph, const RECT* rect, COLORREF colour) {
+    const int w = rect->right - rect->left;
+    const int h = rect->bottom - rect->top;
+    if (w <= 0 || h <= 0 || !glyph) return;
+    const int a = ((w + h) / 32) * 16;
+    if (a <= 0) return;  // the two inverting blits of nothing leave the pixels as they were
+    const bool kept = cache->bitmap && cache->source == glyph && cache->colour == colour && cache->size == a;
+    if (!kept && !MakeTintedGlyph(dc, cache, glyph, a, colour)) {
+        DrawTintedGlyph(dc, glyph, rect, colour);
+        return;
+    }
+    TransparentImage(dc, rect->left + (w - a) / 2, rect->top + (h - a) / 2, a, a, cache->bitmap, 0, 0, a, a,
+                     cache->key);
+}
+
 void DrawCalculatorDisplay(KeyboardWindow* kw, HDC dc, const RECT* rect) {
     Calculator& calc = kw->calculator;
     const int a = GetSystemMetrics(SM_CXSCREEN) / 240 > 0 ? GetSystemMetrics(SM_CXSCREEN) / 240 : 1;
@@ -156,7 +237,12 @@ void DrawKeyLabel(KeyboardWindow* kw, HDC dc, int key, const RECT* rect) {
     BOOL centred = TRUE;
     switch (LayOutKeyLabel(kw, dc, key, rect, label, kKeyLabelChars, &r, &centred)) {
         case LabelNone: return;
-        case LabelGlyph: DrawTintedGlyph(dc, kw->view.backGlyph, rect, static_cast<COLORREF>(skin.textColor)); return;
+        case LabelGlyph: {
+            const int mode = kw->layout.currentMode;
+            DrawCachedTintedGlyph(dc, &kw->view.backGlyphTints[mode >= 0 && mode < kTintedGlyphModes ? mode : 0],
+                                  kw->view.backGlyph, rect, static_cast<COLORREF>(skin.textColor));
+            return;
+        }
         case LabelText: break;
     }
     const COLORREF colour = LabelColour(kw, key, label);

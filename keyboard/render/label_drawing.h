@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include "keyboard/state/tinted_glyph.h"
+
 struct KeyboardWindow;
 
 // The label of key number key in rect, by the rules of the current mode.
@@ -23,6 +25,10 @@ void FitFxLabel(HDC dc, WCHAR* label, int available);
 // A 16 x 16 black-on-white glyph, its black pixels in colour, scaled to
 // the rectangle and centred in it; the pixels around the glyph keep theirs.
 void DrawTintedGlyph(HDC dc, HBITMAP glyph, const RECT* rect, COLORREF colour);
+// The same pixels, from a tinted copy kept in cache and made again when the
+// glyph, the colour or the size changes.
+void DrawCachedTintedGlyph(HDC dc, TintedGlyph* cache, HBITMAP glyph, const RECT* rect, COLORREF colour);
+void ReleaseTintedGlyph(TintedGlyph* cache);
 // The calculator's display text and indicators in rect (remembered as the
 // display rectangle), in the current text colour.
 void DrawCalculatorDisplay(KeyboardWindow* kw, HDC dc, const RECT* rect);

@@ -66,6 +66,25 @@ BOOL BitBltRect(KeyboardWindow* kw, HDC dc, int left, int top, int right, int bo
     return FALSE;
 }
 
+namespace {
+
+// A rectangular pressed key whose panel has no transparent pixel paints
+// every pixel of a region that lies within it: the released look under it
+// would be painted over unseen. The calculator keeps its display rectangle
+// from the labels, so it always paints them.
+bool PressedKeyCovers(const KeyboardWindow* kw, const RECT* region) {
+    const int pressed = kw->pen.pressedKey;
+    if (kw->layout.currentMode == kModeCalc || pressed <= 0 || pressed >= kKeyCount ||
+        !kw->layout.skin.hasPressedState || !HasOpaquePressedPanel(&kw->layout.skin, kw->view.modeImage))
+        return false;
+    const KeyDefinition& k = kw->layout.keyMap.keys[pressed];
+    return k.mapColour == 0 && region->left >= k.rect.left && region->top >= k.rect.top &&
+           region->right <= k.rect.right && region->bottom <= k.rect.bottom && region->left < region->right &&
+           region->top < region->bottom;
+}
+
+}  // namespace
+
 // A keyboard that could not show any skin, the fallback's included, says so
 // where its keys would be, rather than staying blank.
 void PaintCannotShowSkin(KeyboardWindow* kw, HDC dc) {
@@ -95,7 +114,7 @@ void PaintRegion(KeyboardWindow* kw, HDC dc, const RECT* region) {
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, static_cast<COLORREF>(kw->layout.skin.textColor));
     HGDIOBJ previousFont = kw->view.keyFont ? SelectObject(dc, kw->view.keyFont) : nullptr;
-    DrawKeyLabels(kw, dc, region);
+    if (!PressedKeyCovers(kw, region)) DrawKeyLabels(kw, dc, region);
     if (kw->pen.pressedKey != 0) DrawPressedKey(kw, dc, kw->pen.pressedKey, region);
     DrawLatchedKeys(kw, dc, region);
     if (previousFont) SelectObject(dc, previousFont);

@@ -11,11 +11,13 @@
 
 #include "keyboard/files/gdi_handles.h"
 #include "keyboard/state/back_buffer.h"
+#include "keyboard/state/tinted_glyph.h"
 
 struct SkinView {
     HBITMAP modeImage = nullptr;       // one of the skin's images, not owned
     BITMAP* modeImageInfo = nullptr;   // owned copy; null when there is no image
     BitmapHandle backGlyph;
+    TintedGlyph backGlyphTints[kTintedGlyphModes];  // per mode, made on first use
     FontHandle keyFont;
     FontHandle largeKeyFont;
 

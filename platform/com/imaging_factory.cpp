@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <new>
+#include <optional>
 #include <span>
 #include <utility>
 
@@ -54,6 +55,12 @@ constexpr double kDpi = 96.0;
 
 class CImage final : public ComObject<IImage> {
 public:
+    // An opaque picture is kept as BGR, and only widened to RGBA when it is
+    // drawn scaled or made smaller.
+    explicit CImage(BgrImage opaque) : opaque_(std::move(opaque)) {
+        image_.width = opaque_->width;
+        image_.height = opaque_->height;
+    }
     explicit CImage(RgbaImage image) : image_(std::move(image)) {
         for (std::size_t i = 3; i < image_.pixels.size(); i += 4)
             if (image_.pixels[i] != 255) {
@@ -91,13 +98,16 @@ public:
             auto pixels = [](LONG v) { return static_cast<LONG>(v * kDpi / 2540.0 + 0.5); };
             part = {pixels(src->left), pixels(src->top), pixels(src->right), pixels(src->bottom)};
         }
-        return DrawImageOnto(dc, *dst, part, image_) ? S_OK : E_FAIL;
+        if (opaque_ && CopyBgrImageOnto(dc, *dst, part, *opaque_)) return S_OK;
+        if (!Widened()) return E_OUTOFMEMORY;
+        return DrawImageOnto(dc, *dst, part, image_, !hasAlpha_) ? S_OK : E_FAIL;
     }
     HRESULT PushIntoSink(IImageSink*) override { return E_NOTIMPL; }
     HRESULT GetThumbnail(UINT width, UINT height, IImage** thumbnail) override {
         if (!thumbnail) return E_POINTER;
         *thumbnail = nullptr;
         if (width == 0 || height == 0 || width > kMaxImageSide || height > kMaxImageSide) return E_INVALIDARG;
+        if (!Widened()) return E_OUTOFMEMORY;
         RgbaImage scaled = ScaleImage(image_, static_cast<int>(width), static_cast<int>(height));
         if (scaled.pixels.empty()) return E_OUTOFMEMORY;
         *thumbnail = new (std::nothrow) CImage(std::move(scaled));
@@ -105,7 +115,20 @@ public:
     }
 
 private:
-    RgbaImage image_;
+    // The RGBA pixels, made from the BGR ones on first need.
+    bool Widened() {
+        if (opaque_ && image_.pixels.empty()) {
+            try {
+                image_ = opaque_->ToRgba();
+            } catch (const std::bad_alloc&) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    RgbaImage image_;  // width and height always; pixels unless kept as BGR only
+    std::optional<BgrImage> opaque_;
     bool hasAlpha_ = false;
 };
 
@@ -118,9 +141,17 @@ public:
         if (!image) return E_POINTER;
         *image = nullptr;
         if (!buffer || size == 0) return E_INVALIDARG;
-        auto decoded = DecodePng(std::span(static_cast<const std::uint8_t*>(buffer), size));
-        if (!decoded) return E_FAIL;
-        auto* made = new (std::nothrow) CImage(std::move(*decoded));
+        const std::span bytes(static_cast<const std::uint8_t*>(buffer), size);
+        bool hasAlpha = false;
+        CImage* made = nullptr;
+        if (auto opaque = DecodeOpaquePng(bytes, &hasAlpha)) {
+            made = new (std::nothrow) CImage(std::move(*opaque));
+        } else {
+            if (!hasAlpha) return E_FAIL;
+            auto decoded = DecodePng(bytes);
+            if (!decoded) return E_FAIL;
+            made = new (std::nothrow) CImage(std::move(*decoded));
+        }
         if (!made) return E_OUTOFMEMORY;
         // The image keeps its own pixels; a buffer handed over is freed now.
         if (disposal == BufferDisposalFlagCoTaskMemFree) CoTaskMemFree(const_cast<void*>(buffer));

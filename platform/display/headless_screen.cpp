@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstring>
 
 #include "platform/display/screen_backend.h"
 
@@ -27,8 +28,10 @@ RECT FrameDamage(const Surface& before, const Surface& after) {
     for (int y = 0; y < after.height; ++y) {
         const std::uint32_t* a = before.Row(y);
         const std::uint32_t* b = after.Row(y);
+        // Most rows are unchanged: one memcmp says so far faster than
+        // comparing pixel by pixel.
+        if (std::memcmp(a, b, static_cast<std::size_t>(after.width) * sizeof *a) == 0) continue;
         auto first = std::mismatch(a, a + after.width, b).first;
-        if (first == a + after.width) continue;
         int x0 = static_cast<int>(first - a);
         int x1 = after.width;
         while (x1 > x0 && a[x1 - 1] == b[x1 - 1]) --x1;

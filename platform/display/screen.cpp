@@ -14,6 +14,15 @@ Surface ComposeScreen() {
     return screen;
 }
 
+void ComposeScreenInto(Surface& screen) {
+    auto lock = wm::Locked();
+    const auto desktop = wm::DesktopLocked();
+    // The desktop is copied over every pixel first, so old ones never show.
+    if (screen.width != desktop->width || screen.height != desktop->height)
+        screen = Surface(desktop->width, desktop->height);
+    wm::ComposeLocked(screen, {0, 0}, nullptr);
+}
+
 Surface CaptureWindow(HWND window) {
     auto lock = wm::Locked();
     wm::Window* w = wm::Find(window);

@@ -15,6 +15,9 @@ namespace platform {
 
 // The screen as it looks now, of the profile's size.
 Surface ComposeScreen();
+// The same into a surface kept by the caller, made anew only when the
+// screen's size changed: a frame each time without a new allocation.
+void ComposeScreenInto(Surface& screen);
 
 // The pixels of one window (its whole window rectangle, clipped to its
 // top-level window) as they were last painted; empty for a bad window.

@@ -14,6 +14,11 @@ using PLONG = LONG*;
 #define GENERIC_READ 0x80000000u
 #define GENERIC_WRITE 0x40000000u
 
+// The one specific right taken apart from the generic ones: a handle opened
+// with it (and without GENERIC_WRITE) writes every block at the end of the
+// file, wherever its file pointer stands, even while other handles append.
+#define FILE_APPEND_DATA 0x00000004u
+
 #define FILE_SHARE_READ 0x00000001u
 #define FILE_SHARE_WRITE 0x00000002u
 #define FILE_SHARE_DELETE 0x00000004u
@@ -98,6 +103,28 @@ DWORD GetFileSize(HANDLE file, LPDWORD fileSizeHigh);
 BOOL SetEndOfFile(HANDLE file);
 BOOL FlushFileBuffers(HANDLE file);
 
+// What GetFileInformationByHandle tells of an open file. The attributes are
+// those the host shows (read-only, folder), not the hidden, system and
+// archive marks that the folder's store keeps beside a name; the creation
+// time is that of the last write (the store keeps it by name, and the
+// handle may have lost its name). A file whose name was deleted while it
+// was open has no links left.
+struct BY_HANDLE_FILE_INFORMATION {
+    DWORD dwFileAttributes;
+    FILETIME ftCreationTime;
+    FILETIME ftLastAccessTime;
+    FILETIME ftLastWriteTime;
+    DWORD dwVolumeSerialNumber;
+    DWORD nFileSizeHigh;
+    DWORD nFileSizeLow;
+    DWORD nNumberOfLinks;
+    DWORD nFileIndexHigh;
+    DWORD nFileIndexLow;
+    DWORD dwOID;
+};
+using LPBY_HANDLE_FILE_INFORMATION = BY_HANDLE_FILE_INFORMATION*;
+BOOL GetFileInformationByHandle(HANDLE file, LPBY_HANDLE_FILE_INFORMATION information);
+
 // ---- attributes --------------------------------------------------------------
 DWORD GetFileAttributesW(LPCWSTR fileName);
 BOOL SetFileAttributesW(LPCWSTR fileName, DWORD fileAttributes);
@@ -109,6 +136,18 @@ HANDLE FindFirstFileW(LPCWSTR fileName, LPWIN32_FIND_DATAW findData);
 // FALSE with ERROR_NO_MORE_FILES after the last entry.
 BOOL FindNextFileW(HANDLE findFile, LPWIN32_FIND_DATAW findData);
 BOOL FindClose(HANDLE findFile);
+
+// ---- change notification ---------------------------------------------------------
+#define FILE_NOTIFY_CHANGE_FILE_NAME 0x00000001u
+#define FILE_NOTIFY_CHANGE_LAST_WRITE 0x00000010u
+// A handle that WaitForSingleObject finds signalled once an entry of the
+// folder was created, renamed or deleted (FILE_NOTIFY_CHANGE_FILE_NAME) or
+// written (FILE_NOTIFY_CHANGE_LAST_WRITE), or the folder itself was renamed
+// or deleted; other filters and the subtree are not kept. It stays
+// signalled until FindNextChangeNotification.
+HANDLE FindFirstChangeNotificationW(LPCWSTR pathName, BOOL watchSubtree, DWORD notifyFilter);
+BOOL FindNextChangeNotification(HANDLE changeHandle);
+BOOL FindCloseChangeNotification(HANDLE changeHandle);
 
 // ---- names and folders -----------------------------------------------------------
 // Fails with ERROR_ALREADY_EXISTS when the new name is taken (a change of

@@ -28,6 +28,7 @@ struct OpenRequest {
     DWORD share;
     DWORD disposition;
     DWORD attributes;
+    bool append;  // every write at the end
 };
 
 struct Descriptor {
@@ -54,7 +55,8 @@ bool OpenExisting(const OpenRequest& q, const ResolvedDevicePath& r, Descriptor&
     bool truncate = q.disposition == CREATE_ALWAYS || q.disposition == TRUNCATE_EXISTING;
     bool readOnly = !(r.info.st_mode & S_IWUSR);
     if (readOnly && ((q.access & GENERIC_WRITE) || truncate)) return Fail(ERROR_ACCESS_DENIED);
-    int flags = ((q.access & GENERIC_WRITE) || truncate ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY;
+    int flags = ((q.access & GENERIC_WRITE) || truncate ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY |
+                (q.append ? O_APPEND : 0);
     d.fd = ::open(r.host.c_str(), flags);
     if (d.fd < 0) return FailFromErrno();
     if (!SharingAllows(d.fd, q.access, q.share)) return Fail(ERROR_SHARING_VIOLATION);
@@ -72,7 +74,8 @@ bool OpenExisting(const OpenRequest& q, const ResolvedDevicePath& r, Descriptor&
 
 bool CreateNew(const OpenRequest& q, const ResolvedDevicePath& r, Descriptor& d) {
     if (q.disposition == OPEN_EXISTING || q.disposition == TRUNCATE_EXISTING) return Fail(ERROR_FILE_NOT_FOUND);
-    int flags = ((q.access & GENERIC_WRITE) ? O_RDWR : O_RDONLY) | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY;
+    int flags = ((q.access & GENERIC_WRITE) ? O_RDWR : O_RDONLY) | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY |
+                (q.append ? O_APPEND : 0);
     d.fd = ::open(r.host.c_str(), flags, 0666);
     if (d.fd < 0) return errno == EEXIST ? Fail(ERROR_FILE_EXISTS) : FailFromErrno();
     if (!TakeSharing(d.fd, q.access, q.share)) return FailFromErrno();
@@ -138,8 +141,11 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode, LPSEC
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
     }
-    return platform::OpenDeviceFile({platform::WideView(fileName), desiredAccess & (GENERIC_READ | GENERIC_WRITE),
-                                     shareMode, creationDisposition, flagsAndAttributes});
+    // Appending is writing, for the checks and the sharing alike.
+    const bool append = (desiredAccess & FILE_APPEND_DATA) && !(desiredAccess & GENERIC_WRITE);
+    const DWORD access = (desiredAccess & (GENERIC_READ | GENERIC_WRITE)) | (append ? GENERIC_WRITE : 0);
+    return platform::OpenDeviceFile(
+        {platform::WideView(fileName), access, shareMode, creationDisposition, flagsAndAttributes, append});
 }
 
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, LPOVERLAPPED overlapped) {
@@ -283,5 +289,33 @@ BOOL FlushFileBuffers(HANDLE file) {
     }
     while (fdatasync(f->fd()) != 0)
         if (errno != EINTR) return platform::FailWithErrno();
+    return TRUE;
+}
+
+BOOL GetFileInformationByHandle(HANDLE file, LPBY_HANDLE_FILE_INFORMATION information) {
+    auto f = FileFor(file);
+    if (!f) return FALSE;
+    if (!information) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    struct stat st {};
+    if (fstat(f->fd(), &st) != 0) return platform::FailWithErrno();
+    BY_HANDLE_FILE_INFORMATION out{};
+    out.dwFileAttributes = S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : 0;
+    if (!(st.st_mode & S_IWUSR)) out.dwFileAttributes |= FILE_ATTRIBUTE_READONLY;
+    if (!out.dwFileAttributes) out.dwFileAttributes = FILE_ATTRIBUTE_NORMAL;
+    out.ftCreationTime = platform::FileTimeFromHost(st.st_mtim);
+    out.ftLastAccessTime = platform::FileTimeFromHost(st.st_atim);
+    out.ftLastWriteTime = platform::FileTimeFromHost(st.st_mtim);
+    out.dwVolumeSerialNumber = static_cast<DWORD>(st.st_dev);
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    out.nFileSizeHigh = static_cast<DWORD>(size >> 32);
+    out.nFileSizeLow = static_cast<DWORD>(size);
+    out.nNumberOfLinks = static_cast<DWORD>(st.st_nlink);
+    const auto index = static_cast<std::uint64_t>(st.st_ino);
+    out.nFileIndexHigh = static_cast<DWORD>(index >> 32);
+    out.nFileIndexLow = static_cast<DWORD>(index);
+    *information = out;
     return TRUE;
 }

@@ -5,6 +5,8 @@
 
 #include "platform/gdi/dib_reader.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/objects.h"
+#include "platform/gdi/painter.h"
 
 namespace platform {
 
@@ -34,7 +36,46 @@ HBITMAP CreateWorkDib(int w, int h, std::uint8_t** bits) {
     return bitmap;
 }
 
+// An opaque picture at its own size: no destination to read back and no
+// blending, one copy through the painter (clipping, any target format).
+// False when the context cannot take it that way.
+bool CopyOpaqueImage(HDC dc, const RECT& dst, const RECT& src, const RgbaImage& image) {
+    gdi::GdiGuard guard(gdi::GdiLock());
+    auto target = gdi::FindDc(dc);
+    if (!target) return false;
+    if (!target->isWindow && target->state.bitmap && gdi::IsMonochromeDevice(*target->state.bitmap)) return false;
+    static const gdi::PixelFormat kRgba = gdi::PixelFormat::Rgb32(0x000000FFu, 0x0000FF00u, 0x00FF0000u);
+    // The picture is only read; the view needs writable memory by type.
+    gdi::PixelBuffer pixels(const_cast<std::uint8_t*>(image.pixels.data()), image.width, image.height,
+                            static_cast<std::ptrdiff_t>(image.width) * 4, false, &kRgba);
+    gdi::BlitSource source{pixels, false, 0};
+    gdi::BlitOptions options;
+    gdi::Painter(*target).Blit(source, dst.left, dst.top, dst.right - dst.left, dst.bottom - dst.top, src.left,
+                               src.top, src.right - src.left, src.bottom - src.top, options);
+    return true;
+}
+
 }  // namespace
+
+bool CopyBgrImageOnto(HDC dc, const RECT& dst, const RECT& src, const BgrImage& image) {
+    const long long w = static_cast<long long>(dst.right) - dst.left, h = static_cast<long long>(dst.bottom) - dst.top;
+    if (w != static_cast<long long>(src.right) - src.left || h != static_cast<long long>(src.bottom) - src.top)
+        return false;
+    if (w <= 0 || h <= 0) return true;
+    if (src.left < 0 || src.top < 0 || src.right > image.width || src.bottom > image.height) return false;
+    gdi::GdiGuard guard(gdi::GdiLock());
+    auto target = gdi::FindDc(dc);
+    if (!target) return false;
+    if (!target->isWindow && target->state.bitmap && gdi::IsMonochromeDevice(*target->state.bitmap)) return false;
+    static const gdi::PixelFormat kBgr = gdi::PixelFormat::Bgr24();
+    // The picture is only read; the view needs writable memory by type.
+    gdi::PixelBuffer pixels(const_cast<std::uint8_t*>(image.pixels.data()), image.width, image.height,
+                            static_cast<std::ptrdiff_t>(image.width) * 3, false, &kBgr);
+    gdi::BlitSource source{pixels, false, 0};
+    gdi::BlitOptions options;
+    gdi::Painter(*target).Blit(source, dst.left, dst.top, w, h, src.left, src.top, w, h, options);
+    return true;
+}
 
 RgbaImage ScaleImage(const RgbaImage& image, int width, int height) {
     RgbaImage out;
@@ -131,7 +172,7 @@ HBITMAP CreateBitmapFromPackedDib(std::span<const std::uint8_t> dib) {
     return bitmap;
 }
 
-bool DrawImageOnto(HDC dc, const RECT& dst, const RECT& src, const RgbaImage& image) {
+bool DrawImageOnto(HDC dc, const RECT& dst, const RECT& src, const RgbaImage& image, bool opaque) {
     // Sizes in wide arithmetic: the rectangles come from callers.
     const long long wideW = static_cast<long long>(dst.right) - dst.left, wideH = static_cast<long long>(dst.bottom) - dst.top;
     const long long wideSw = static_cast<long long>(src.right) - src.left, wideSh = static_cast<long long>(src.bottom) - src.top;
@@ -140,6 +181,7 @@ bool DrawImageOnto(HDC dc, const RECT& dst, const RECT& src, const RgbaImage& im
     if (static_cast<std::size_t>(wideW) * static_cast<std::size_t>(wideH) > kMaxImagePixels) return false;
     const int w = static_cast<int>(wideW), h = static_cast<int>(wideH);
     const int sw = static_cast<int>(wideSw), sh = static_cast<int>(wideSh);
+    if (opaque && sw == w && sh == h && CopyOpaqueImage(dc, dst, src, image)) return true;
 
     HDC memory = CreateCompatibleDC(dc);
     if (!memory) return false;

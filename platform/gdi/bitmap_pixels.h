@@ -20,9 +20,16 @@ HBITMAP CreateDibFromImage(const RgbaImage& image, int bits, COLORREF background
 HBITMAP CreateBitmapFromPackedDib(std::span<const std::uint8_t> dib);
 
 // Draws the part src (pixels of the picture) of the picture stretched onto
-// dst of the device context, compositing alpha over what dst shows.
-bool DrawImageOnto(HDC dc, const RECT& dst, const RECT& src, const RgbaImage& image);
+// dst of the device context, compositing alpha over what dst shows. A
+// picture known to be opaque, drawn at its own size, is copied straight
+// into the context's pixels.
+bool DrawImageOnto(HDC dc, const RECT& dst, const RECT& src, const RgbaImage& image, bool opaque = false);
 
+// Copies the part src of an opaque picture onto dst of the device context,
+// both of one size, straight into its pixels. False when the sizes differ
+// or the context cannot take it that way (the caller then draws it with
+// DrawImageOnto).
+bool CopyBgrImageOnto(HDC dc, const RECT& dst, const RECT& src, const BgrImage& image);
 // A picture scaled to width x height by nearest neighbour; an empty one when
 // that size holds more than kMaxImagePixels.
 RgbaImage ScaleImage(const RgbaImage& image, int width, int height);

@@ -68,9 +68,24 @@ void Painter::FillRect(const RECT& rect, std::uint32_t colour) {
     std::vector<RECT> pieces = Visible(rect);
     if (pieces.empty()) return;
     std::uint32_t raw = target_.Encode(colour);
+    const int bits = target_.Format().bitsPerPixel;
     for (const RECT& r : pieces)
-        for (LONG y = r.top; y < r.bottom; ++y)
-            for (LONG x = r.left; x < r.right; ++x) target_.WriteRaw(x, y, raw);
+        for (LONG y = r.top; y < r.bottom; ++y) {
+            // Whole rows of 32 and 24 bits are written directly.
+            if (bits == 32) {
+                // The host is little-endian, as the pixel layout is; the
+                // memory may be the caller's and unaligned.
+                std::uint8_t* p = target_.Row(y) + static_cast<std::ptrdiff_t>(r.left) * 4;
+                for (LONG x = r.left; x < r.right; ++x, p += 4) std::memcpy(p, &raw, 4);
+            } else if (bits == 24) {
+                std::uint8_t* p = target_.Row(y) + static_cast<std::ptrdiff_t>(r.left) * 3;
+                for (LONG x = r.left; x < r.right; ++x, p += 3)
+                    p[0] = static_cast<std::uint8_t>(raw), p[1] = static_cast<std::uint8_t>(raw >> 8),
+                    p[2] = static_cast<std::uint8_t>(raw >> 16);
+            } else {
+                for (LONG x = r.left; x < r.right; ++x) target_.WriteRaw(x, y, raw);
+            }
+        }
 }
 
 void Painter::FillRectRop(const RECT& rect, std::uint8_t rop, std::uint32_t pattern) {
@@ -134,8 +149,14 @@ bool Direct(const PixelFormat& f) {
            (f.bitsPerPixel == 32 && f.red.mask == 0xFF0000u && f.green.mask == 0xFF00u && f.blue.mask == 0xFFu);
 }
 
+// 32-bit pixels in red, green, blue byte order: decoded pictures.
+bool Swapped(const PixelFormat& f) {
+    return f.bitsPerPixel == 32 && f.red.mask == 0xFFu && f.green.mask == 0xFF00u && f.blue.mask == 0xFF0000u;
+}
+
 // The common copy of the keyboard's panels, without per-pixel conversions.
-template <int SourceBits, int TargetBits>
+// Swap reads a source whose bytes run red, green, blue.
+template <int SourceBits, int TargetBits, bool Swap = false>
 void CopyRow(const std::uint8_t* from, std::uint8_t* to, const int* columns, LONG count, int sourceWidth,
              bool keyed, std::uint32_t key) {
     constexpr int sb = SourceBits / 8, tb = TargetBits / 8;
@@ -143,7 +164,8 @@ void CopyRow(const std::uint8_t* from, std::uint8_t* to, const int* columns, LON
         int sx = columns[i];
         if (sx < 0 || sx >= sourceWidth) continue;
         const std::uint8_t* p = from + sx * sb;
-        std::uint32_t c = p[0] | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16);
+        std::uint32_t c = Swap ? (p[2] | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[0]} << 16))
+                               : (p[0] | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16));
         if (keyed && c == key) continue;
         std::uint8_t* q = to + i * tb;
         q[0] = static_cast<std::uint8_t>(c);
@@ -155,7 +177,34 @@ void CopyRow(const std::uint8_t* from, std::uint8_t* to, const int* columns, LON
 
 using RowCopier = void (*)(const std::uint8_t*, std::uint8_t*, const int*, LONG, int, bool, std::uint32_t);
 
+// The same for a run of source pixels side by side (a blit at its own
+// width): no column table and no bounds to look up per pixel.
+template <int SourceBits, int TargetBits, bool Swap = false>
+void CopyRun(const std::uint8_t* from, std::uint8_t* to, LONG count, bool keyed, std::uint32_t key) {
+    constexpr int sb = SourceBits / 8, tb = TargetBits / 8;
+    for (LONG i = 0; i < count; ++i, from += sb, to += tb) {
+        const std::uint8_t b0 = Swap ? from[2] : from[0], b1 = from[1], b2 = Swap ? from[0] : from[2];
+        if (keyed && (b0 | (std::uint32_t{b1} << 8) | (std::uint32_t{b2} << 16)) == key) continue;
+        to[0] = b0;
+        to[1] = b1;
+        to[2] = b2;
+        if constexpr (tb == 4) to[3] = 0;
+    }
+}
+
+using RunCopier = void (*)(const std::uint8_t*, std::uint8_t*, LONG, bool, std::uint32_t);
+
+RunCopier FastRunCopier(const PixelFormat& source, const PixelFormat& target) {
+    if (Swapped(source) && Direct(target))
+        return target.bitsPerPixel == 24 ? CopyRun<32, 24, true> : CopyRun<32, 32, true>;
+    if (!Direct(source) || !Direct(target)) return nullptr;
+    if (source.bitsPerPixel == 24) return target.bitsPerPixel == 24 ? CopyRun<24, 24> : CopyRun<24, 32>;
+    return target.bitsPerPixel == 24 ? CopyRun<32, 24> : CopyRun<32, 32>;
+}
+
 RowCopier FastCopier(const PixelFormat& source, const PixelFormat& target) {
+    if (Swapped(source) && Direct(target))
+        return target.bitsPerPixel == 24 ? CopyRow<32, 24, true> : CopyRow<32, 32, true>;
     if (!Direct(source) || !Direct(target)) return nullptr;
     if (source.bitsPerPixel == 24) return target.bitsPerPixel == 24 ? CopyRow<24, 24> : CopyRow<24, 32>;
     return target.bitsPerPixel == 24 ? CopyRow<32, 24> : CopyRow<32, 32>;
@@ -197,8 +246,13 @@ void Painter::Blit(const BlitSource& source, long long x, long long y, long long
     bool readsSource = RopUsesSource(options.rop);
     const long long originX = x + translation_.x, originY = y + translation_.y;
     RowCopier fast = nullptr;
-    if (options.rop == 0xCC && !source.monochrome && !options.destinationMonochrome && !src.Empty())
+    RunCopier run = nullptr;
+    if (options.rop == 0xCC && !source.monochrome && !options.destinationMonochrome && !src.Empty()) {
         fast = FastCopier(src.Format(), target_.Format());
+        // At its own width and unflipped, each row's columns lie side by side.
+        if (ws == w && !flipX) run = FastRunCopier(src.Format(), target_.Format());
+    }
+    const int sourceBytes = src.Empty() ? 0 : src.Format().bitsPerPixel / 8;
 
     for (const RECT& r : pieces) {
         std::vector<int> columns(static_cast<std::size_t>(r.right - r.left));
@@ -215,6 +269,12 @@ void Painter::Blit(const BlitSource& source, long long x, long long y, long long
             const long long wideSy = ys + j * hs / h;
             if (readsSource && (wideSy < 0 || wideSy >= src.Height())) continue;
             const int sy = static_cast<int>(wideSy);
+            if (run && columns.front() >= 0 && columns.back() >= 0) {
+                run(src.Row(sy) + static_cast<std::ptrdiff_t>(columns.front()) * sourceBytes,
+                    target_.Row(dy) + r.left * (target_.Format().bitsPerPixel / 8), r.right - r.left,
+                    options.transparent.has_value(), options.transparent.value_or(0));
+                continue;
+            }
             if (fast) {
                 fast(src.Row(sy), target_.Row(dy) + r.left * (target_.Format().bitsPerPixel / 8), columns.data(),
                      r.right - r.left, src.Width(), options.transparent.has_value(),

@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -100,6 +102,8 @@ struct RegistryStore::RootState {
     // cannot be taken by another file while we compare against it.
     int fd = -1;
     struct stat seen {};
+    // The store's count of changes when the file was last looked at.
+    std::uint64_t lookedAt = 0;
 
     ~RootState() { CloseFd(fd); }
 };
@@ -130,9 +134,33 @@ RegistryStore::RegistryStore(std::filesystem::path folder) : folder_(std::move(f
         roots_[i]->file = FileOf(root);
         roots_[i]->temporary = folder_ / (std::string(RegistryRootName(root)) + ".reg.tmp");
     }
+    // Without a watch every read looks at the file.
+    watchFd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    constexpr std::uint32_t kChanges = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_MODIFY |
+                                       IN_CLOSE_WRITE | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF;
+    if (watchFd_ >= 0 && inotify_add_watch(watchFd_, folder_.c_str(), kChanges | IN_ONLYDIR) < 0) {
+        CloseFd(watchFd_);
+        watchFd_ = -1;
+    }
 }
 
-RegistryStore::~RegistryStore() { CloseFd(lockFd_); }
+RegistryStore::~RegistryStore() {
+    CloseFd(lockFd_);
+    CloseFd(watchFd_);
+}
+
+bool RegistryStore::MayHaveChanged(RootState& state) {
+    if (watchFd_ < 0) return true;
+    // Asking how much is queued is cheaper than a read that finds nothing.
+    int queued = 0;
+    bool found = false;
+    if (::ioctl(watchFd_, FIONREAD, &queued) != 0 || queued > 0) {
+        char notices[4096];
+        while (::read(watchFd_, notices, sizeof notices) > 0) found = true;
+    }
+    if (found) ++changes_;
+    return state.lookedAt != changes_;
+}
 
 std::filesystem::path RegistryStore::FileOf(RegistryRoot root) const {
     return folder_ / (std::string(RegistryRootName(root)) + ".reg");
@@ -208,7 +236,16 @@ LONG RegistryStore::Refresh(RootState& state) {
 
 LONG RegistryStore::Read(RegistryRoot root, const std::function<LONG(const RegistryKeyNode&)>& read) {
     auto& state = *roots_[static_cast<int>(root)];
-    if (LONG r = Refresh(state); r != ERROR_SUCCESS) return r;
+    // A read looks at the file only after the folder told of a change: the
+    // look (a stat) cost more than the read. A change always looks.
+    if (!state.known || MayHaveChanged(state)) {
+        const std::uint64_t before = changes_;
+        if (LONG r = Refresh(state); r != ERROR_SUCCESS) return r;
+        // A change during the look is told again by the next notice.
+        state.lookedAt = before;
+    } else if (state.damaged) {
+        return ERROR_REGISTRY_CORRUPT;
+    }
     return read(state.tree);
 }
 

@@ -13,6 +13,7 @@
 // A store is used by one thread at a time; the registry calls serialise it.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -54,6 +55,9 @@ private:
     struct RootState;
     class Lock;
     LONG Refresh(RootState& state);
+    // Whether a file of the folder may have changed since state was last
+    // looked at; true when the folder cannot be watched.
+    bool MayHaveChanged(RootState& state);
     LONG Write(RootState& state);
     void ReportDamage(RootState& state, std::size_t line, const std::string& reason);
     int LockFile();
@@ -64,6 +68,10 @@ private:
     int lockFd_ = -1;
     int lockPid_ = 0;
     bool cleaned_ = false;
+    // Notices of the folder's entries being made, written, renamed or
+    // removed (inotify), and how many times some were found.
+    int watchFd_ = -1;
+    std::uint64_t changes_ = 1;
 };
 
 }  // namespace platform

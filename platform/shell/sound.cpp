@@ -14,6 +14,7 @@
 #include "platform/device/device.h"
 #include "platform/device/journal.h"
 #include "platform/fs/file.h"
+#include "platform/kernel/event.h"
 #include "platform/shell/audio_output.h"
 #include "platform/shell/wav_reader.h"
 
@@ -68,6 +69,65 @@ bool ReadDeviceFile(const std::u16string& path, std::vector<std::uint8_t>* bytes
         return false;
     }
     return true;
+}
+
+// The last sound read, decoded, kept while nothing in its folder was named
+// or written since: a key sound is looked up and read once, not on every
+// press. A folder that cannot be watched keeps nothing.
+struct KeptSound {
+    std::mutex mutex;
+    std::filesystem::path device;
+    std::u16string file;
+    std::shared_ptr<const PcmSound> pcm;
+    std::uint32_t duration = 0;
+    HANDLE folderChanges = nullptr;
+
+    void Forget() {
+        if (folderChanges) FindCloseChangeNotification(folderChanges);
+        folderChanges = nullptr;
+        pcm.reset();
+        file.clear();
+    }
+    ~KeptSound() { Forget(); }
+};
+
+KeptSound& Kept() {
+    static KeptSound kept;
+    return kept;
+}
+
+HANDLE WatchFolderOf(const std::u16string& file) {
+    const auto cut = file.find_last_of(u'\\');
+    if (cut == std::u16string::npos || cut == 0) return nullptr;
+    const std::u16string folder = file.substr(0, cut);
+    HANDLE watch =
+        FindFirstChangeNotificationW(folder.c_str(), FALSE, FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_LAST_WRITE);
+    return watch == INVALID_HANDLE_VALUE ? nullptr : watch;
+}
+
+// The kept sound of file, when it cannot have changed since it was read.
+std::shared_ptr<const PcmSound> KeptSoundOf(const std::u16string& file, std::uint32_t* duration) {
+    KeptSound& kept = Kept();
+    std::lock_guard lock(kept.mutex);
+    if (!kept.pcm || kept.file != file || kept.device != Device::Current().Root()) return nullptr;
+    if (WaitForSingleObject(kept.folderChanges, 0) == WAIT_OBJECT_0) {
+        kept.Forget();
+        return nullptr;
+    }
+    *duration = kept.duration;
+    return kept.pcm;
+}
+
+void KeepSound(const std::u16string& file, HANDLE watch, std::shared_ptr<const PcmSound> pcm, std::uint32_t duration) {
+    KeptSound& kept = Kept();
+    std::lock_guard lock(kept.mutex);
+    kept.Forget();
+    if (!watch) return;
+    kept.device = Device::Current().Root();
+    kept.file = file;
+    kept.pcm = std::move(pcm);
+    kept.duration = duration;
+    kept.folderChanges = watch;
 }
 
 void JournalDropped(const std::u16string& file, const std::u16string& playing) {
@@ -130,16 +190,27 @@ BOOL sndPlaySoundW(LPCWSTR soundName, UINT flags) {
             return FALSE;
         }
     }
-    std::vector<std::uint8_t> bytes;
-    std::string error;
-    if (!ReadDeviceFile(file, &bytes, &error)) return Fail(file, error, GetLastError());
-    WaveSound wave;
-    if (WaveError e = ReadWave(bytes, &wave); e != WaveError::None) return Fail(file, WaveErrorText(e), ERROR_BAD_FORMAT);
-
-    auto pcm = std::make_shared<PcmSound>();
-    pcm->format = wave.format;
-    pcm->samples.assign(wave.samples.begin(), wave.samples.end());
-    const std::uint32_t duration = wave.DurationMs();
+    std::uint32_t duration = 0;
+    std::shared_ptr<const PcmSound> pcm = KeptSoundOf(file, &duration);
+    if (!pcm) {
+        // The watch comes first: a change after the read is seen next time.
+        HANDLE watch = WatchFolderOf(file);
+        std::vector<std::uint8_t> bytes;
+        std::string error;
+        WaveSound wave;
+        WaveError e = WaveError::None;
+        if (!ReadDeviceFile(file, &bytes, &error) || (e = ReadWave(bytes, &wave)) != WaveError::None) {
+            const DWORD lastError = GetLastError();
+            if (watch) FindCloseChangeNotification(watch);
+            return e == WaveError::None ? Fail(file, error, lastError) : Fail(file, WaveErrorText(e), ERROR_BAD_FORMAT);
+        }
+        auto decoded = std::make_shared<PcmSound>();
+        decoded->format = wave.format;
+        decoded->samples.assign(wave.samples.begin(), wave.samples.end());
+        duration = wave.DurationMs();
+        pcm = decoded;
+        KeepSound(file, watch, pcm, duration);
+    }
     {
         std::lock_guard lock(playing.mutex);
         const std::uint64_t now = Now64();
@@ -152,9 +223,9 @@ BOOL sndPlaySoundW(LPCWSTR soundName, UINT flags) {
         playing.endTick = now + duration;
         JournalWrite("sound", {{"file", file},
                                {"duration", duration},
-                               {"rate", wave.format.sampleRate},
-                               {"channels", static_cast<unsigned>(wave.format.channels)},
-                               {"bits", static_cast<unsigned>(wave.format.bitsPerSample)}});
+                               {"rate", pcm->format.sampleRate},
+                               {"channels", static_cast<unsigned>(pcm->format.channels)},
+                               {"bits", static_cast<unsigned>(pcm->format.bitsPerSample)}});
         PlayOnAudioOutput(std::move(pcm));
     }
     if (!(flags & SND_ASYNC)) AdvanceClock(duration);

@@ -203,3 +203,45 @@ TEST(TraceMessage, TracingWhileThisThreadHoldsAnotherLogOpenGoesThrough) {
     log.Close();
     EXPECT_EQ(ReadAll(TraceFile(device)), Stamp() + "Select\n\n");
 }
+
+// The trace stays open between lines and shares itself: another program may
+// read, write and delete it meanwhile, a deleted trace is made again by the
+// next line, and a line another process appends in between is never written
+// over.
+TEST(TraceMessage, TheKeptTraceIsSharedAndMadeAgainWhenDeleted) {
+    testing_support::TempDevice device;
+    const auto trace = TraceFile(device);
+    TraceMessage(u"one");
+    ASSERT_EQ(RunWriterAt(device, "Windows/foundation_tests", {"two"}), 0);
+    TraceMessage(u"three");
+    EXPECT_TRUE(std::regex_match(ReadAll(trace), std::regex("[0-9]+:one\n[0-9]+:two\n\n[0-9]+:three\n")))
+        << ReadAll(trace);
+
+    HANDLE other = CreateFileW(u"\\Windows\\foundation_tests.log", GENERIC_READ | GENERIC_WRITE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_NE(other, INVALID_HANDLE_VALUE);
+    CloseHandle(other);
+    ASSERT_TRUE(DeleteFileW(u"\\Windows\\foundation_tests.log"));
+    EXPECT_FALSE(std::filesystem::exists(trace));
+    TraceMessage(u"four");
+    EXPECT_EQ(ReadAll(trace), Stamp() + "four\n");
+}
+
+// Another process that finds the shared trace full moves it aside: this
+// module's kept handle then names the older file, and its next line must go
+// to the new trace, not after the moved one.
+TEST(TraceMessage, ALineAfterAnotherProcessMovedTheFullTraceAsideGoesToTheNewOne) {
+    testing_support::TempDevice device;
+    const auto trace = TraceFile(device);
+    TraceMessage(u"kept");
+    const std::string filler(TraceLog::kLargestFile - 8, 'f');
+    std::ofstream(trace, std::ios::binary | std::ios::app) << filler;
+    ASSERT_EQ(RunWriterAt(device, "Windows/foundation_tests", {"moved it aside"}), 0);
+    TraceMessage(u"after");
+    const std::string older = ReadAll(trace.string() + ".old");
+    const size_t firstLine = older.find('\n');
+    EXPECT_TRUE(std::regex_match(older.substr(0, firstLine + 1), std::regex("[0-9]+:kept\n")));
+    EXPECT_EQ(older.substr(firstLine + 1), filler);
+    EXPECT_TRUE(std::regex_match(ReadAll(trace), std::regex("[0-9]+:moved it aside\n\n[0-9]+:after\n")))
+        << ReadAll(trace);
+}

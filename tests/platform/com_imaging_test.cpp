@@ -98,6 +98,67 @@ TEST_F(ImagingComponentTest, DrawCompositesAlphaOverTheDestinationAndStretches) 
     EXPECT_EQ(image->Release(), 0u);
 }
 
+// An opaque picture drawn at its own size is copied, not blended: every
+// depth the keyboard's bitmaps use gets the picture's colours in its own
+// byte order, at the offset asked for, and a clipped context keeps what
+// lies outside its clip.
+TEST_F(ImagingComponentTest, OpaquePictureAtItsOwnSizeLandsExactlyInEveryDepth) {
+    PngLayout layout;
+    layout.width = 3;
+    layout.height = 2;
+    layout.rows = {255, 0, 0, 0, 255, 0, 0, 0, 255, 10, 20, 30, 200, 100, 50, 1, 2, 3};
+    IImage* image = Create(MakePng(layout));
+    ASSERT_NE(image, nullptr);
+    const std::uint32_t expected[2][3] = {{0xFF0000, 0x00FF00, 0x0000FF}, {0x0A141E, 0xC86432, 0x010203}};
+    struct Case {
+        int bits;
+        bool bottomUp;
+        bool clipped;  // only x >= 2 may be painted
+    } cases[] = {{24, true, false}, {32, false, false}, {16, true, false}, {24, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bits << " bits" << (c.clipped ? ", clipped" : ""));
+        struct {
+            BITMAPINFOHEADER header;
+            DWORD masks[3];
+        } info = {};
+        info.header.biSize = sizeof(BITMAPINFOHEADER);
+        info.header.biWidth = 5;
+        info.header.biHeight = c.bottomUp ? 4 : -4;
+        info.header.biPlanes = 1;
+        info.header.biBitCount = static_cast<WORD>(c.bits);
+        if (c.bits == 16) {
+            info.header.biCompression = BI_BITFIELDS;
+            info.masks[0] = 0xF800, info.masks[1] = 0x07E0, info.masks[2] = 0x001F;
+        }
+        void* bits = nullptr;
+        HBITMAP bitmap = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0);
+        ASSERT_NE(bitmap, nullptr);
+        HDC dc = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        RECT all = {0, 0, 5, 4};
+        HBRUSH grey = CreateSolidBrush(RGB(0x80, 0x80, 0x80));
+        FillRect(dc, &all, grey);
+        DeleteObject(grey);
+        if (c.clipped) IntersectClipRect(dc, 2, 0, 5, 4);
+        const RECT dst = {1, 1, 4, 3};
+        ASSERT_EQ(image->Draw(dc, &dst, nullptr), S_OK);
+        SelectClipRgn(dc, nullptr);
+        const std::uint32_t quantise = c.bits == 16 ? 0xF8FCF8 : 0xFFFFFF;
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 5; ++x) {
+                const bool inside = x >= 1 && x < 4 && y >= 1 && y < 3 && !(c.clipped && x < 2);
+                const COLORREF got = GetPixel(dc, x, y);
+                const std::uint32_t colour = GetRValue(got) << 16 | GetGValue(got) << 8 | GetBValue(got);
+                const std::uint32_t want = inside ? expected[y - 1][x - 1] : 0x808080u;
+                EXPECT_EQ(colour & quantise, want & quantise) << "at " << x << "," << y;
+            }
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        DeleteObject(bitmap);
+    }
+    EXPECT_EQ(image->Release(), 0u);
+}
+
 TEST_F(ImagingComponentTest, DamagedBytesMakeNoImage) {
     auto bytes = testing_support::MakeSolidPng(4, 4, 9, 9, 9);
     bytes.resize(bytes.size() / 2);

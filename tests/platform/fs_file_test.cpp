@@ -2,7 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <functional>
+
 #include "platform/fs/file.h"
+#include "platform/kernel/event.h"
 #include "tests/platform/fs_test_support.h"
 #include "tests/support/temp_device.h"
 
@@ -298,4 +302,117 @@ TEST(FsFile, ANewFileNeverTakesTheAttributesOfAFileGoneBeforeIt) {
         EXPECT_EQ(GetFileAttributesW(u"\\Temp\\d"), FILE_ATTRIBUTE_DIRECTORY);
         ASSERT_TRUE(RemoveDirectoryW(u"\\Temp\\d"));
     }
+}
+
+// Two appending handles of one file: each block lands at the end, wherever
+// the handle's own pointer stands; appending counts as writing for sharing.
+TEST(FsFile, AppendingHandlesWriteAtTheEndAndShareAsWriters) {
+    testing_support::TempDevice device;
+    const DWORD all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    HANDLE a = Open(u"\\Temp\\trace.txt", FILE_APPEND_DATA, all, OPEN_ALWAYS);
+    HANDLE b = Open(u"\\Temp\\trace.txt", FILE_APPEND_DATA, all, OPEN_ALWAYS);
+    ASSERT_NE(a, INVALID_HANDLE_VALUE);
+    ASSERT_NE(b, INVALID_HANDLE_VALUE);
+    DWORD n = 0;
+    for (const char* block : {"a1 ", "a2 "}) {
+        ASSERT_TRUE(WriteFile(a, block, 3, &n, nullptr));
+        ASSERT_TRUE(WriteFile(b, "b ", 2, &n, nullptr));
+    }
+    SetFilePointer(a, 0, nullptr, FILE_BEGIN);
+    ASSERT_TRUE(WriteFile(a, "end", 3, &n, nullptr));
+    char buffer[32] = {};
+    EXPECT_FALSE(ReadFile(a, buffer, sizeof buffer, &n, nullptr));  // appending is not reading
+    // A reader that lets nobody write is refused while appenders hold it.
+    EXPECT_EQ(Open(u"\\Temp\\trace.txt", GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    HANDLE reader = Open(u"\\Temp\\trace.txt", GENERIC_READ, all, OPEN_EXISTING);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(ReadFile(reader, buffer, sizeof buffer, &n, nullptr));
+    EXPECT_EQ(std::string(buffer, n), "a1 b a2 b end");
+    for (HANDLE h : {a, b, reader}) CloseHandle(h);
+}
+
+TEST(FsFile, InformationByHandleTellsSizeIndexAndLinksAfterADelete) {
+    testing_support::TempDevice device;
+    HANDLE h = Open(u"\\Temp\\info.bin", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, CREATE_NEW);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    DWORD n = 0;
+    ASSERT_TRUE(WriteFile(h, "12345", 5, &n, nullptr));
+    BY_HANDLE_FILE_INFORMATION info{};
+    ASSERT_TRUE(GetFileInformationByHandle(h, &info));
+    EXPECT_EQ(info.nFileSizeLow, 5u);
+    EXPECT_EQ(info.nFileSizeHigh, 0u);
+    EXPECT_EQ(info.nNumberOfLinks, 1u);
+    EXPECT_EQ(info.dwFileAttributes, static_cast<DWORD>(FILE_ATTRIBUTE_NORMAL));
+    HANDLE again = Open(u"\\Temp\\info.bin", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                        OPEN_EXISTING);
+    BY_HANDLE_FILE_INFORMATION other{};
+    ASSERT_TRUE(GetFileInformationByHandle(again, &other));
+    EXPECT_EQ(other.nFileIndexLow, info.nFileIndexLow);
+    EXPECT_EQ(other.nFileIndexHigh, info.nFileIndexHigh);
+    CloseHandle(again);
+    ASSERT_TRUE(DeleteFileW(u"\\Temp\\info.bin"));
+    ASSERT_TRUE(GetFileInformationByHandle(h, &info));
+    EXPECT_EQ(info.nNumberOfLinks, 0u);
+    CloseHandle(h);
+    EXPECT_FALSE(GetFileInformationByHandle(h, &info));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+    EXPECT_FALSE(GetFileInformationByHandle(nullptr, &info));
+}
+
+TEST(FsFile, AChangeNotificationIsSignalledByNamesChangingInItsFolderOnly) {
+    testing_support::TempDevice device;
+    ASSERT_TRUE(CreateDirectoryW(u"\\Temp\\watched", nullptr));
+    HANDLE kept = Open(u"\\Temp\\watched\\kept.log", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, CREATE_NEW);
+    ASSERT_NE(kept, INVALID_HANDLE_VALUE);
+    HANDLE watch = FindFirstChangeNotificationW(u"\\Temp\\watched", FALSE, FILE_NOTIFY_CHANGE_FILE_NAME);
+    ASSERT_NE(watch, INVALID_HANDLE_VALUE);
+    // Writing into a file changes no name.
+    DWORD n = 0;
+    ASSERT_TRUE(WriteFile(kept, "line\n", 5, &n, nullptr));
+    EXPECT_EQ(WaitForSingleObject(watch, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    // A name in another folder is not this folder's change.
+    HANDLE elsewhere = Open(u"\\Temp\\other.log", GENERIC_WRITE, 0, CREATE_NEW);
+    CloseHandle(elsewhere);
+    EXPECT_EQ(WaitForSingleObject(watch, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+
+    // Each kind of name change signals, and the signal stays until rearmed.
+    const auto host = device.root() / "fs" / "Temp" / "watched";
+    const std::function<void()> changes[] = {
+        [] { ASSERT_TRUE(DeleteFileW(u"\\Temp\\watched\\kept.log")); },
+        [] { CloseHandle(Open(u"\\Temp\\watched\\new.log", GENERIC_WRITE, 0, CREATE_NEW)); },
+        [] { ASSERT_TRUE(MoveFileW(u"\\Temp\\watched\\new.log", u"\\Temp\\watched\\moved.log")); },
+        [&] { std::filesystem::remove(host / "moved.log"); },  // the host's own delete
+    };
+    for (const auto& change : changes) {
+        change();
+        EXPECT_EQ(WaitForSingleObject(watch, 0), WAIT_OBJECT_0);
+        EXPECT_EQ(WaitForSingleObject(watch, 0), WAIT_OBJECT_0);
+        ASSERT_TRUE(FindNextChangeNotification(watch));
+        EXPECT_EQ(WaitForSingleObject(watch, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    }
+    CloseHandle(kept);
+    ASSERT_TRUE(FindCloseChangeNotification(watch));
+    EXPECT_FALSE(FindNextChangeNotification(watch));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+
+    EXPECT_EQ(FindFirstChangeNotificationW(u"\\Temp\\missing", FALSE, FILE_NOTIFY_CHANGE_FILE_NAME),
+              INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+    EXPECT_EQ(FindFirstChangeNotificationW(u"\\Temp", TRUE, FILE_NOTIFY_CHANGE_FILE_NAME), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+}
+
+TEST(FsFile, AChangeNotificationForWritesIsSignalledByAWriteIntoTheFolder) {
+    testing_support::TempDevice device;
+    HANDLE file = Open(u"\\Temp\\map.txt", GENERIC_WRITE, FILE_SHARE_READ, CREATE_NEW);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    HANDLE watch = FindFirstChangeNotificationW(u"\\Temp", FALSE, FILE_NOTIFY_CHANGE_LAST_WRITE);
+    ASSERT_NE(watch, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(WaitForSingleObject(watch, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    DWORD n = 0;
+    ASSERT_TRUE(WriteFile(file, "2 1 !", 5, &n, nullptr));
+    EXPECT_EQ(WaitForSingleObject(watch, 0), WAIT_OBJECT_0);
+    CloseHandle(file);
+    FindCloseChangeNotification(watch);
 }

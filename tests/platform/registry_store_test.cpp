@@ -186,3 +186,26 @@ TEST_F(RegistryStore, RemovedFileIsAnEmptyRootAndAFlushedChangeIsInTheFile) {
 }
 
 }  // namespace
+
+// A read is served without looking at the file until the folder tells of a
+// change: a value rewritten by the host in place, same size, is read anew.
+TEST_F(RegistryStore, AFileRewrittenInPlaceBetweenReadsIsReadAgain) {
+    ASSERT_EQ(SetDword(HKEY_LOCAL_MACHINE, u"Kept", 1), ERROR_SUCCESS);
+    DWORD value = 0, size = sizeof value;
+    ASSERT_EQ(RegQueryValueExW(HKEY_LOCAL_MACHINE, u"Kept", nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size),
+              ERROR_SUCCESS);
+    ASSERT_EQ(value, 1u);
+    auto text = ReadFile(File("HKEY_LOCAL_MACHINE"));
+    const auto at = text.find("dword:00000001");
+    ASSERT_NE(at, std::string::npos) << text;
+    text.replace(at, 14, "dword:00000002");
+    {
+        // Written into the same file, not replaced.
+        std::fstream out(File("HKEY_LOCAL_MACHINE"), std::ios::in | std::ios::out | std::ios::binary);
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    }
+    size = sizeof value;
+    ASSERT_EQ(RegQueryValueExW(HKEY_LOCAL_MACHINE, u"Kept", nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(value, 2u);
+}

@@ -166,3 +166,27 @@ TEST_F(Sound, HeadlessSoundsAreOnlyJournaled) {
 }
 
 }  // namespace
+
+namespace {
+
+// A key sound is read once and played again from memory, until its file is
+// written or replaced: then the new one plays.
+TEST_F(Sound, ASoundChangedOnDiskBetweenPlaysIsReadAgain) {
+    const auto played = [] {
+        EXPECT_TRUE(sndPlaySoundW(u"\\Sounds\\Click.wav", 0));  // waits until it has played
+        const auto journal = Journal();
+        return journal.empty() ? std::string() : journal.back();
+    };
+    EXPECT_NE(played().find("\"duration\":20"), std::string::npos);
+    EXPECT_NE(played().find("\"duration\":20"), std::string::npos);
+    WaveShape longer;
+    longer.frames = 882;  // 40 ms
+    fs_test::WriteHostFile(fs_test::FsRoot() / "Sounds" / "Click.wav", wave_test::Wave(longer));
+    EXPECT_NE(played().find("\"duration\":40"), std::string::npos);
+    fs_test::WriteHostFile(fs_test::FsRoot() / "Sounds" / "Click.wav", wave_test::Wave({}));
+    EXPECT_NE(played().find("\"duration\":20"), std::string::npos);
+    ASSERT_EQ(output_.played.size(), 4u);
+    EXPECT_EQ(output_.played[0], output_.played[1]);  // the same samples, not read again
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include <filesystem>
 #include <regex>
 #include <string>
 
@@ -132,6 +133,30 @@ TEST(KeyMapLoad, BuiltInPads) {
     EXPECT_EQ(map.keys[31].code, 0);
     EXPECT_EQ(map.keys[1].chars[0], 0);
     EXPECT_EQ(Messages(device.Trace()), "Setting Fx key map\n\nSetting calculator key map\n\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(KeyMapLoad, AMapWrittenAgainOrReplacedBetweenLoadsIsReadAgain) {
+    InstalledDevice device;
+    device.WriteFile("XX.map", "16 q Q\n");
+    KeyMap& map = MapFullOf(0);
+    ASSERT_EQ(LoadKeyMap(&map, u"XX", TRUE), 1);
+    ASSERT_EQ(map.keys[16].code, 'q');
+    // The same size written over the old bytes, then a new file in its place.
+    device.WriteFile("XX.map", "16 w W\n");
+    ASSERT_EQ(LoadKeyMap(&map, u"XX", TRUE), 1);
+    EXPECT_EQ(map.keys[16].code, 'w');
+    std::filesystem::remove(device.LanguagesFolder() / "XX.map");
+    EXPECT_EQ(LoadKeyMap(&map, u"XX", TRUE), 0);
+    device.WriteFile("XX.map", "16 e E\n");
+    ASSERT_EQ(LoadKeyMap(&map, u"XX", TRUE), 1);
+    EXPECT_EQ(map.keys[16].code, 'e');
+    // Unchanged, it loads the same again.
+    ASSERT_EQ(LoadKeyMap(&map, u"XX", TRUE), 1);
+    EXPECT_EQ(map.keys[16].code, 'e');
 }
 
 }  // namespace

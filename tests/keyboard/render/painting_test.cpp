@@ -14,6 +14,11 @@ namespace {
 
 RECT RectOf(const KeyboardWindow& kw, int key) { return kw.layout.keyMap.keys[key].rect; }
 
+// Black over r in the back buffer: a repaint must paint every pixel of it.
+void Smudge(KeyboardWindow& kw, const RECT& r) {
+    FillRect(kw.view.backBuffer.dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+}
+
 std::u16string LabelOf(const KeyboardWindow& kw, int key) {
     WCHAR label[kKeyLabelChars];
     return GetKeyLabel(&kw, key, label, kKeyLabelChars) ? std::u16string(label) : u"(none)";
@@ -52,6 +57,89 @@ TEST(KeyPress, PaintsThePressedPanelOnlyInsideTheKeyAndReleaseRestoresIt) {
     kw.pen.pressedKey = 0;
     RefreshKeyboard(&kw, &key);
     EXPECT_EQ(RenderDevice::Buffer(kw).pixels, before.pixels);
+}
+
+// The pressed panel found opaque at load lets a press skip the released
+// look under the key; every pixel stays as it was with that look painted.
+TEST(KeyPress, AnOpaquePressedPanelPaintsTheSamePixelsWithoutTheReleasedLook) {
+    RenderDevice device;
+    KeyboardWindow& kw = device.Painted();
+    ASSERT_TRUE(HasOpaquePressedPanel(&kw.layout.skin, kw.view.modeImage));
+    for (const int key : {17, 14, 16, 57}) {
+        SCOPED_TRACE(key);
+        const RECT r = RectOf(kw, key);
+        Smudge(kw, r);
+        kw.pen.pressedKey = key;
+        RefreshKeyboard(&kw, &r);
+        const platform::Surface skipped = RenderDevice::Buffer(kw);
+        kw.pen.pressedKey = 0;
+        RefreshKeyboard(&kw, &r);
+        HBITMAP noted[4];
+        std::copy(std::begin(kw.layout.skin.opaquePressed), std::end(kw.layout.skin.opaquePressed), noted);
+        std::fill(std::begin(kw.layout.skin.opaquePressed), std::end(kw.layout.skin.opaquePressed), nullptr);
+        Smudge(kw, r);
+        kw.pen.pressedKey = key;
+        RefreshKeyboard(&kw, &r);
+        EXPECT_EQ(RenderDevice::Buffer(kw).pixels, skipped.pixels);
+        std::copy(std::begin(noted), std::end(noted), kw.layout.skin.opaquePressed);
+        kw.pen.pressedKey = 0;
+        RefreshKeyboard(&kw, &r);
+    }
+}
+
+// One transparent pixel in the pressed panel: the released look shows
+// through it, so the press paints that look first.
+TEST(KeyPress, APressedPanelWithATransparentPixelShowsTheReleasedLookThroughIt) {
+    RenderDevice device;
+    const Panel map = MapPanel(kTextKeys, 80);
+    platform::Surface image(720, 80, kNormal);
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 240; ++x) {
+            image.Row(y)[x] = map.surface.Row(y)[x];
+            image.Row(y)[480 + x] = kPressed;
+        }
+    image.Row(3)[480 + 33] = 0xFF00FF;  // in a corner of key 17 (30..60, 0..20), away from its label
+    const auto path = std::filesystem::temp_directory_path() / ("zkbd-holed-" + std::to_string(getpid()) + ".png");
+    platform::WritePng(path, image);
+    std::ifstream in(path, std::ios::binary);
+    RenderDevice::WriteFile("Zantro/Skins/Test/Default.png", std::string((std::istreambuf_iterator<char>(in)), {}));
+    std::filesystem::remove(path);
+    KeyboardWindow& kw = device.Painted();
+    EXPECT_FALSE(HasOpaquePressedPanel(&kw.layout.skin, kw.view.modeImage));
+    const RECT r = RectOf(kw, 17);
+    Smudge(kw, r);
+    kw.pen.pressedKey = 17;
+    RefreshKeyboard(&kw, &r);
+    const platform::Surface pressed = RenderDevice::Buffer(kw);
+    EXPECT_EQ(pressed.Row(3)[33], kNormal);
+    EXPECT_EQ(pressed.Row(3)[34], kPressed);
+}
+
+// The Backspace glyph kept tinted per mode lands on exactly the pixels the
+// two inverting blits gave, whatever the colour (white and the complement of
+// a glyph pixel among them), and follows a change of colour or size.
+TEST(TintedGlyph, TheKeptGlyphPaintsWhatTheInvertingBlitsPaint) {
+    RenderDevice device;
+    KeyboardWindow& kw = device.Painted();
+    ASSERT_NE(kw.view.backGlyph, nullptr);
+    HDC dc = kw.view.backBuffer.dc;
+    TintedGlyph cache{};
+    const RECT rects[] = {{3, 2, 53, 22}, {10, 30, 90, 75}, {0, 0, 20, 10}};
+    for (const RECT& r : rects)
+        for (const COLORREF colour : {RGB(0, 0, 0), RGB(255, 255, 255), RGB(255, 0, 255), RGB(12, 200, 77)}) {
+            SCOPED_TRACE(testing::Message() << r.left << "," << r.top << " colour " << std::hex << colour);
+            RefreshKeyboard(&kw, nullptr);
+            DrawTintedGlyph(dc, kw.view.backGlyph, &r, colour);
+            const platform::Surface inverted = RenderDevice::Buffer(kw);
+            RefreshKeyboard(&kw, nullptr);
+            DrawCachedTintedGlyph(dc, &cache, kw.view.backGlyph, &r, colour);
+            EXPECT_EQ(RenderDevice::Buffer(kw).pixels, inverted.pixels);
+            if (r.right - r.left + r.bottom - r.top >= 32) {
+                EXPECT_NE(cache.bitmap, nullptr);
+            }
+        }
+    ReleaseTintedGlyph(&cache);
+    EXPECT_EQ(cache.bitmap, nullptr);
 }
 
 TEST(KeyPress, WithoutPressedPanelMovesTheLabelByOnePixel) {
