@@ -63,7 +63,7 @@ std::string HelpText() {
            "  --install       install the keyboard into the device again\n"
            "  --type TEXT     once shown, click the keys that type TEXT (xdotool)\n"
            "  --key NAME      once shown, click a key by its name (Shift, Fx, Language,\n"
-           "                  Calculator, 123, Return, ...)\n"
+           "                  Calculator, 123, Return, ..., or a letter: --key Ctrl --key c)\n"
            "  --show, --hide, --toggle\n"
            "                  show or hide the running keyboard\n"
            "  --status        say whether the running keyboard is shown\n"

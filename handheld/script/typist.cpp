@@ -354,6 +354,12 @@ INT PadKeyCode(const std::string& name) {
 }
 
 bool TapKeyNamed(HWND sip, const std::string& name, const TapFunction& tap, std::string* reason) {
+    // One small letter or digit is the key that carries it, tapped as it
+    // stands: a Ctrl latched before stays on for it (Ctrl, then c).
+    if (name.size() == 1 && ((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= '0' && name[0] <= '9'))) {
+        Typist typist(sip, tap);
+        return typist.Start(reason) && typist.Named(static_cast<INT>(name[0]), name, reason);
+    }
     if (const INT code = PadKeyCode(name)) {
         Typist typist(sip, tap);
         return typist.Start(reason) && typist.Named(code, name, reason);
@@ -370,7 +376,7 @@ bool TapKeyNamed(HWND sip, const std::string& name, const TapFunction& tap, std:
 const char* KeyNames() {
     return "Shift, Caps, Ctrl, Return, Backspace, Tab, Space, 123, Fx, Language, Calculator, Variant, Left, Right, "
            "Up, Down, F1 to F14 (the Fx pad), Calc0 to Calc9, Calc+ Calc- Calc* Calc/ Calc= Calc. CalcC CalcAC "
-           "CalcDisplay CalcTape (the calculator)";
+           "CalcDisplay CalcTape (the calculator), a to z and 0 to 9 (the key as it stands, a latched Ctrl kept)";
 }
 
 }  // namespace handheld

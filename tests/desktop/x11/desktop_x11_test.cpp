@@ -199,12 +199,13 @@ TEST_F(DesktopX11, ClickedKeysTypeIntoTheFocusedApplicationAndTheKeymapComesBack
     const std::vector<KeySym> before = Keymap();
     const std::string focusBefore = ReadFile(folder_ / "probe.focus");
     std::ofstream(Path("probe.txt"), std::ios::trunc).close();
-    // Shift for the capitals, the accent key for é (German has no key of
+    // Ctrl then c (Control and c, as a terminal reads an interrupt), Shift
+    // for the capitals, the accent key for é (German has no key of
     // its own for it), Greek as the second language (none of it on the US
     // keymap: spare keycodes), the Fx pad's first text with its date
     // macro, and the calculator's result.
     StartKeyboard(device,
-                  "--type 'Hello, World!' --type é --key Language --type γεια --key Language --key Fx --key F1 "
+                  "--key Ctrl --key c --type 'Hello, World!' --type é --key Language --type γεια --key Language --key Fx --key F1 "
                   "--key 123 --key Calculator --key Calc1 --key Calc2 --key Calc+ --key Calc3 --key Calc= "
                   "--key CalcDisplay",
                   "typing");
@@ -216,7 +217,7 @@ TEST_F(DesktopX11, ClickedKeysTypeIntoTheFocusedApplicationAndTheKeymapComesBack
     char date[16];
     const std::time_t now = std::time(nullptr);
     std::strftime(date, sizeof date, "%d.%m.%Y", std::localtime(&now));
-    const std::string expected = "Hello, World!éγειαDate: " + std::string(date) + "15";
+    const std::string expected = "\x03Hello, World!éγειαDate: " + std::string(date) + "15";
     EXPECT_TRUE(WaitFor([&] { return ReadFile(folder_ / "probe.txt") == expected; }, 10))
         << "the probe got \"" << ReadFile(folder_ / "probe.txt") << "\", focus:\n" << ReadFile(folder_ / "probe.focus")
         << ReadFile(folder_ / "probe.log");
