@@ -22,6 +22,14 @@ std::string HolderOf(const std::filesystem::path& file) {
     return pid;
 }
 
+// The desktop keyboard runs on devices too; anything else is a handheld.
+std::string HolderName(const std::string& pid) {
+    std::ifstream comm("/proc/" + pid + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    return name == "zkbd-desktop" ? "the desktop keyboard (zkbd-desktop)" : "the handheld";
+}
+
 }  // namespace
 
 DeviceLock::DeviceLock(DeviceLock&& other) noexcept : fd_(other.fd_), file_(std::move(other.file_)) { other.fd_ = -1; }
@@ -46,7 +54,7 @@ std::optional<DeviceLock> LockDevice(const std::filesystem::path& folder, std::s
         if (why == EWOULDBLOCK) {
             const std::string pid = HolderOf(file);
             *error = "the device " + folder.string() + " is in use by " +
-                     (pid.empty() ? std::string("another handheld") : "the handheld with process id " + pid) +
+                     (pid.empty() ? std::string("another handheld") : HolderName(pid) + " with process id " + pid) +
                      "; quit it first, or give another folder with --device";
         } else {
             *error = "cannot lock the device " + folder.string() + " (" + file.string() + "): " + std::strerror(why);
