@@ -27,7 +27,8 @@ constexpr VerbName kVerbs[] = {
     {"rotate", ScriptVerb::Rotate, 0},   {"show", ScriptVerb::Show, 0},       {"hide", ScriptVerb::Hide, 0},
     {"options", ScriptVerb::Options, 0}, {"answer", ScriptVerb::Answer, 0},   {"type-check", ScriptVerb::TypeCheck, 0},
     {"quit", ScriptVerb::Quit, 0},       {"set", ScriptVerb::Set, 0},         {"stats", ScriptVerb::Stats, 0},
-    {"type", ScriptVerb::Type, 0},       {"key", ScriptVerb::Key, 0},
+    {"type", ScriptVerb::Type, 0},       {"key", ScriptVerb::Key, 0},         {"start", ScriptVerb::Start, 0},
+    {"file", ScriptVerb::File, 0},       {"default-im", ScriptVerb::DefaultIm, 0},
 };
 
 struct ButtonName {
@@ -122,6 +123,34 @@ bool ParseSet(const std::string& line, const std::vector<std::string>& words, Sc
     return true;
 }
 
+// start PROGRAM [ARGUMENTS]: the program's device path, in quotes when it
+// has blanks, then the rest of the line as its command line.
+bool ParseStart(const std::string& line, ScriptCommand* command, std::string* reason) {
+    std::size_t at = line.find_first_not_of(" \t", 5);
+    if (at == std::string::npos || at == 5) {
+        *reason = "expected \"start PROGRAM [ARGUMENTS]\"";
+        return false;
+    }
+    std::size_t end;
+    if (line[at] == '"') {
+        end = line.find('"', at + 1);
+        if (end == std::string::npos || end == at + 1) {
+            *reason = "a quoted program path needs its closing quote";
+            return false;
+        }
+        command->file = line.substr(at + 1, end - at - 1);
+        ++end;
+    } else {
+        end = line.find_first_of(" \t", at);
+        command->file = line.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    }
+    const std::size_t from = end < line.size() ? line.find_first_not_of(" \t", end) : std::string::npos;
+    std::string arguments = from == std::string::npos ? std::string() : line.substr(from);
+    arguments.erase(arguments.find_last_not_of(" \t") + 1);
+    command->text = platform::FromUtf8(arguments);
+    return true;
+}
+
 bool ParseLine(const std::string& line, ScriptCommand* command, std::string* reason) {
     const auto words = Words(line);
     const auto* verb = std::find_if(std::begin(kVerbs), std::end(kVerbs),
@@ -145,12 +174,30 @@ bool ParseLine(const std::string& line, ScriptCommand* command, std::string* rea
         return true;
     }
     if (verb->verb == ScriptVerb::Set) return ParseSet(line, words, command, reason);
+    if (verb->verb == ScriptVerb::Start) return ParseStart(line, command, reason);
+    if (verb->verb == ScriptVerb::File) {
+        if (words.size() != 2 || words[1].front() != '\\') {
+            *reason = "expected \"file PATH\" with a device path from its root (\\Windows\\...)";
+            return false;
+        }
+        command->file = words[1];
+        return true;
+    }
+    if (verb->verb == ScriptVerb::DefaultIm) {
+        const std::u16string text = words.size() == 2 ? platform::FromUtf8(words[1]) : std::u16string();
+        if (words.size() != 2 || CLSIDFromString(text.c_str(), &command->clsid) != NOERROR) {
+            *reason = "expected \"default-im {CLSID}\", the input method's class in braces";
+            return false;
+        }
+        return true;
+    }
     const std::size_t wanted =
         verb->points + (verb->verb == ScriptVerb::Shot || verb->verb == ScriptVerb::Answer || verb->verb == ScriptVerb::Key);
     if (words.size() - 1 != wanted) {
         static const char* const kUsage[] = {"tap X Y", "down X Y", "move X Y", "up X Y", "wait MS", "shot FILE.png",
                                              "rotate", "show", "hide", "options", "answer BUTTON", "type-check TEXT",
-                                             "quit", "set NAME VALUE", "stats", "type TEXT", "key NAME"};
+                                             "quit", "set NAME VALUE", "stats", "type TEXT", "key NAME",
+                                             "start PROGRAM", "file PATH", "default-im {CLSID}"};
         *reason = std::string("expected \"") + kUsage[verb - kVerbs] + "\"";
         return false;
     }
@@ -229,8 +276,10 @@ bool ParseScript(const std::string& text, Script* script, ScriptError* error) {
             if (error) *error = {number, reason};
             return false;
         }
-        if (command.verb == ScriptVerb::Set && booted) {
-            if (error) *error = {number, "set comes before every other command: the keyboard reads its settings when the device boots"};
+        const bool beforeBoot = command.verb == ScriptVerb::Set || command.verb == ScriptVerb::DefaultIm;
+        if (beforeBoot && booted) {
+            if (error) *error = {number, std::string(command.verb == ScriptVerb::Set ? "set" : "default-im") +
+                                             " comes before every other command: the device reads it when it boots"};
             return false;
         }
         // The pen comes down, moves and goes up, as a hand holds it.
@@ -255,7 +304,7 @@ bool ParseScript(const std::string& text, Script* script, ScriptError* error) {
         }
         if (command.verb == ScriptVerb::Down) penDownLine = number;
         if (command.verb == ScriptVerb::Up) penDownLine = 0;
-        booted = booted || command.verb != ScriptVerb::Set;
+        booted = booted || !beforeBoot;
         script->commands.push_back(std::move(command));
     }
     return true;
@@ -285,6 +334,12 @@ std::string ScriptHelp() {
            "  quit             end the run here\n"
            "  stats            print the taps so far, the process's resident memory and heap, its live GDI\n"
            "                   objects and its windows (to find leaks over a long run)\n"
+           "  start PROGRAM [ARGUMENTS]  start a program of the device as from its program list\n"
+           "                   (start \"\\Program Files\\Zantro Keyboard Pro\\ZKbdOpt.exe\" -intro)\n"
+           "  file PATH        make an empty file on the device (folders too), e.g. the leftover of an\n"
+           "                   update: file \\Windows\\FilesToBeDeleted\\ZKbd1.tmp\n"
+           "  default-im {CLSID}  before the other commands: the user's default input method\n"
+           "                   (HKEY_CURRENT_USER\\ControlPanel\\Sip \"DefaultIm\"), which the device boots with\n"
            "  set NAME VALUE   before the other commands: writes the keyboard setting NAME (a value of\n"
            "                   HKEY_LOCAL_MACHINE\\Software\\Zantro\\Keyboard) before the device boots,\n"
            "                   as its kind says; the value stays in the device's registry (set Gestures 1,\n"

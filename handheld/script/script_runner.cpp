@@ -16,6 +16,7 @@
 #include "platform/device/device.h"
 #include "platform/gdi/gdi.h"
 #include "platform/shell/message_box.h"
+#include "platform/sip/input_method_list.h"
 #include "platform/display/display.h"
 #include "platform/window/drive.h"
 #include "platform/display/screen.h"
@@ -181,6 +182,20 @@ private:
                 shell_.Options();
                 Settle();
                 return true;
+            case ScriptVerb::Start: {
+                std::u16string path = platform::FromUtf8(c.file);
+                std::u16string arguments = c.text;
+                PROCESS_INFORMATION started{};
+                if (!CreateProcessW(path.c_str(), arguments.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                    nullptr, &started)) {
+                    *reason = "the program " + c.file + " could not be started";
+                    return false;
+                }
+                CloseHandle(started.hThread);
+                CloseHandle(started.hProcess);
+                Settle();
+                return true;
+            }
             case ScriptVerb::Answer:
                 if (!platform::QueueMessageBoxAnswer(c.button)) {
                     *reason = "the answer could not be queued in the device's run folder";
@@ -203,7 +218,22 @@ private:
                      << ResidentKilobytes() << " kB, heap " << HeapInUseKilobytes() << " kB, GDI objects " << platform::LiveGdiObjectCount() << ", windows "
                      << platform::LiveWindowCount() << "\n";
                 return true;
+            case ScriptVerb::File: {
+                // Each folder on the way, then the file, empty.
+                const std::u16string path = platform::FromUtf8(c.file);
+                for (std::size_t at = path.find(u'\\', 1); at != std::u16string::npos; at = path.find(u'\\', at + 1))
+                    CreateDirectoryW(path.substr(0, at).c_str(), nullptr);
+                HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                          nullptr);
+                if (file == INVALID_HANDLE_VALUE) {
+                    *reason = "the file " + c.file + " could not be made";
+                    return false;
+                }
+                CloseHandle(file);
+                return true;
+            }
             case ScriptVerb::Set:  // written before the boot
+            case ScriptVerb::DefaultIm:
             case ScriptVerb::Quit:
                 return true;
         }
@@ -227,6 +257,10 @@ ScriptRun RunScript(const Script& script, Shell& shell, ScreenView& view, const 
 
 bool WriteScriptSettings(const Script& script, std::ostream& out) {
     for (const auto& c : script.commands) {
+        if (c.verb == ScriptVerb::DefaultIm && !platform::WriteDefaultInputMethod(c.clsid)) {
+            out << script.name << ":" << c.line << ": cannot write the default input method\n";
+            return false;
+        }
         if (c.verb != ScriptVerb::Set) continue;
         // "Fx\1" is the value 1 of the subkey Fx, where the Fx texts live.
         std::string path = "Software\\Zantro\\Keyboard";

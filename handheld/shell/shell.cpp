@@ -92,6 +92,7 @@ void Shell::Rotate() {
     bar_.Resize();
     Layout();
     SendMessageW(HWND_BROADCAST, WM_SETTINGCHANGE, SETTINGCHANGE_RESET, 0);
+    platform::TellDisplayClientsScreenSize(width, height);
     Layout();
 }
 
@@ -104,6 +105,19 @@ void Shell::OpenTaskMenu() {
     }
     std::vector<TaskMenuItem> items;
     menuMethods_.clear();
+    // With more than one program on the screen, the programs come first, the
+    // one in front ticked: a pick brings one that is behind back.
+    menuPrograms_.clear();
+    const auto programs = platform::ScreenPrograms();
+    if (programs.size() > 1) {
+        for (const auto& program : programs) {
+            std::u16string title = program.title;
+            if (program.pid == 0) title = LocalFrontTitle();
+            items.push_back({title.empty() ? u"(no name)" : title, menuPrograms_.empty()});
+            menuPrograms_.push_back(program.pid);
+        }
+        items.push_back({u"", false});
+    }
     const std::optional<CLSID> current = sip_ ? sip_->Current() : std::nullopt;
     for (const auto& entry : platform::ListInputMethods()) {
         items.push_back({entry.name.empty() ? u"(no name)" : entry.name, current && *current == entry.clsid});
@@ -119,6 +133,14 @@ void Shell::OpenTaskMenu() {
 }
 
 void Shell::PickFromMenu(int index) {
+    if (!menuPrograms_.empty()) {
+        if (static_cast<std::size_t>(index) < menuPrograms_.size()) {
+            BringToFront(menuPrograms_[static_cast<std::size_t>(index)]);
+            return;
+        }
+        index -= static_cast<int>(menuPrograms_.size()) + 1;
+        if (index < 0) return;
+    }
     const auto at = static_cast<std::size_t>(index);
     if (at < menuMethods_.size()) {
         SelectInputMethod(menuMethods_[at]);
@@ -126,6 +148,21 @@ void Shell::PickFromMenu(int index) {
     }
     // The separator takes the place after the input methods.
     if (at == menuMethods_.size() + 1) Options();
+}
+
+void Shell::BringToFront(int pid) {
+    platform::BringScreenProgramToFront(pid);
+    if (pid == 0) SetForegroundWindow(notes_.Window());
+    platform::JournalWrite("task-switch", {{"pid", pid}});
+    Layout();
+}
+
+std::u16string Shell::LocalFrontTitle() const {
+    HWND front = GetForegroundWindow();
+    if (!front || front == bar_.Window()) front = notes_.Window();
+    WCHAR title[64] = {};
+    GetWindowTextW(front, title, 64);
+    return title;
 }
 
 bool Shell::SelectInputMethod(const CLSID& clsid) {
@@ -141,10 +178,7 @@ void Shell::Layout() {
     if (auto remote = platform::ForegroundClientTitle()) {
         bar_.SetTitle(*remote);
     } else {
-        HWND front = GetForegroundWindow();
-        WCHAR title[64] = {};
-        if (front && front != bar_.Window()) GetWindowTextW(front, title, 64);
-        bar_.SetTitle(title);
+        bar_.SetTitle(LocalFrontTitle());
     }
     RECT bar{};
     GetWindowRect(bar_.Window(), &bar);

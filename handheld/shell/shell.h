@@ -38,8 +38,10 @@ public:
     void Rotate();
     // The input method's options (UserOptionsDlg).
     HRESULT Options();
-    // The task bar's menu: every input method of the device (the current
-    // one ticked), then "Options..."; picking one makes it current through
+    // The task bar's menu: with more than one program on the screen, those
+    // programs (the one in front ticked; a pick brings it to the front) and
+    // a line; every input method of the device (the current one ticked),
+    // then "Options..."; picking an input method makes it current through
     // SipSetCurrentIM.
     void OpenTaskMenu();
     const TaskMenu& Menu() const { return menu_; }
@@ -60,10 +62,15 @@ public:
 
 private:
     void PickFromMenu(int index);
+    // Brings a program on the screen to the front (pid 0: the notes).
+    void BringToFront(int pid);
+    // The title of the handheld's own window in front (the notes').
+    std::u16string LocalFrontTitle() const;
 
     TaskBar bar_;
     TaskMenu menu_;
     std::vector<CLSID> menuMethods_;
+    std::vector<int> menuPrograms_;
     NotesApp notes_;
     std::unique_ptr<platform::SipManager> sip_;
 };

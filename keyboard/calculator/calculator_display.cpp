@@ -39,9 +39,10 @@ bool FormatNumber(double x, WCHAR* text) {
             if (static_cast<int>(s.size()) > limit) return false;
         }
         CutTrailingZeros(s);
-    } else if (n > limit - 1) {
-        return false;
     }
+    // Printed without decimals the number may have rounded up to a sixteenth
+    // digit, one more than the pad shows.
+    if (s.find(u'.') == std::u16string::npos && static_cast<int>(s.size()) > limit - 1) return false;
     lstrcpynW(text, s.c_str(), kCalculatorDisplayChars);
     return true;
 }

@@ -13,10 +13,14 @@ constexpr const WCHAR* kFxKey = kKeyboardFxKey;
 
 void CopyText(WCHAR (&field)[kSettingChars], const WCHAR* text) { lstrcpynW(field, text, kSettingChars); }
 
-// A string is taken only when it was read whole.
+// A string is taken only when it was read whole. The options store names of
+// up to 31 characters, so a read asks for 31 and its terminator; a longer
+// value (or one of 32 characters stored without a terminator) keeps the field.
 void ReadText(RegistryKey& key, const WCHAR* name, WCHAR (&field)[kSettingChars]) {
-    WCHAR buffer[kSettingChars];
-    if (key.ReadString(name, buffer, kSettingChars)) std::memcpy(field, buffer, sizeof(buffer));
+    WCHAR buffer[kSettingChars + 1];
+    if (!key.ReadString(name, buffer, kSettingChars + 1)) return;
+    if (wcslen(buffer) >= kSettingChars) return;
+    std::memcpy(field, buffer, sizeof(field));
 }
 
 // Writing: whether the value was stored. Reading: always true, since a

@@ -121,7 +121,10 @@ BOOL PerformCommand(KeyboardWindow* kw, int key, INT action) {
             StepVariant(kw);
             return FALSE;
         case 0:
-            // No key has virtual-key code 0: an undefined key sends nothing.
+            // No key has virtual-key code 0: an undefined key sends nothing,
+            // but it ends the one-shot modifiers as any other key does, so an
+            // upward stroke from between the keys leaves no hidden Shift.
+            ReleaseModifiers(kw, TRUE);
             return FALSE;
         default:
             break;

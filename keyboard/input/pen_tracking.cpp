@@ -115,7 +115,12 @@ BOOL OnRepeatTimer(KeyboardWindow* kw) {
     // key (a long press on Shift acts as Caps).
     const INT alternative = AdvGestureKey(kw->layout, kw->layout.keyMap.keys[kw->pen.pressedKey].code);
     if (alternative) {
+        // The keyboard shows the key that will act: the first key comes up,
+        // its alternative goes down.
+        const int first = kw->pen.pressedKey;
         kw->pen.pressedKey = alternative;
+        RefreshKey(kw, first);
+        RefreshKey(kw, alternative);
         KillTimer(kw->window, REPEAT_RATE_TIMER);
         return FALSE;
     }

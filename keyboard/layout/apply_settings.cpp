@@ -66,7 +66,11 @@ void ApplySettings(KeyboardWindow* kw) {
         TraceMessage(u"SetMode failed\n");
         ShowFallbackSkin(kw);
     }
+    // The fonts follow the skin the switch settled on, so the switch painted
+    // with the old ones: paint again, or a new font size shows only where
+    // something repaints later.
     CreateKeyFonts(kw, &settings);
+    RefreshKeyboard(kw, nullptr);
     if (settings.buttonPreview) CreatePreview(kw);
 }
 

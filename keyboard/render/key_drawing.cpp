@@ -121,6 +121,9 @@ void DrawShapedPressedKey(KeyboardWindow* kw, HDC dc, int key) {
 
 void DrawLatchedKeys(KeyboardWindow* kw, HDC dc, const RECT* region) {
     if (!kw->pen.shiftOn && !kw->pen.capsOn && !kw->pen.ctrlOn && !kw->pen.accentLayer) return;
+    // The key under the pen is drawn pressed already; a shaped key's look is
+    // laid by XOR, so a second drawing would take it off again.
     for (int key = 0; key < kKeyCount; ++key)
-        if (IsLatched(kw->pen, kw->layout.keyMap.keys[key])) DrawPressedKey(kw, dc, key, region);
+        if (key != kw->pen.pressedKey && IsLatched(kw->pen, kw->layout.keyMap.keys[key]))
+            DrawPressedKey(kw, dc, key, region);
 }

@@ -87,7 +87,11 @@ BOOL CreatePreview(KeyboardWindow* kw) {
 void ShowPreview(KeyboardWindow* kw) {
     if (!kw->view.previewWindow || kw->pen.pressedKey <= 0 || kw->pen.pressedKey >= kKeyCount) return;
     const INT code = kw->layout.keyMap.keys[kw->pen.pressedKey].code;
-    if (code >= 0x10100 || code == 0x10010) return;
+    // Shift, the mode and command keys show none, nor the last key's.
+    if (code >= 0x10100 || code == 0x10010) {
+        HidePreview(kw);
+        return;
+    }
     InvalidateRect(kw->view.previewWindow, nullptr, FALSE);
     if (kw->settings.previewMiddle) {
         SetWindowPos(kw->view.previewWindow, HWND_TOPMOST, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE);

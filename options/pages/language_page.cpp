@@ -55,9 +55,13 @@ void LanguagePage::FillFromCatalogue(HWND primary, HWND secondary) {
     while (left >= 2) {
         const char key[3] = {codes[0], codes[1], 0};
         if (const char* name = catalogue.GetString(nullptr, key)) {
+            // The conversion fails outright on a name longer than the
+            // buffer, so the name is cut first; one byte is one character in
+            // the device's code page.
             WCHAR shown[kNameChars] = {};
-            MultiByteToWideChar(CP_ACP, 0, name, -1, shown, kNameChars - 1);
-            shown[kNameChars - 1] = 0;
+            const int length = static_cast<int>(strnlen(name, kNameChars - 1));
+            const int converted = length > 0 ? MultiByteToWideChar(CP_ACP, 0, name, length, shown, kNameChars - 1) : 0;
+            shown[converted > 0 ? converted : 0] = 0;
             const WCHAR code[3] = {static_cast<WCHAR>(static_cast<unsigned char>(key[0])),
                                    static_cast<WCHAR>(static_cast<unsigned char>(key[1])), 0};
             const LPARAM data = LanguageCodeData(code[0], code[1]);

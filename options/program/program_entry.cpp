@@ -9,6 +9,7 @@
 #include "options/framework/soft_reset.h"
 #include "options/framework/texts.h"
 #include "options/program/run_sheets.h"
+#include "options/program/single_instance.h"
 
 namespace {
 
@@ -36,6 +37,14 @@ void ShowErrorMessage(HWND owner, int messageNumber) {
 
 int OptionsProgramMain(HINSTANCE instance, const WCHAR* commandLine) {
     LoadResourceModule(instance, u"Keyboard");
+    const bool showsMessage = !HasSwitch(commandLine, u"-intro") && HasSwitch(commandLine, u"-err:");
+    // A second sheet or wizard only brings the running one to the front
+    // (found by its caption, a text of the resources) and ends.
+    const OptionsClaim claim = showsMessage ? OptionsClaim{} : ClaimOptionsProgram();
+    if (claim.another) {
+        FreeResourceModule();
+        return 0;
+    }
     dibAllocator = new DibAllocator();
     HWND owner = WindowSwitch(commandLine, u"-p:");
     int messageNumber = 0;
@@ -55,6 +64,7 @@ int OptionsProgramMain(HINSTANCE instance, const WCHAR* commandLine) {
         NotifyKeyboard(keyboard);
         CoUninitialize();
     }
+    ReleaseOptionsProgram(claim);
     delete dibAllocator;
     dibAllocator = nullptr;
     FreeResourceModule();

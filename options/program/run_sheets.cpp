@@ -8,13 +8,14 @@
 #include "options/framework/texts.h"
 #include "options/pages/options_sheet.h"
 #include "options/pages/startup_wizard.h"
+#include "options/program/settings_changes.h"
 
 namespace {
 
 // A save the device refused (a full disk) is said, and tried again as long
 // as the user asks; values that could not be written keep what was stored.
-void SaveSettings(KeyboardSettings* settings, HWND owner) {
-    while (!settings->Transfer(true))
+void SaveSettings(const KeyboardSettings& before, const KeyboardSettings& settings, HWND owner) {
+    while (!WriteChanges(before, settings))
         if (ShowMessage(owner, MB_TOPMOST | MB_ICONERROR | MB_RETRYCANCEL, IDS_ERROR_CAPTION,
                         IDS_SETTINGS_NOT_SAVED) != IDRETRY)
             return;
@@ -26,10 +27,12 @@ void RunOptions(HWND owner) {
     KeyboardSettings settings;
     settings.SetDefaults();
     settings.Transfer(false);
+    const KeyboardSettings before = settings;
     OptionsSheet* sheet = new OptionsSheet(owner, &settings);
     sheet->Run(0, FALSE);
-    // The pages decide what they change in the record.
-    SaveSettings(&settings, owner);
+    // The pages decide what they change in the record; only those changes
+    // go over what is stored now.
+    SaveSettings(before, settings, owner);
     delete sheet;
 }
 
@@ -37,11 +40,12 @@ void RunStartupWizard(HWND owner) {
     KeyboardSettings settings;
     settings.SetDefaults();
     settings.Transfer(false);
+    const KeyboardSettings before = settings;
     HWND wizardOwner = nullptr;
     if (IsWindowsCE5OrLater()) wizardOwner = owner && IsWindow(owner) ? owner : GetForegroundWindow();
     StartupWizard* wizard = new StartupWizard(wizardOwner, &settings);
     wizard->Run(0, FALSE);
-    SaveSettings(&settings, wizardOwner);
+    SaveSettings(before, settings, wizardOwner);
     if (HasLeftoverFiles()) {
         RestoreDefaultInputMethod();
         if (ShowMessage(wizardOwner, MB_TOPMOST | MB_ICONWARNING | MB_YESNO, 2006, 20005) == IDYES) SoftReset();

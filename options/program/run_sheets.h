@@ -1,5 +1,6 @@
 // The two dialogs the program runs, each on a settings record read from the
-// registry and written back whatever closed it.
+// registry; whatever closed it, what the pages changed in the record is
+// written over the settings stored by then.
 #pragma once
 
 #include <windows.h>

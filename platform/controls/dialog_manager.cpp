@@ -180,6 +180,78 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const void* data, std::size_t 
     return IsWindow(dialog) ? dialog : nullptr;
 }
 
+namespace {
+
+// Moves every control so that the content's row `top` is at the window's top.
+void ScrollDialogTo(HWND dialog, DialogRecord& record, int top) {
+    RECT client;
+    GetClientRect(dialog, &client);
+    top = std::clamp(top, 0, std::max(0, record.contentHeight - static_cast<int>(client.bottom)));
+    const int delta = record.scrollTop - top;
+    record.scrollTop = top;
+    if (StyleOf(dialog) & WS_VSCROLL) SetScrollPos(dialog, SB_VERT, top, TRUE);
+    if (delta == 0) return;
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        RECT r;
+        GetWindowRect(child, &r);
+        POINT at{r.left, r.top};
+        ScreenToClient(dialog, &at);
+        SetWindowPos(child, nullptr, at.x, at.y + delta, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    InvalidateRect(dialog, nullptr, TRUE);
+}
+
+void ScrollDialog(HWND dialog, DialogRecord& record, int code, int position) {
+    RECT client;
+    GetClientRect(dialog, &client);
+    const int line = std::max<int>(1, record.baseUnits.cy);
+    const int page = std::max<int>(line, client.bottom - line);
+    int top = record.scrollTop;
+    switch (code) {
+    case SB_LINEUP: top -= line; break;
+    case SB_LINEDOWN: top += line; break;
+    case SB_PAGEUP: top -= page; break;
+    case SB_PAGEDOWN: top += page; break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: top = position; break;
+    case SB_TOP: top = 0; break;
+    case SB_BOTTOM: top = record.contentHeight; break;
+    default: return;
+    }
+    ScrollDialogTo(dialog, record, top);
+}
+
+}  // namespace
+
+void FitDialogScroll(HWND dialog) {
+    DialogRecord* record = RecordOf(dialog);
+    if (!record) return;
+    int bottom = 0;
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        RECT r;
+        GetWindowRect(child, &r);
+        POINT end{r.right, r.bottom};
+        ScreenToClient(dialog, &end);
+        bottom = std::max<int>(bottom, end.y + record->scrollTop);
+    }
+    // A little room under the lowest control, as above the first.
+    record->contentHeight = bottom > 0 ? bottom + std::max<int>(2, record->baseUnits.cy / 4) : 0;
+    RECT client;
+    GetClientRect(dialog, &client);
+    const DWORD style = StyleOf(dialog);
+    if (record->contentHeight > client.bottom) {
+        if (!(style & WS_VSCROLL)) SetWindowLongW(dialog, GWL_STYLE, static_cast<LONG>(style | WS_VSCROLL));
+        SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE | SIF_POS, 0, record->contentHeight - 1,
+                        static_cast<UINT>(client.bottom), record->scrollTop, 0};
+        SetScrollInfo(dialog, SB_VERT, &info, TRUE);
+        ScrollDialogTo(dialog, *record, record->scrollTop);
+    } else if (style & WS_VSCROLL) {
+        ScrollDialogTo(dialog, *record, 0);
+        SetWindowLongW(dialog, GWL_STYLE, static_cast<LONG>(style & ~WS_VSCROLL));
+        InvalidateRect(dialog, nullptr, TRUE);
+    }
+}
+
 LRESULT DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) SetWindowLongW(dialog, kRecordSlot, reinterpret_cast<LONG_PTR>(new DialogRecord));
     if (auto proc = reinterpret_cast<DLGPROC>(GetWindowLongW(dialog, DWL_DLGPROC))) {
@@ -249,6 +321,13 @@ LRESULT DefDlgProcW(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
             if (focus && IsChild(dialog, focus)) record->lastFocus = focus;
         }
         return 0;
+    case WM_VSCROLL:
+        // Its own scroll bar (a trackbar's sends its handle).
+        if (record && !lParam && (platform::controls::StyleOf(dialog) & WS_VSCROLL)) {
+            platform::controls::ScrollDialog(dialog, *record, LOWORD(wParam), HIWORD(wParam));
+            return 0;
+        }
+        break;
     case WM_NOTIFY:
     case WM_INITDIALOG: return 0;
     default: break;

@@ -18,7 +18,15 @@ struct DialogRecord {
     INT_PTR result = 0;
     HWND lastFocus = nullptr;
     std::vector<HBITMAP> bitmaps;  // pictures the template named, freed with the dialog
+    int scrollTop = 0;             // how far its controls are scrolled up
+    int contentHeight = 0;         // down to the lowest control's bottom, unscrolled
 };
+
+// A dialog whose controls reach below its window gets a vertical scroll bar
+// (WS_VSCROLL) that moves them; one that fits again loses it, its controls
+// back in place. Property sheets call it for their pages whenever they size
+// them.
+void FitDialogScroll(HWND dialog);
 
 DialogRecord* RecordOf(HWND dialog);
 

@@ -16,6 +16,7 @@
 #include "platform/controls/control_state.h"
 #include "platform/controls/menu.h"
 #include "platform/kernel/resource.h"
+#include "platform/window/desktop.h"
 
 namespace platform::controls {
 
@@ -142,6 +143,16 @@ void Tapped(HWND w, MenuBar& b, int index) {
 
 LRESULT Handle(HWND w, MenuBar& b, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
+    case WM_SETTINGCHANGE:
+        // The screen turned: along the bottom of the new work area.
+        if (wParam == SETTINGCHANGE_RESET) {
+            const RECT work = platform::WorkArea();
+            const int height = GetSystemMetrics(SM_CYMENU);
+            MoveWindow(w, 0, work.bottom - height, work.right, height, TRUE);
+            Layout(w, b);
+            InvalidateRect(w, nullptr, TRUE);
+        }
+        return 0;
     case WM_CREATE: {
         auto* info = static_cast<CreateInfo*>(reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpCreateParams);
         b.parent = info->parent;
@@ -290,8 +301,8 @@ BOOL SHCreateMenuBar(SHMENUBARINFO* info) {
     }
     const int height = GetSystemMetrics(SM_CYMENU);
     const DWORD style = WS_POPUP | ((info->dwFlags & SHCMBF_HIDDEN) ? 0 : WS_VISIBLE);
-    HWND bar = CreateWindowExW(WS_EX_NOACTIVATE, MENUBAR_CLASS, u"", style, 0, GetSystemMetrics(SM_CYSCREEN) - height,
-                               GetSystemMetrics(SM_CXSCREEN), height, TopLevelOf(info->hwndParent), nullptr,
+    const RECT work = platform::WorkArea();
+    HWND bar = CreateWindowExW(WS_EX_NOACTIVATE, MENUBAR_CLASS, u"", style, 0, work.bottom - height, work.right, height, TopLevelOf(info->hwndParent), nullptr,
                                info->hInstRes, &create);
     if (!bar) {
         if (create.menu) DestroyMenu(create.menu);

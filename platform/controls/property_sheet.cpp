@@ -1,5 +1,5 @@
-// Property sheets as the device shows them: the whole screen between the
-// task bar and the menu bar, a title line with "ok" at the top, the pages
+// Property sheets as the device shows them: the whole screen from its top
+// to the menu bar, which lies just above the task bar, a title line with "ok" at the top, the pages
 // in the middle and their tabs along the bottom (TCS_BOTTOM) or top.
 #include <algorithm>
 #include <string>
@@ -12,6 +12,7 @@
 #include "platform/controls/dialog_manager.h"
 #include "platform/controls/propsheet.h"
 #include "platform/kernel/resource.h"
+#include "platform/window/desktop.h"
 #include "platform/window/modal.h"
 
 namespace platform::controls {
@@ -44,6 +45,13 @@ Sheet* SheetOf(HWND w) { return reinterpret_cast<Sheet*>(GetWindowLongW(w, DWL_U
 LRESULT Notify(HWND page, HWND sheet, UINT code) {
     PSHNOTIFY n{{sheet, 0, code}, 0};
     return SendMessageW(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&n));
+}
+
+// The work area above the task bar less the menu bar along its bottom.
+RECT SheetRect() {
+    RECT r = platform::WorkArea();
+    r.bottom = std::max(r.top, r.bottom - static_cast<LONG>(GetSystemMetrics(SM_CYMENU)));
+    return r;
 }
 
 int TitleHeight() {
@@ -87,8 +95,11 @@ void Layout(Sheet& s) {
     const bool bottom = StyleOf(s.tab) & TCS_BOTTOM;
     MoveWindow(s.tab, 0, bottom ? client.bottom - strip : title + sc, client.right, strip, TRUE);
     const RECT area = PageArea(s);
-    for (Page& p : s.pages)
-        if (p.window) MoveWindow(p.window, area.left, area.top, area.right - area.left, area.bottom - area.top, TRUE);
+    for (Page& p : s.pages) {
+        if (!p.window) continue;
+        MoveWindow(p.window, area.left, area.top, area.right - area.left, area.bottom - area.top, TRUE);
+        FitDialogScroll(p.window);
+    }
 }
 
 LRESULT PageDlgProcCall(DLGPROC proc, HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -108,6 +119,7 @@ bool MakePage(Sheet& s, std::size_t index) {
     if (!p.window) return false;
     const RECT area = PageArea(s);
     MoveWindow(p.window, area.left, area.top, area.right - area.left, area.bottom - area.top, FALSE);
+    FitDialogScroll(p.window);
     (void)PageDlgProcCall;
     return true;
 }
@@ -206,6 +218,17 @@ INT_PTR SheetDlgProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     }
     case WM_SIZE: Layout(*s); return TRUE;
+    case WM_SETTINGCHANGE:
+        // The screen turned: the sheet fills the new work area, its pages
+        // hear it too.
+        if (wParam == SETTINGCHANGE_RESET) {
+            const RECT place = SheetRect();
+            MoveWindow(w, place.left, place.top, place.right - place.left, place.bottom - place.top, TRUE);
+            InvalidateRect(w, nullptr, TRUE);
+        }
+        for (Page& p : s->pages)
+            if (p.window) SendMessageW(p.window, WM_SETTINGCHANGE, wParam, lParam);
+        return TRUE;
     case WM_CLOSE: Cancel(*s); return TRUE;
     case PSM_GETTABCONTROL: SetWindowLongW(w, DWL_MSGRESULT, reinterpret_cast<LONG_PTR>(s->tab)); return TRUE;
     case PSM_GETCURRENTPAGEHWND:
@@ -279,9 +302,9 @@ bool BuildSheet(Sheet& s) {
         callback(nullptr, PSCB_PRECREATE, 0);
         callback(nullptr, PSCB_GETVERSION, 0);
     }
-    const int top = GetSystemMetrics(SM_CYCAPTION);
-    const int height = GetSystemMetrics(SM_CYSCREEN) - top - GetSystemMetrics(SM_CYMENU);
-    s.window = CreateWindowExW(0, WC_DIALOG, u"", WS_POPUP, 0, top, GetSystemMetrics(SM_CXSCREEN), height,
+    const RECT place = SheetRect();
+    s.window = CreateWindowExW(0, WC_DIALOG, u"", WS_POPUP, place.left, place.top, place.right - place.left,
+                               place.bottom - place.top,
                                platform::LocalOwner(h.hwndParent), nullptr, h.hInstance, nullptr);
     DialogRecord* record = s.window ? RecordOf(s.window) : nullptr;
     if (!record) return false;

@@ -76,6 +76,11 @@ void Device::SetScreenSize(int width, int height) {
                                                                               {"ScreenHeight", std::to_string(height)}}));
 }
 
+void Device::FollowScreenSize(int width, int height) {
+    profile_.screenWidth = width;
+    profile_.screenHeight = height;
+}
+
 Device& Device::Current() {
     // Found once; later calls only read the pointer, so any section may ask
     // for the device from under its own lock.

@@ -52,6 +52,8 @@ public:
     // Turns the screen: new sides, written to profile.ini, while the clock
     // and the system libraries go on as they were (the handheld's rotation).
     void SetScreenSize(int width, int height);
+    // The same in this process only: the handheld has written the profile.
+    void FollowScreenSize(int width, int height);
 
     // Whether the set-up step still has to install the system libraries
     // (a new device, or a new profile); the step clears it when done.

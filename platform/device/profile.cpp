@@ -207,6 +207,9 @@ std::optional<Profile> ReadyProfile(std::string_view name) {
         p.smallIconWidth = p.smallIconHeight = e.smallIcon;
         p.iconWidth = p.iconHeight = e.icon;
         p.taskBarHeight = e.taskBar;
+        // A high-resolution device draws its lines twice as thick; the
+        // pixel-doubled one keeps the low-resolution metrics throughout.
+        p.borderWidth = p.borderHeight = std::max(1, e.icon / 32);
         return p;
     }
     return std::nullopt;

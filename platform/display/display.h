@@ -52,6 +52,17 @@ int DisplayClientCount();
 // The window of the program in front that typed input goes to, or null when
 // the handheld's own program is in front.
 HWND ForegroundClientTarget();
+// The programs that show a window, the one in front first, by the titles
+// of their front windows; pid 0 is the handheld's own program.
+struct ScreenProgram {
+    int pid = 0;
+    std::u16string title;
+};
+std::vector<ScreenProgram> ScreenPrograms();
+// Brings that program in front of the others (pid 0: the handheld's own).
+void BringScreenProgramToFront(int pid);
+// Tells every program that the screen turned (after the profile changed).
+void TellDisplayClientsScreenSize(int width, int height);
 // The title of the program in front (its front window's), or nothing when
 // the handheld's own program is in front.
 std::optional<std::u16string> ForegroundClientTitle();

@@ -171,6 +171,15 @@ private:
                                  static_cast<LPARAM>(lParam));
                     break;
                 }
+                case HandheldToClient::Screen: {
+                    std::int32_t width = 0, height = 0;
+                    if (!r.I32(&width) || !r.I32(&height) || width <= 0 || height <= 0) break;
+                    // The handheld turned the screen: this program's windows
+                    // hear it as the handheld's own do.
+                    Device::Current().FollowScreenSize(width, height);
+                    PostMessageW(HWND_BROADCAST, WM_SETTINGCHANGE, SETTINGCHANGE_RESET, 0);
+                    break;
+                }
                 case HandheldToClient::Answer: {
                     std::uint32_t id = 0;
                     if (!r.U32(&id)) break;
@@ -228,6 +237,24 @@ bool ExistsOnHandheld(HWND window) {
     if (!answer) return false;
     Reader r(*answer);
     return r.U32(&result) && result != 0;
+}
+
+HWND FindOnHandheld(const std::u16string& title) {
+    if (!connection || connection.load()->Lost() || title.size() > kMaxTitle) return nullptr;
+    Writer w;
+    w.U32(static_cast<std::uint32_t>(title.size())).Bytes(title.data(), title.size() * sizeof(char16_t));
+    auto answer = connection.load()->Ask(ClientToHandheld::AskFindWindow, w);
+    std::uint32_t handle = 0;
+    if (!answer) return nullptr;
+    Reader r(*answer);
+    return r.U32(&handle) ? HandleFromValue<HWND>(handle) : nullptr;
+}
+
+bool ToFrontOnHandheld(HWND window) {
+    if (!connection || connection.load()->Lost()) return false;
+    Writer w;
+    w.U32(HandleValue(window));
+    return connection.load()->Send(ClientToHandheld::ToFront, w);
 }
 
 void WaitOnHandheld(const std::shared_ptr<wm::ThreadQueue>& queue) {
@@ -290,7 +317,7 @@ bool ConnectToHandheld() {
     auto* made = new ConnectionToHandheld(fd);
     made->Start();
     connection = made;
-    SetRemoteWindows(&PostThroughHandheld, &ExistsOnHandheld);
+    SetRemoteWindows({&PostThroughHandheld, &ExistsOnHandheld, &FindOnHandheld, &ToFrontOnHandheld});
     SetDisplayClientHooks(&WaitOnHandheld, &IsDisplayClient);
     std::atexit(&CloseConnection);
     return true;

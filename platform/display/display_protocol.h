@@ -26,6 +26,8 @@ enum class ClientToHandheld : std::uint32_t {
     Post,              // handle, message, wParam, lParam: for a window of another process
     AskIsWindow,       // question id, handle
     AskSip,            // question id, SipCall, arguments
+    AskFindWindow,     // question id, title length, UTF-16 -> handle (0: none)
+    ToFront,           // handle: its program comes to the front
 };
 
 // The handheld to a program.
@@ -35,6 +37,7 @@ enum class HandheldToClient : std::uint32_t {
     Pen,          // PenKind, x, y (screen pixels)
     Post,         // handle, message, wParam, lParam: for a window of this program
     Answer,       // question id, result, then what the question returns
+    Screen,       // width, height: the screen turned; the program follows
 };
 
 // Flags of a top-level window in Windows.

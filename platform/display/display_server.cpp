@@ -125,6 +125,26 @@ bool PostToClient(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 bool ClientWindowExists(HWND window) { return OwnerOf(HandleValue(window)) != nullptr; }
 
+// A program's front window by its title: the window it has active, else
+// its topmost one.
+HWND FindClientWindow(const std::u16string& title) {
+    if (!server) return nullptr;
+    for (auto& c : server->clients) {
+        if (c->gone || c->title != title) continue;
+        if (c->active && c->handles.count(c->active)) return HandleFromValue<HWND>(c->active);
+        if (!c->tops.empty()) return HandleFromValue<HWND>(c->tops.front().handle);
+    }
+    return nullptr;
+}
+
+bool BringClientToFront(HWND window) {
+    ConnectionFromClient* c = OwnerOf(HandleValue(window));
+    if (!c) return false;
+    BringToFront(c);
+    ++server->activity;
+    return true;
+}
+
 bool HasVisibleTop(const ConnectionFromClient& c) {
     return std::any_of(c.tops.begin(), c.tops.end(), [](const TopWindow& t) { return t.flags & kTopVisible; });
 }
@@ -231,6 +251,29 @@ void Handle(ConnectionFromClient& c, const Frame& frame) {
                 w.U32(0);
             }
             Answer(c, id, w);
+            break;
+        }
+        case ClientToHandheld::AskFindWindow: {
+            std::uint32_t id = 0, length = 0;
+            if (!r.U32(&id) || !r.U32(&length) || length > kMaxTitle) break;
+            std::u16string title(length, u'\0');
+            r.Bytes(title.data(), length * sizeof(char16_t));
+            if (!r.ok()) break;
+            HWND found = FindWindowW(nullptr, title.c_str());
+            Writer w;
+            w.U32(HandleValue(found));
+            Answer(c, id, w);
+            break;
+        }
+        case ClientToHandheld::ToFront: {
+            std::uint32_t h = 0;
+            if (!r.U32(&h)) break;
+            HWND window = HandleFromValue<HWND>(h);
+            // The handheld's own window, or another program's.
+            if (!BringClientToFront(window) && IsWindow(window)) {
+                SetForegroundWindow(window);
+                BringToFront(nullptr);
+            }
             break;
         }
         case ClientToHandheld::Hello: break;
@@ -410,14 +453,14 @@ bool StartDisplayServer(std::string* error) {
     server->listenFd = fd;
     server->socketPath = runDir / kSocketName;
     server->thread = std::this_thread::get_id();
-    SetRemoteWindows(&PostToClient, &ClientWindowExists);
+    SetRemoteWindows({&PostToClient, &ClientWindowExists, &FindClientWindow, &BringClientToFront});
     SetDisplayServerHooks(&ClientScreenLayers, &RoutePenToClient);
     return true;
 }
 
 void StopDisplayServer() {
     if (!server) return;
-    SetRemoteWindows(nullptr, nullptr);
+    SetRemoteWindows({});
     SetDisplayServerHooks(nullptr, nullptr);
     for (auto& c : server->clients) ::close(c->fd);
     ::close(server->listenFd);
@@ -541,6 +584,38 @@ void AimPenAt(HWND window) {
     if (!server) return;
     server->aimed = true;
     server->aimedWindow = HandleValue(window);
+}
+
+std::vector<ScreenProgram> ScreenPrograms() {
+    std::vector<ScreenProgram> programs;
+    if (!server) return programs;
+    for (ConnectionFromClient* c : server->front) {
+        if (!c) programs.push_back({0, {}});
+        else if (!c->gone && HasVisibleTop(*c)) programs.push_back({c->pid, c->title});
+    }
+    return programs;
+}
+
+void BringScreenProgramToFront(int pid) {
+    if (!server) return;
+    if (pid == 0) {
+        BringToFront(nullptr);
+        return;
+    }
+    for (auto& c : server->clients)
+        if (!c->gone && c->pid == pid) {
+            BringToFront(c.get());
+            ++server->activity;
+            return;
+        }
+}
+
+void TellDisplayClientsScreenSize(int width, int height) {
+    if (!server) return;
+    Writer w;
+    w.I32(width).I32(height);
+    ++server->activity;
+    for (auto& c : server->clients) Send(*c, HandheldToClient::Screen, w);
 }
 
 bool RoutePenToClient(PenKind kind, POINT p) {

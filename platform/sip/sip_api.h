@@ -95,7 +95,8 @@ BOOL SipShowIM(DWORD flags);
 // The input method in use (or, without a running SIP manager, the one chosen
 // in HKEY_CURRENT_USER\ControlPanel\Sip "DefaultIm"); false when none is.
 BOOL SipGetCurrentIM(CLSID* clsid);
-// Chooses the input method: stored as "DefaultIm"; a running SIP manager
-// switches to it at once. False when the class is no input method or it
-// cannot be loaded; the input method in use and the stored choice then stay.
+// Makes the input method current: a running SIP manager switches to it at
+// once. "DefaultIm" is not written: it stays the user's choice, the one a
+// program restores. False when the class is no input method or it cannot be
+// loaded; the input method in use then stays.
 BOOL SipSetCurrentIM(CLSID* clsid);

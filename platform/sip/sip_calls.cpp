@@ -1,6 +1,6 @@
 // SipShowIM, SipGetCurrentIM and SipSetCurrentIM work through the SIP
-// manager of this process; without one only the choice in the registry is
-// read or written.
+// manager of this process (or the handheld's); without one only the user's
+// choice in the registry is read, and there is nothing to switch.
 #include "platform/sip/input_method_list.h"
 #include "platform/sip/sip_manager.h"
 #include "platform/sip/sip_panel.h"
@@ -101,9 +101,10 @@ BOOL SipSetCurrentIM(CLSID* clsid) {
     w.Bytes(clsid, sizeof *clsid);
     if (auto answer = AskHandheld(platform::display::SipCall::SetCurrentIM, w)) return ResultOf(*answer);
     if (!platform::FindInputMethod(*clsid)) return FALSE;
+    // The input method in use changes; "DefaultIm", the user's own choice,
+    // stays: it is what a program goes back to (and what the next boot loads).
     platform::SipManager* manager = platform::SipManager::Running();
-    if (!manager || (manager->Current() && *manager->Current() == *clsid))
-        return platform::WriteDefaultInputMethod(*clsid);
+    if (!manager || (manager->Current() && *manager->Current() == *clsid)) return TRUE;
     const std::optional<CLSID> previous = manager->Current();
     const bool wasVisible = manager->Visible();
     if (FAILED(manager->Load(*clsid))) {
@@ -112,5 +113,5 @@ BOOL SipSetCurrentIM(CLSID* clsid) {
         return FALSE;
     }
     if (wasVisible) manager->Show();
-    return platform::WriteDefaultInputMethod(*clsid);
+    return TRUE;
 }

@@ -100,10 +100,18 @@ BOOL SHSipInfo(UINT action, UINT /*param*/, void* data, UINT /*winIni*/) {
 }
 
 BOOL SHSipPreference(HWND /*window*/, int request) {
+    // Raising or lowering goes where SPI_SETSIPINFO goes: to the handheld's
+    // panel when the program runs on its screen.
+    auto show = [](bool up) {
+        SIPINFO info{};
+        info.cbSize = sizeof info;
+        info.fdwFlags = up ? SIPF_ON : 0;
+        return SHSipInfo(SPI_SETSIPINFO, 0, &info, 0);
+    };
     switch (request) {
-    case SIP_UP: return platform::Show(true);
+    case SIP_UP: return show(true);
     case SIP_DOWN:
-    case SIP_FORCEDOWN: return platform::Show(false);
+    case SIP_FORCEDOWN: return show(false);
     case SIP_UNCHANGED:
     case SIP_INPUTDIALOG: return TRUE;
     default: return FALSE;

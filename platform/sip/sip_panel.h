@@ -1,8 +1,10 @@
 // The shell's calls on the input panel: its state and layout (SHSipInfo)
 // and a program's wish to have it down (SHSipPreference).
 //
-// With a SIP manager in this process the panel is the manager's; without one (a program running alone) the
-// panel is a stand-in that only keeps its state, journaled as "sip-panel"
+// With a SIP manager in this process the panel is the manager's; in a
+// program on the handheld's screen, the handheld's (both calls cross); in a
+// program running alone the panel is a stand-in that only keeps its state,
+// journaled as "sip-panel"
 // with "shown": up, it covers 80 pixels (160 at 192 DPI) above the menu
 // bar.
 #pragma once

@@ -28,10 +28,12 @@ void SetDisplayClientHooks(void (*wait)(const std::shared_ptr<wm::ThreadQueue>&)
     waitHook = wait;
 }
 
-void SetRemoteWindows(bool (*post)(HWND, UINT, WPARAM, LPARAM), bool (*exists)(HWND)) {
+void SetRemoteWindows(const RemoteWindowCalls& calls) {
     auto lock = wm::Locked();
-    wm::Remote().post = post;
-    wm::Remote().exists = exists;
+    wm::Remote().post = calls.post;
+    wm::Remote().exists = calls.exists;
+    wm::Remote().find = calls.find;
+    wm::Remote().toFront = calls.toFront;
 }
 
 namespace wm {

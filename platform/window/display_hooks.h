@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/base/types.h"
@@ -51,9 +52,16 @@ void SetDisplayClientHooks(void (*wait)(const std::shared_ptr<wm::ThreadQueue>& 
 
 // Lets the display carry posts to windows of other processes: post is asked
 // for a handle this process does not know, exists answers IsWindow for such
-// handles. Null functions (the default) make both fail.
-void SetRemoteWindows(bool (*post)(HWND window, UINT message, WPARAM wParam, LPARAM lParam),
-                      bool (*exists)(HWND window));
+// handles, find answers FindWindowW by a title no window of this process
+// has, toFront brings the program of such a handle to the front
+// (SetForegroundWindow). Null functions (the default) make them fail.
+struct RemoteWindowCalls {
+    bool (*post)(HWND window, UINT message, WPARAM wParam, LPARAM lParam) = nullptr;
+    bool (*exists)(HWND window) = nullptr;
+    HWND (*find)(const std::u16string& title) = nullptr;
+    bool (*toFront)(HWND window) = nullptr;
+};
+void SetRemoteWindows(const RemoteWindowCalls& calls);
 
 // ---- the window manager's side -----------------------------------------------------
 

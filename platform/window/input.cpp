@@ -215,6 +215,13 @@ HWND GetActiveWindow() {
 }
 
 BOOL SetForegroundWindow(HWND window) {
+    bool (*remote)(HWND) = nullptr;
+    {
+        auto lock = Locked();
+        if (!Find(window)) remote = Remote().toFront;
+    }
+    // Another program's window: the display brings that program forward.
+    if (remote && IsWindow(window)) return remote(window) ? TRUE : FALSE;
     if (!IsWindow(window)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/device/device.h"
+#include "platform/window/desktop.h"
 #include "platform/window/window.h"
 
 int GetSystemMetrics(int index) {
@@ -55,4 +56,9 @@ int GetSystemMetrics(int index) {
     case SM_SWAPBUTTON:
     default: return 0;
     }
+}
+
+RECT platform::WorkArea() {
+    const auto& p = platform::Device::Current().profile();
+    return RECT{0, 0, p.screenWidth, std::max(0, p.screenHeight - p.taskBarHeight)};
 }

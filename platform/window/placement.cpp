@@ -4,6 +4,7 @@
 
 #include "platform/base/lasterror.h"
 #include "platform/device/device.h"
+#include "platform/window/desktop.h"
 #include "platform/window/window_state.h"
 
 namespace platform::wm {
@@ -189,11 +190,11 @@ BOOL ShowWindow(HWND window, int command) {
     if (noActivate || child) flags |= SWP_NOACTIVATE | SWP_NOZORDER;
     int x = 0, y = 0, cx = 0, cy = 0;
     if (maximize) {
-        const auto& p = platform::Device::Current().profile();
+        const RECT work = platform::WorkArea();
         flags &= ~(SWP_NOMOVE | SWP_NOSIZE);
-        y = p.taskBarHeight;
-        cx = p.screenWidth;
-        cy = p.screenHeight - p.taskBarHeight;
+        y = work.top;
+        cx = work.right - work.left;
+        cy = work.bottom - work.top;
     }
     SetWindowPos(window, HWND_TOP, x, y, cx, cy, flags);
     return wasVisible ? TRUE : FALSE;

@@ -144,19 +144,23 @@ BOOL EnumWindows(WNDENUMPROC proc, LPARAM lParam) {
 }
 
 HWND FindWindowW(LPCWSTR className, LPCWSTR windowName) {
-    auto lock = Locked();
-    std::shared_ptr<WindowClass> wanted;
-    if (className) {
-        wanted = FindClassLocked(className);
-        if (!wanted) return nullptr;
+    HWND (*remote)(const std::u16string&) = nullptr;
+    {
+        auto lock = Locked();
+        std::shared_ptr<WindowClass> wanted;
+        if (className) wanted = FindClassLocked(className);
+        if (!className || wanted) {
+            for (Window* top : S().topLevels) {
+                if (top->life == Life::Dead) continue;
+                if (wanted && top->windowClass != wanted) continue;
+                if (windowName && top->text != platform::WideView(windowName)) continue;
+                return top->hwnd();
+            }
+        }
+        // Another program's window is known by its title alone.
+        if (!className && windowName && *windowName) remote = Remote().find;
     }
-    for (Window* top : S().topLevels) {
-        if (top->life == Life::Dead) continue;
-        if (wanted && top->windowClass != wanted) continue;
-        if (windowName && top->text != platform::WideView(windowName)) continue;
-        return top->hwnd();
-    }
-    return nullptr;
+    return remote ? remote(std::u16string(windowName)) : nullptr;
 }
 
 HWND GetDlgItem(HWND dialog, int id) {

@@ -260,6 +260,8 @@ bool IsTimerProcLocked(const ThreadQueue& queue, HWND window, UINT_PTR id, TIMER
 struct RemoteWindows {
     bool (*post)(HWND window, UINT message, WPARAM wParam, LPARAM lParam) = nullptr;
     bool (*exists)(HWND window) = nullptr;
+    HWND (*find)(const std::u16string& title) = nullptr;  // a top-level window by its title
+    bool (*toFront)(HWND window) = nullptr;                // its program comes to the front
 };
 RemoteWindows& Remote();
 std::vector<HWND> TopLevelHandles();  // takes the lock

@@ -3,7 +3,9 @@
 //   options-screens OUTPUT_FOLDER [PROFILE]   (default 240x320)
 // writes options-general.png, options-autorepeat.png, options-language.png,
 // options-skin.png, options-123.png, options-fx.png and wizard-1.png to
-// wizard-3.png. The program runs inside this one, as it would on the device.
+// wizard-3.png; a page taller than the screen's space is also shot scrolled
+// to its end (options-123-end.png, ...). The program runs inside this one,
+// as it would on the device.
 #include <windows.h>
 
 #include <cstdio>
@@ -42,6 +44,17 @@ void Shoot(Shots* shots, const std::string& name) {
     shots->ok = platform::TakeScreenshot(shots->folder / (name + ".png")) && shots->ok;
 }
 
+// The page in view; one taller than the space scrolls, and its end is
+// shot too (NAME-end.png), so that every control shows in some picture.
+void ShootPage(Shots* shots, HWND sheet, const std::string& name) {
+    Shoot(shots, name);
+    HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+    if (!page || !(GetWindowLongW(page, GWL_STYLE) & WS_VSCROLL)) return;
+    SendMessageW(page, WM_VSCROLL, SB_BOTTOM, 0);
+    Shoot(shots, name + "-end");
+    SendMessageW(page, WM_VSCROLL, SB_TOP, 0);
+}
+
 // Each call shows the next page or step and takes its picture.
 bool Play(HWND sheet, void* context) {
     auto* shots = static_cast<Shots*>(context);
@@ -52,7 +65,7 @@ bool Play(HWND sheet, void* context) {
             PostMessageW(sheet, WM_COMMAND, IDCANCEL, 0);
             return true;
         }
-        Shoot(shots, "wizard-" + std::to_string(step + 1));
+        ShootPage(shots, sheet, "wizard-" + std::to_string(step + 1));
         PostMessageW(sheet, WM_COMMAND, kWizardNext, 0);
         return true;
     }
@@ -62,7 +75,7 @@ bool Play(HWND sheet, void* context) {
         return true;
     }
     SendMessageW(sheet, PSM_SETCURSEL, static_cast<WPARAM>(step), 0);
-    Shoot(shots, std::string("options-") + kPages[step]);
+    ShootPage(shots, sheet, std::string("options-") + kPages[step]);
     return true;
 }
 

@@ -168,7 +168,8 @@ TEST(ScriptRun, ASkinOrLanguageTheDeviceLacksIsWarnedAbout) {
               std::string::npos)
         << run.err;
     EXPECT_EQ(run.err.find(":2: warning"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find(":3: warning: the device has no language \"XX\" (it has DE, FR, GR, Numeric, US)"),
+    EXPECT_NE(run.err.find(":3: warning: the device has no language \"XX\" (it has CZ, DE, DK, ES, FI, FR, GB, GR, "
+                                   "HU, IT, NL, NO, Numeric, PL, PT, RU, SE, SK, TR, UA, US)"),
               std::string::npos)
         << run.err;
     EXPECT_EQ(run.err.find(":4: warning"), std::string::npos) << run.err;

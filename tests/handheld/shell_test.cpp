@@ -246,8 +246,9 @@ TEST(LedLights, AVibrationPulseShakesTheScreenAndLightsTheTaskBar) {
 
 // The task bar's two input methods: the installed keyboard and the
 // handheld's own. SipSetCurrentIM switches the panel and keeps the panel
-// shown; the options program's RestoreDefaultInputMethod acts only while
-// the Zantro keyboard is current, and makes "DefaultIm" current.
+// shown, and leaves "DefaultIm" alone; the options program's
+// RestoreDefaultInputMethod acts only while the Zantro keyboard is current,
+// and makes "DefaultIm" current.
 TEST_F(BootedShell, InputMethodsSwitchAndTheOptionsRestoreTheDefault) {
     auto current = [&] { return shell.Sip()->Current().value_or(CLSID{}); };
     ASSERT_EQ(current(), CLSID_Keyboard);
@@ -258,7 +259,7 @@ TEST_F(BootedShell, InputMethodsSwitchAndTheOptionsRestoreTheDefault) {
     Settle();
     EXPECT_EQ(current(), stock);
     EXPECT_TRUE(shell.PanelShown());
-    EXPECT_EQ(platform::ReadDefaultInputMethod().value_or(CLSID{}), stock);
+    EXPECT_FALSE(platform::ReadDefaultInputMethod().has_value());
     // Its panel types into the notes: the q key sits at the top left.
     const RECT panel = PanelRect();
     platform::InjectPen(platform::PenKind::Down, POINT{panel.left + 5, panel.top + 5});
@@ -273,11 +274,20 @@ TEST_F(BootedShell, InputMethodsSwitchAndTheOptionsRestoreTheDefault) {
     Settle();
     EXPECT_EQ(current(), ours);
     EXPECT_TRUE(shell.PanelShown());
+    // No "DefaultIm": nothing to go back to.
+    EXPECT_FALSE(RestoreDefaultInputMethod());
+    EXPECT_EQ(current(), ours);
     // "DefaultIm" names the Zantro keyboard: it stays.
+    ASSERT_TRUE(platform::WriteDefaultInputMethod(ours));
     EXPECT_TRUE(RestoreDefaultInputMethod());
     EXPECT_EQ(current(), ours);
-    // Named otherwise (the user's choice), that one comes back.
+    // Named otherwise (the user's choice), that one comes back, and making
+    // the Zantro keyboard current again keeps the user's choice.
     ASSERT_TRUE(platform::WriteDefaultInputMethod(stock));
+    EXPECT_TRUE(RestoreDefaultInputMethod());
+    EXPECT_EQ(current(), stock);
+    ASSERT_TRUE(SipSetCurrentIM(&ours));
+    EXPECT_EQ(platform::ReadDefaultInputMethod().value_or(CLSID{}), stock);
     EXPECT_TRUE(RestoreDefaultInputMethod());
     EXPECT_EQ(current(), stock);
     // One that is not installed cannot be made current: the panel stays.

@@ -33,6 +33,11 @@ struct Typing {
 // US has no accents: its sentence takes them from the second language.
 constexpr const char* kUsGreek = "Hello World 42, Καλημέρα ί";
 constexpr const char* kGermanFrench = "Grüße aus Köln, 12 Äpfel. Crème brûlée";
+// Languages made from the XKB layouts: their accent keys, AltGr and Cyrillic.
+constexpr const char* kSpanish = "¿Qué tal? Mañana, 5 años €";
+constexpr const char* kPolish = "Zażółć gęślą jaźń 7 @";
+constexpr const char* kCzech = "Příliš žluťoučký kůň 9";
+constexpr const char* kRussian = "Привет, мир! Ёлка 3 Ok";
 
 const Typing kSetups[] = {
     {"iSkin", "240x320", 0, false, "US", "GR", kUsGreek},     {"iSkin", "240x320", 1, false, "DE", "FR", kGermanFrench},
@@ -40,6 +45,8 @@ const Typing kSetups[] = {
     {"iSkin", "240x320", 1, true, "FR", "DE", kGermanFrench}, {"Classic", "240x320", 0, false, "DE", "FR", kGermanFrench},
     {"Classic", "240x320", 1, true, "US", "GR", kUsGreek},    {"Classic", "480x640", 0, false, "GR", "US", kUsGreek},
     {"Classic", "480x640", 1, false, "FR", "DE", kGermanFrench},
+    {"iSkin", "240x320", 0, false, "ES", "US", kSpanish},     {"Classic", "240x320", 0, false, "PL", "US", kPolish},
+    {"iSkin", "480x640", 1, false, "CZ", "US", kCzech},       {"iSkin", "240x320", 0, true, "RU", "US", kRussian},
 };
 
 class TypeCommand : public ::testing::TestWithParam<Typing> {};
@@ -72,7 +79,7 @@ TEST(TypeCommand, WhatCannotBeTypedIsNamed) {
         const char* lines;
         const char* words;
     } cases[] = {
-        {"type ab€\n", ":1: \"€\" cannot be typed on this keyboard (skin iSkin, Default mode, language US; looked on "
+        {"type ab中\n", ":1: \"中\" cannot be typed on this keyboard (skin iSkin, Default mode, language US; looked on "
                        "every page it switches to)"},
         {"key Enter\n", ":1: unknown key \"Enter\" (Shift, Caps, Ctrl, Return,"},
         {"set NumMode 2\nkey 123\nkey Shift\n", ":3: the keyboard shows no Shift key now (skin iSkin, Calc mode"},

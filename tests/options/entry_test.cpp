@@ -7,6 +7,7 @@
 #include "keyboard/files/keyboard_contract.h"
 #include "options/framework/command_line.h"
 #include "options/framework/keyboard_link.h"
+#include "options/program/settings_changes.h"
 #include "platform/shell/shell_folders.h"
 #include "tests/options/options_fixture.h"
 
@@ -117,6 +118,76 @@ TEST_F(EntryTest, TheRunningKeyboardIsToldToReloadByItsWindowOrElseByTheEvent) {
     EXPECT_EQ(refreshes, 1);
     EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_OBJECT_0);
     CloseHandle(event);
+}
+
+// A sheet that stayed open while another writer changed the settings
+// writes back only what its pages changed: the newer values stay.
+TEST_F(EntryTest, ClosingTheSheetKeepsSettingsStoredMeanwhileThatItsPagesLeftAlone) {
+    {
+        Script script({[](HWND) {
+                           SetDword(u"Gestures", 1);
+                           SetDword(u"ButtonPreviewMiddle", 1);
+                           SetText(u"FontFace", u"Courier New");
+                       },
+                       PressOk()});
+        Run(u"");
+    }
+    KeyboardSettings stored;
+    stored.SetDefaults();
+    ASSERT_TRUE(stored.Transfer(false));
+    EXPECT_EQ(stored.gestures, TRUE);
+    EXPECT_EQ(stored.buttonPreviewMiddle, TRUE);
+    EXPECT_EQ(std::u16string(stored.fontFace), u"Courier New");
+    // What the sheet read and kept is filled in all the same.
+    EXPECT_EQ(ReadValue(u"Software\\Zantro\\Keyboard", u"Skin"), u"iSkin");
+}
+
+// A second start while the sheet runs opens no second sheet: it brings the
+// running one to the front and ends.
+TEST_F(EntryTest, ASecondStartBringsTheRunningSheetToTheFrontInsteadOfOpeningAnother) {
+    HWND first = nullptr;
+    size_t stepsUsedBySecond = 99;
+    Script* running = nullptr;
+    Script script({[&](HWND sheet) {
+                       first = sheet;
+                       HWND other = CreateWindowExW(0, u"static", u"Notes", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50,
+                                                    nullptr, nullptr, nullptr, nullptr);
+                       SetForegroundWindow(other);
+                       const size_t before = running->done();
+                       EXPECT_EQ(Run(u"-p:0"), 0);
+                       EXPECT_EQ(Run(u"-intro"), 0);
+                       stepsUsedBySecond = running->done() - before;
+                       EXPECT_EQ(GetForegroundWindow(), sheet);
+                       DestroyWindow(other);
+                   },
+                   PressOk()});
+    running = &script;
+    Run(u"");
+    EXPECT_NE(first, nullptr);
+    EXPECT_EQ(stepsUsedBySecond, 0u);
+    // The first one ended and gave its claim back: the next start runs.
+    Script again({PressOk()});
+    Run(u"");
+    EXPECT_EQ(again.done(), 1u);
+}
+
+TEST(SettingsChanges, OnlyTheFieldsADialogChangedGoOverTheStoredOnes) {
+    KeyboardSettings before;
+    before.SetDefaults();
+    KeyboardSettings edited = before;
+    StringCchCopyW(edited.skin, kSettingChars, u"Classic");
+    edited.repeatDelay = before.repeatDelay + 100;
+    // A text changed only after its terminator is not a change.
+    edited.fontFace[kSettingChars - 1] = u'x';
+    KeyboardSettings stored = before;
+    stored.gestures = before.gestures ? FALSE : TRUE;
+    StringCchCopyW(stored.skin, kSettingChars, u"Newer");
+    StringCchCopyW(stored.fontFace, kSettingChars, u"Newer face");
+    CarryChanges(before, edited, &stored);
+    EXPECT_EQ(std::u16string(stored.skin), u"Classic");
+    EXPECT_EQ(stored.repeatDelay, before.repeatDelay + 100);
+    EXPECT_EQ(stored.gestures, before.gestures ? FALSE : TRUE);
+    EXPECT_EQ(std::u16string(stored.fontFace), u"Newer face");
 }
 
 TEST_F(EntryTest, TheLanguageLibraryOfLangIdGivesTheTextsAndFallsBackTo0409ThenToEnglish) {

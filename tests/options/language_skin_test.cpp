@@ -1,5 +1,9 @@
 // The Language, Skin and 123 pages with the skin preview, and the vibration
 // LED test with its mail report.
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
 #include "keyboard/files/skin_description.h"
 #include "options/pages/language_page.h"
 #include "options/pages/numeric_page.h"
@@ -40,6 +44,48 @@ TEST_F(PagesTest, TheCatalogueGivesTheSameLanguagesWithOrWithoutCommasAndIgnores
         EXPECT_EQ(std::u16string(settings.secondaryLanguage), u"");
         EXPECT_EQ(std::u16string(settings.primaryLanguage), u"de");
     }
+}
+
+// The shipped catalogue: all twenty languages listed by their names, the
+// ones beyond ASCII through the catalogue's code page, and a pick stores
+// the code of the name picked.
+TEST_F(PagesTest, TheShippedCatalogueListsAllTwentyLanguages) {
+    std::ifstream in(ZKBD_SOURCE_DIR "/data/languages/Languages.ini", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_FALSE(text.empty());
+    std::ofstream(Host("Zantro/Languages/Languages.ini"), std::ios::binary) << text;
+    const std::vector<std::pair<std::u16string, std::u16string>> picks = {
+        {u"Polski", u"PL"}, {u"Türkçe", u"TR"}, {u"Ukrainian", u"UA"}, {u"English (UK)", u"GB"}};
+    for (const auto& [name, code] : picks) {
+        SCOPED_TRACE(platform::ToUtf8(name));
+        settings.SetDefaults();
+        std::vector<std::u16string> primary, secondary;
+        RunSheet({[&](HWND sheet) {
+            HWND first = Item(sheet, kLanguage, IDC_PRIMARY_LANGUAGE);
+            primary = Items(first);
+            secondary = Items(GetDlgItem(CurrentPage(sheet), IDC_SECONDARY_LANGUAGE));
+            const auto at = std::find(primary.begin(), primary.end(), name);
+            ASSERT_NE(at, primary.end());
+            Pick(first, static_cast<int>(at - primary.begin()));
+        }});
+        std::vector<std::u16string> names = {
+            u"English (US)", u"Deutsch", u"Français", u"Greek", u"Español", u"Italiano", u"Português",
+            u"Nederlands", u"Svenska", u"Dansk", u"Norsk", u"Suomi", u"Polski", u"Czech", u"Slovak",
+            u"Magyar", u"Türkçe", u"Russian", u"Ukrainian", u"English (UK)"};
+        std::sort(names.begin(), names.end());
+        std::sort(primary.begin(), primary.end());
+        EXPECT_EQ(primary, names);
+        EXPECT_EQ(secondary.size(), 21u);  // and "< None >"
+        EXPECT_EQ(std::u16string(settings.primaryLanguage), code);
+    }
+}
+
+TEST_F(PagesTest, ALanguageNameTooLongForTheListIsShownCutToThirtyOneCharacters) {
+    // 42 characters, one of them outside ASCII in the device's code page.
+    WriteCatalogue("Languages=US,XX\nUS=English\nXX=Deutsch (Schweiz, mit Schweizer Tastatur\xE9)\n");
+    std::vector<std::u16string> primary;
+    RunSheet({[&](HWND sheet) { primary = Items(Item(sheet, kLanguage, IDC_PRIMARY_LANGUAGE)); }});
+    EXPECT_EQ(primary, (std::vector<std::u16string>{u"Deutsch (Schweiz, mit Schweizer", u"English"}));
 }
 
 TEST_F(PagesTest, ASkinUnfitForBothLanguagesWarnsOnceWhenPicked) {
@@ -86,6 +132,38 @@ TEST_F(PagesTest, FontSizeZeroShowsZeroAndATypedSizeInRangeIsStored) {
         }});
         EXPECT_EQ(shown, u"0");
         EXPECT_EQ(settings.fontSize, c.stored);
+    }
+}
+
+// A high-resolution screen has two-pixel borders: the sizes shown are twice
+// the stored ones, and a picked skin's size is stored as the keyboard itself
+// stores it, whatever the screen.
+TEST_F(PagesTest, APickedSkinsFontSizeIsStoredAsOnTheSmallScreenOnEveryProfile) {
+    AddSkin("Alpha", {"Default"});
+    AddSkin("Beta", {"Default"}, true, "[Font]\nSize=9\nBold=1\n");
+    const struct {
+        const char* profile;
+        const char16_t *shown, *firstSize, *lastSize;
+    } cases[] = {{"240x320", u"9", u"8", u"25"}, {"480x640", u"18", u"16", u"50"}, {"480x800", u"18", u"16", u"50"}};
+    for (const auto& c : cases) {
+        auto p = *platform::ReadyProfile(c.profile);
+        p.virtualClock = true;
+        device_.device().SetProfile(p);
+        settings.SetDefaults();
+        StringCchCopyW(settings.skin, kSettingChars, u"Alpha");
+        std::u16string shown;
+        std::vector<std::u16string> sizes;
+        RunSheet({[&](HWND sheet) {
+            Pick(Item(sheet, kSkin, IDC_SKIN_LIST), 1);
+            HWND size = GetDlgItem(CurrentPage(sheet), IDC_FONT_SIZE);
+            shown = TextOf(size);
+            sizes = Items(size);
+        }});
+        EXPECT_EQ(shown, c.shown) << c.profile;
+        ASSERT_EQ(sizes.size(), 18u) << c.profile;
+        EXPECT_EQ(sizes.front(), c.firstSize) << c.profile;
+        EXPECT_EQ(sizes.back(), c.lastSize) << c.profile;
+        EXPECT_EQ(settings.fontSize, -9) << c.profile;
     }
 }
 

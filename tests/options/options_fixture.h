@@ -103,6 +103,12 @@ protected:
         RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));
         RegCloseKey(key);
     }
+    static void SetText(const char16_t* name, const std::u16string& text) {
+        HKEY key = Create(u"Software\\Zantro\\Keyboard");
+        RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                       static_cast<DWORD>((text.size() + 1) * sizeof(char16_t)));
+        RegCloseKey(key);
+    }
     static void SetFx(int number, const std::u16string& text) {
         HKEY key = Create(u"Software\\Zantro\\Keyboard\\Fx");
         const std::u16string name = platform::FromUtf8(std::to_string(number));

@@ -223,3 +223,71 @@ TEST(Updater, RefusesAMissingNameLanguageOrVersion) {
 
 }  // namespace
 }  // namespace options_testing
+
+namespace options_testing {
+namespace {
+
+// Controls of the page shown now that no scroll position brings wholly into
+// its window, by id; the page is scrolled back to its top afterwards.
+std::vector<int> UnreachableControls(HWND page) {
+    RECT view;
+    GetClientRect(page, &view);
+    MapWindowPoints(page, nullptr, reinterpret_cast<POINT*>(&view), 2);
+    std::vector<int> ids;
+    for (HWND child = GetWindow(page, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (!IsWindowVisible(child)) continue;
+        RECT r;
+        GetWindowRect(child, &r);
+        if (r.bottom - r.top <= 2) continue;  // a separator line
+        SendMessageW(page, WM_VSCROLL, SB_TOP, 0);
+        bool seen = false;
+        for (int step = 0; step < 200 && !seen; ++step) {
+            GetWindowRect(child, &r);
+            seen = r.top >= view.top && r.bottom <= view.bottom && r.left >= view.left && r.right <= view.right;
+            if (!seen) SendMessageW(page, WM_VSCROLL, SB_LINEDOWN, 0);
+        }
+        if (!seen) ids.push_back(GetDlgCtrlID(child));
+    }
+    SendMessageW(page, WM_VSCROLL, SB_TOP, 0);
+    return ids;
+}
+
+// The screen turns while the sheet or the wizard is open: it fills the new
+// work area, the menu bar follows, and every control of every page can be
+// brought into view (a page taller than the space scrolls).
+TEST_F(SheetTest, AfterTheScreenTurnsEveryControlOfEveryPageCanBeReached) {
+    for (const char16_t* commandLine : {u"", u"-intro"}) {
+        device_.device().SetScreenSize(240, 320);
+        HWND sheet = nullptr;
+        std::vector<std::string> unreachable;
+        RECT sheetRect{}, barRect{};
+        int pages = 0;
+        Script script({[&](HWND s) {
+                           sheet = s;
+                           device_.device().SetScreenSize(320, 240);
+                           SendMessageW(HWND_BROADCAST, WM_SETTINGCHANGE, SETTINGCHANGE_RESET, 0);
+                           platform::RunMessagesUntilIdle();
+                           GetWindowRect(sheet, &sheetRect);
+                           GetWindowRect(SHFindMenuBar(sheet), &barRect);
+                           HWND tab = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0));
+                           pages = static_cast<int>(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0));
+                           for (int i = 0; i < pages; ++i) {
+                               ShowPage(sheet, i);
+                               for (int id : UnreachableControls(CurrentPage(sheet)))
+                                   unreachable.push_back(std::to_string(i) + ":" + std::to_string(id));
+                           }
+                       },
+                       PressOk()});
+        Run(commandLine);
+        const int bar = platform::Device::Current().profile().taskBarHeight;
+        EXPECT_EQ(sheetRect.right - sheetRect.left, 320);
+        EXPECT_EQ(sheetRect.bottom, 240 - bar - GetSystemMetrics(SM_CYMENU));
+        EXPECT_EQ(barRect.right - barRect.left, 320);
+        EXPECT_EQ(barRect.bottom, 240 - bar);
+        EXPECT_GE(pages, 3);
+        EXPECT_TRUE(unreachable.empty()) << ::testing::PrintToString(unreachable);
+    }
+}
+
+}  // namespace
+}  // namespace options_testing

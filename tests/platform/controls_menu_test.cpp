@@ -43,7 +43,8 @@ TEST_F(ControlsTest, TheMenuBarsButtonsComeFromTheToolbarDescription) {
     EXPECT_EQ(SHFindMenuBar(parent), bar);
     RECT r;
     GetWindowRect(bar, &r);
-    EXPECT_EQ(r.bottom, GetSystemMetrics(SM_CYSCREEN));
+    // Just above the task bar along the screen's bottom, which would cover it.
+    EXPECT_EQ(r.bottom, GetSystemMetrics(SM_CYSCREEN) - platform::Device::Current().profile().taskBarHeight);
     EXPECT_EQ(r.bottom - r.top, GetSystemMetrics(SM_CYMENU));
     ASSERT_EQ(SendMessageW(bar, TB_BUTTONCOUNT, 0, 0), 2);
     EXPECT_EQ(Label(bar, 0), u"Cancel");

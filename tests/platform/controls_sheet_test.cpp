@@ -120,9 +120,12 @@ TEST_F(ControlsTest, ASheetActivatesPagesOnTabTapsAndAppliesEveryInitialisedPage
     EXPECT_EQ(Events(), expected);
     EXPECT_EQ(script.title, u"Sheet title");
     EXPECT_EQ(script.tabId, IDC_PROPSHEET_TAB);
-    // Maximised between the task bar and the menu bar, the tabs at its bottom.
-    EXPECT_EQ(script.sheetRect.top, GetSystemMetrics(SM_CYCAPTION));
-    EXPECT_EQ(script.sheetRect.bottom, GetSystemMetrics(SM_CYSCREEN) - GetSystemMetrics(SM_CYMENU));
+    // Maximised from the screen's top to the menu bar, which lies above the
+    // task bar along the bottom; the tabs at its bottom.
+    EXPECT_EQ(script.sheetRect.top, 0);
+    EXPECT_EQ(script.sheetRect.bottom, GetSystemMetrics(SM_CYSCREEN) -
+                                           platform::Device::Current().profile().taskBarHeight -
+                                           GetSystemMetrics(SM_CYMENU));
     EXPECT_EQ(script.tabRect.bottom, script.sheetRect.bottom);
 }
 

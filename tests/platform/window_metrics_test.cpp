@@ -14,8 +14,8 @@ TEST_F(WindowMetrics, ComeFromTheDeviceProfile) {
         int index, value;
     } cases[] = {
         {SM_CXSCREEN, 480}, {SM_CYSCREEN, 640}, {SM_CXSMICON, 32}, {SM_CYSMICON, 32}, {SM_CXICON, 64},
-        {SM_CYICON, 64},    {SM_CXBORDER, 1},   {SM_CYBORDER, 1},  {SM_CXEDGE, 2},    {SM_CYCAPTION, 52},
-        {SM_CYMENU, 52},    {SM_CXVSCROLL, 26}, {SM_CXDLGFRAME, 2}, {12345, 0},
+        {SM_CYICON, 64},    {SM_CXBORDER, 2},   {SM_CYBORDER, 2},  {SM_CXEDGE, 4},    {SM_CYCAPTION, 52},
+        {SM_CYMENU, 52},    {SM_CXVSCROLL, 26}, {SM_CXDLGFRAME, 4}, {12345, 0},
     };
     for (const auto& c : cases) EXPECT_EQ(GetSystemMetrics(c.index), c.value) << c.index;
 }

@@ -10,6 +10,7 @@
 #include "platform/base/utf.h"
 #include "tools/command.h"
 #include "tools/device/host_file.h"
+#include "tools/keymaps/from_xkb.h"
 
 namespace zkbd_tool {
 
@@ -17,10 +18,10 @@ namespace {
 
 int RunKeymap(const std::vector<std::string>& args);
 
-const Command kKeymap = {
-    "keymap",
-    "load a key map file and print its keys",
-    "usage: zkbd-tool keymap FILE [--json]\n\n"
+// The verb's help, with the one of "from-xkb" after it.
+const std::string kUsage = std::string(
+    "usage: zkbd-tool keymap FILE [--json]\n"
+    "       zkbd-tool keymap from-xkb LAYOUT[(VARIANT)] --out FILE.map (see below)\n\n"
     "Loads FILE as the keyboard loads a language's map: every key cleared, the\n"
     "default codes set, then the file read (UTF-16 after the byte order mark\n"
     "FF FE, else 8-bit text in code page 1252). Prints every key whose codes or\n"
@@ -30,7 +31,13 @@ const Command kKeymap = {
     "invalid; the keys read before the faulty line are printed all the same.\n"
     "A code written with characters after its hexadecimal number (\"61;\") is\n"
     "read as that number, as the keyboard reads it; stderr warns about it,\n"
-    "naming the line, and the map still loads.\n",
+    "naming the line, and the map still loads.\n\n"
+    "keymap from-xkb:\n") + kFromXkbUsage;
+
+const Command kKeymap = {
+    "keymap",
+    "load a key map file and print its keys; make one from an XKB layout",
+    kUsage.c_str(),
     RunKeymap,
 };
 const Registration kRegistration(kKeymap);
@@ -144,6 +151,7 @@ bool LoadBytes(KeyMap* keyMap, const BYTE* bytes, size_t size, const std::string
 }
 
 int RunKeymap(const std::vector<std::string>& args) {
+    if (!args.empty() && args[0] == "from-xkb") return RunKeymapFromXkb({args.begin() + 1, args.end()});
     std::string file;
     bool json = false;
     for (const std::string& arg : args) {

@@ -84,6 +84,9 @@ TEST_F(CalculatorTest, KeySequencesShowTheirResult) {
         {"0r", "Err"},
         {"9nq", "Err"},
         {"99999999*99999999=", "Err"},  // 16 digits do not fit
+        {"999999999999999+.5=", "Err"},  // rounds up to 16 digits
+        {"999999999999999n-.5=", "Err"},
+        {"999999999999999+.4=", "999999999999999"},
         {"1/0=a", "0."},
         {"1/0=a4+1=", "5."},
         {"5M aR", "5."},
@@ -186,6 +189,8 @@ TEST(CalculatorFormat, NumbersAsTheDisplayShowsThem) {
         {123456789012345.6, "123456789012346"},
         {-123456789012345.0, "-123456789012345"},
         {1e15, nullptr},
+        {999999999999999.5, nullptr},  // printed without decimals it has 16 digits
+        {-999999999999999.5, nullptr},
         {1e300, nullptr},
         {0.000000000000001, "0."},
         {2.0 / 3.0, "0.66666666666667"},

@@ -31,13 +31,31 @@ struct LanguageCase {
 
 const LanguageCase kLanguages[] = {
     {u"US", false, {{2, '1', '!'}, {16, 'q', 'Q'}, {25, 'p', 'P'}, {29, 'a', 'A'}, {37, 'l', 'L'}, {42, 'z', 'Z'},
-                    {48, 'm', 'M'}, {57, ' ', ' '}, {14, 0x10008, 0x1002E}, {100, 0x10104, 0x10102}}, 0},
-    {u"DE", false, {{21, 'z', 'Z'}, {42, 'y', 'Y'}, {12, 0xDF, '?'}, {26, 0xFC, 0xDC}, {38, 0xF6, 0xD6},
-                    {39, 0xE4, 0xC4}, {13, 0x20001, 0x20002}, {57, ' ', ' '}}, 5},
-    {u"FR", false, {{16, 'a', 'A'}, {29, 'q', 'Q'}, {42, 'w', 'W'}, {38, 'm', 'M'}, {48, ',', '?'}, {2, '&', '1'},
-                    {26, 0x20001, 0x20002}}, 4},
+                    {48, 'm', 'M'}, {57, ' ', ' '}, {14, 0x10008, 0x1002E}, {52, 0x10011, 0x20001},
+                    {100, 0x10104, 0x10102}}, 0},
+    {u"GB", true, {{3, '2', '"'}, {4, '3', 0xA3}, {56, '#', '~'}, {57, ' ', ' '}}, 8},
+    {u"DE", true, {{21, 'z', 'Z'}, {42, 'y', 'Y'}, {12, 0xDF, '?'}, {26, 0xFC, 0xDC}, {38, 0xF6, 0xD6},
+                   {39, 0xE4, 0xC4}, {13, 0x20001, 0x20002}, {55, 0x20003, 0xB0}, {52, 0x10011, 0x20004},
+                   {57, ' ', ' '}}, 8},
+    {u"FR", true, {{16, 'a', 'A'}, {29, 'q', 'Q'}, {42, 'w', 'W'}, {38, 'm', 'M'}, {48, ',', '?'}, {2, '&', '1'},
+                   {26, 0x20001, 0x20002}}, 9},
     {u"GR", true, {{29, 0x3B1, 0x391}, {45, 0x3C9, 0x3A9}, {17, 0x3C2, 0x3A3}, {38, 0x20001, 0x20002},
-                   {57, ' ', ' '}}, 2},
+                   {57, ' ', ' '}}, 5},
+    {u"ES", true, {{38, 0xF1, 0xD1}, {26, 0x20001, 0x20002}, {39, 0x20003, 0x20004}, {56, 0xE7, 0xC7}}, 9},
+    {u"IT", true, {{26, 0xE8, 0xE9}, {38, 0xF2, 0xE7}, {39, 0xE0, 0xB0}}, 8},
+    {u"PT", true, {{38, 0xE7, 0xC7}, {27, 0x20001, 0x20002}, {56, 0x20003, 0x20004}}, 9},
+    {u"NL", true, {{26, 0x20002, 0x20003}, {39, 0x20004, 0x20005}, {55, '@', 0xA7}}, 7},
+    {u"SE", true, {{26, 0xE5, 0xC5}, {38, 0xF6, 0xD6}, {39, 0xE4, 0xC4}}, 9},
+    {u"DK", true, {{26, 0xE5, 0xC5}, {38, 0xE6, 0xC6}, {39, 0xF8, 0xD8}}, 8},
+    {u"NO", true, {{26, 0xE5, 0xC5}, {38, 0xF8, 0xD8}, {39, 0xE6, 0xC6}}, 9},
+    {u"FI", true, {{26, 0xE5, 0xC5}, {38, 0xF6, 0xD6}, {39, 0xE4, 0xC4}}, 9},
+    {u"PL", true, {{29, 'a', 'A'}, {3, '2', '@'}, {52, 0x10011, 0x20002}}, 8},
+    {u"CZ", true, {{3, 0x11B, '2'}, {21, 'z', 'Z'}, {38, 0x16F, '"'}, {13, 0x20001, 0x20002}}, 10},
+    {u"SK", true, {{3, 0x13E, '2'}, {27, 0xE4, '('}, {13, 0x20001, 0x20002}}, 10},
+    {u"HU", true, {{11, 0xF6, 0xD6}, {26, 0x151, 0x150}, {56, 0x171, 0x170}, {21, 'z', 'Z'}}, 9},
+    {u"TR", true, {{23, 0x131, 'I'}, {39, 'i', 0x130}, {26, 0x11F, 0x11E}, {38, 0x15F, 0x15E}}, 6},
+    {u"RU", true, {{16, 0x439, 0x419}, {55, 0x451, 0x401}, {26, 0x445, 0x425}, {100, 0x20002, 0x10102}}, 0},
+    {u"UA", true, {{30, 0x456, 0x406}, {27, 0x457, 0x407}, {56, 0x491, 0x490}, {100, 0x20002, 0x10102}}, 0},
     {u"Numeric", false, {{6, '7', '7'}, {18, '4', '4'}, {30, '1', '1'}, {43, '0', '0'}, {12, 0x10008, 0x10008},
                          {45, 0x10009, 0x10009}, {46, ' ', ' '}, {47, 0x1000D, 0x1000D}, {54, 0x10103, 0x10103},
                          {1, 0x10100, 0x10100}, {25, 'A', 'A'}, {40, 'F', 'F'}}, 0},
@@ -64,8 +82,11 @@ TEST(KeyMapLanguages, EveryShippedMapLoadsWithItsKeysInPlace) {
         int count = -1;
         ASSERT_EQ(BuildVariantTableOf(&map, &table, &count), 1);
         EXPECT_EQ(count, language.variantCount);
-        // The variant key has a label for every step.
-        for (int step = 0; step < count; ++step) EXPECT_NE(map.keys[kVariantKey].chars[2 * step], 0) << step;
+        // The variant key has a label for every step, the letters' own.
+        for (int step = 0; step < count; ++step) {
+            EXPECT_NE(map.keys[kVariantKey].chars[2 * step], 0) << step;
+            EXPECT_NE(map.keys[kVariantKey].chars[2 * step], ' ') << step;
+        }
         ReleaseVariantTableOf(&table);
     }
     for (const auto& entry : std::filesystem::directory_iterator(device.LanguagesFolder())) {
@@ -106,6 +127,7 @@ TEST(KeyMapLanguages, LettersGetTheirVariants) {
     EXPECT_EQ(table[0x3B9 - 0x3B1][2], 0x3CA);  // iota, first variant: with dialytika
     EXPECT_EQ(table[0x3B9 - 0x3B1][3], 0x3AA);
     EXPECT_EQ(table[0x3B9 - 0x3B1][4], 0x390);
+    EXPECT_EQ(table[0x3B9 - 0x3B1][6], 0x37B);  // AltGr
     EXPECT_EQ(map.keys[23].chars[2], 0x3AF);  // the tonos layer: iota with tonos
     ASSERT_EQ(LoadKeyMap(&map, u"DE", TRUE), 1);
     ASSERT_EQ(BuildVariantTableOf(&map, &table, &count), 1);
@@ -113,7 +135,7 @@ TEST(KeyMapLanguages, LettersGetTheirVariants) {
     map.keys[kVariantKey].rect = RECT{0, 0, 30, 20};
     ASSERT_EQ(BuildVariantTableOf(&map, &table, &count), 1);
     EXPECT_EQ(table['e' - 'a'][2], 0xE8);
-    EXPECT_EQ(table['n' - 'a'][6], 0xF1);
+    EXPECT_EQ(table['n' - 'a'][10], 0xF1);  // the dead tilde under AltGr
     EXPECT_EQ(map.keys[18].chars[2], 0xE9);  // the acute layer
     ReleaseVariantTableOf(&table);
 }
@@ -176,7 +198,7 @@ TEST(KeyMapLanguages, TheCatalogueNamesEveryMapItLists) {
     ASSERT_EQ(catalogue.Load(u"\\Program Files\\Zantro\\Languages\\Languages.ini"), 1);
     const char* codes = catalogue.GetString(nullptr, "Languages");
     ASSERT_NE(codes, nullptr);
-    EXPECT_STREQ(codes, "US,DE,FR,GR");
+    EXPECT_STREQ(codes, "US,DE,FR,GR,ES,IT,PT,NL,SE,DK,NO,FI,PL,CZ,SK,HU,TR,RU,UA,GB");
     std::string list = codes;
     for (size_t i = 0; i + 2 <= list.size(); i += 3) {
         std::string code = list.substr(i, 2);

@@ -272,6 +272,10 @@ TEST(HostileFiles, SkinPackage) {
 TEST(HostileFiles, KeyMap) {
     HostileDevice device;
     HostileDevice::Settings(u"Classic", u"DE");
+    // An 8-bit German map, so that the cuts fall in its lines and the
+    // UTF-16 cases are made from it.
+    hostile::WriteHost(HostileDevice::Installed(u"Languages\\DE.map"),
+                       hostile::ReadHost(ZKBD_SOURCE_DIR "/tests/fixtures/keymaps/handmade_de.map"));
     device.Boot();
     const Bytes good = hostile::ReadHost(HostileDevice::Installed(u"Languages\\DE.map"));
     // One line of each form: a character key, a long character key, an

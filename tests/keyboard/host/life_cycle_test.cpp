@@ -194,7 +194,9 @@ TEST(LifeCycle, ALibraryUnloadedLoadsAgainWithItsWindowClassesFree) {
     EXPECT_NE(FindWindowW(u"ZKbdHint", nullptr), nullptr);
 }
 
-TEST(LifeCycle, TheChosenInputMethodIsKeptInTheRegistry) {
+// Selecting an input method makes it current and leaves the user's default
+// ("DefaultIm") as it was, so that a program can go back to it.
+TEST(LifeCycle, TheChosenInputMethodIsCurrentAndTheUsersDefaultStays) {
     KeyboardDevice device;
     CLSID chosen = kKeyboardClass;
     CLSID current{};
@@ -207,10 +209,11 @@ TEST(LifeCycle, TheChosenInputMethodIsKeptInTheRegistry) {
         EXPECT_NE(manager.InputMethod(), nullptr);
         CLSID notAnInputMethod = IID_IInputMethod;
         EXPECT_FALSE(SipSetCurrentIM(&notAnInputMethod));
+        EXPECT_FALSE(platform::ReadDefaultInputMethod().has_value());
     }
     EXPECT_FALSE(SipShowIM(SIPF_ON));  // no SIP manager runs any more
-    ASSERT_TRUE(SipGetCurrentIM(&current));
-    EXPECT_TRUE(current == kKeyboardClass);
+    // Without one, the current input method is the user's default: none.
+    EXPECT_FALSE(SipGetCurrentIM(&current));
 }
 
 TEST(LifeCycle, AChoiceThatCannotBeLoadedKeepsTheKeyboardInUse) {
@@ -236,13 +239,11 @@ TEST(LifeCycle, AChoiceThatCannotBeLoadedKeepsTheKeyboardInUse) {
     CLSID other{};
     ASSERT_EQ(CLSIDFromString(u"{11111111-2222-3333-4444-555555555555}", &other), S_OK);
     EXPECT_FALSE(SipSetCurrentIM(&other));
-    // The user keeps a panel to type on, and the stored choice is the one that works.
+    // The user keeps a panel to type on.
     ASSERT_TRUE(manager.Current());
     EXPECT_TRUE(*manager.Current() == kKeyboardClass);
     EXPECT_TRUE(manager.Visible());
     EXPECT_NE(GetWindow(manager.Window(), GW_CHILD), nullptr);
-    ASSERT_TRUE(platform::ReadDefaultInputMethod().has_value());
-    EXPECT_TRUE(*platform::ReadDefaultInputMethod() == kKeyboardClass);
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, DefaultPanel,
                                            ScreenCase{"480x640", true, {0, 428, 480, 588}},
                                            // Without a task bar: small icon + 10 borders.
                                            ScreenCase{"240x320", false, {0, 214, 240, 294}},
-                                           ScreenCase{"480x640", false, {0, 438, 480, 598}}));
+                                           ScreenCase{"480x640", false, {0, 428, 480, 588}}));
 
 TEST(DefaultPanel, TheTaskBarWindowGivesTheStripKeptFree) {
     keyboard_testing::InstallWhat what;

@@ -40,7 +40,7 @@ TEST_P(SkinPanel, IsCentredAboveTheTaskBarAtTheSkinSize) {
     EXPECT_EQ(r.top, bottom - height);
     RECT client{};
     GetClientRect(window, &client);
-    EXPECT_GE(client.right, width - 2);  // the window's border takes its share
+    EXPECT_GE(client.right, width - 2 * GetSystemMetrics(SM_CXBORDER));  // the window's border takes its share
     // The keys of the map panel have their rectangles.
     int keys = 0;
     for (const auto& key : kw->layout.keyMap.keys) keys += key.rect.right > 0;

@@ -81,6 +81,31 @@ TEST(Gestures, WithAdvGesturesUpOnShiftIsCapsAndOnNumbersIsTheFxPad) {
     EXPECT_EQ(device.Keyboard().layout.currentMode, kModeFx);
 }
 
+// An upward stroke that begins between the keys shifts no key: the next
+// letter must not come out capital behind a keyboard that shows no Shift.
+TEST(Gestures, UpFromOutsideEveryKeyLeavesNoShiftBehind) {
+    TypingDevice device(GesturesOn);
+    const KeyboardWindow& kw = device.Keyboard();
+    RECT client{};
+    GetClientRect(kw.window, &client);
+    POINT free{-1, -1};
+    for (int y = client.bottom - 1; y >= 11 && free.x < 0; --y)
+        for (int x = 0; x < client.right && free.x < 0; ++x) {
+            bool onKey = false;
+            for (int k = 0; k < kKeyCount && !onKey; ++k) {
+                const RECT& r = kw.layout.keyMap.keys[k].rect;
+                onKey = x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+            }
+            if (!onKey) free = {x, y};
+        }
+    ASSERT_GE(free.x, 0) << "the layout leaves a gap between its keys";
+    device.Stroke(device.Client(free.x, free.y), device.Client(free.x, free.y - 11));
+    EXPECT_FALSE(kw.pen.shiftOn);
+    EXPECT_EQ(device.Sent(), Lines{"vk 10 up"}) << "nothing typed; the silent latch let go as after a capital";
+    device.Tap(device.KeyOf(u'a'));
+    EXPECT_EQ(TypingDevice::Typed(), "a");
+}
+
 TEST(Gestures, UpInTheCalculatorIsThePlainKey) {
     TypingDevice device([] {
         GesturesOn();

@@ -78,9 +78,19 @@ TEST(KeyActions, ShiftThenAnArrowSelectsAndShiftThenDeleteLetsShiftGoFirst) {
     EXPECT_FALSE(device.Keyboard().pen.shiftOn);
 }
 
+// The installed map of a language replaced by a map of tests/fixtures/keymaps.
+void UseMap(const char* fixture, const std::u16string& language) {
+    std::filesystem::copy_file(std::string(ZKBD_SOURCE_DIR "/tests/fixtures/keymaps/") + fixture,
+                               handheld::HostPathOf(u"\\Program Files\\Zantro Keyboard Pro\\Languages\\" + language + u".map"),
+                               std::filesystem::copy_options::overwrite_existing);
+}
+
 // German: the acute accent key (13) puts é on e, none on s.
 TEST(KeyActions, AnAccentKeyLaysItsLayerOnTheNextLetterOnly) {
-    TypingDevice device([] { TypingDevice::Set(u"PriLanguage", u"DE"); });
+    TypingDevice device([] {
+        TypingDevice::Set(u"PriLanguage", u"DE");
+        UseMap("handmade_de.map", u"DE");
+    });
     const int acute = device.KeyWith(kCodeAccent + 1);
     device.Tap(acute);
     EXPECT_EQ(device.Keyboard().pen.accentLayer, 1);
@@ -196,7 +206,10 @@ TEST(KeyActions, AMissingSecondaryLanguageTypesUs) {
 // ...), one letter at a time; one press beyond the last is the language
 // switch, which without a secondary language stays with the primary one.
 TEST(KeyActions, TheVariantKeyStepsThroughTheLayersAndThenSwitchesLanguage) {
-    TypingDevice device([] { TypingDevice::Set(u"PriLanguage", u"FR"); });
+    TypingDevice device([] {
+        TypingDevice::Set(u"PriLanguage", u"FR");
+        UseMap("handmade_fr.map", u"FR");
+    });
     const int a = device.KeyOf(u'a');
     device.Tap(kVariantKey);
     device.Tap(a);

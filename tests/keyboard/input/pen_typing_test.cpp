@@ -2,6 +2,7 @@
 // repeats on the virtual clock, sliding moves the press, and every pen-down
 // clicks or pulses as the settings ask.
 #include "tests/keyboard/input/typing_device.h"
+#include "platform/gdi/surface.h"
 
 using typing_testing::TypingDevice;
 
@@ -86,6 +87,46 @@ INSTANTIATE_TEST_SUITE_P(
                       HoldShiftCase{u"iSkin", 0, true, {"vk 14 down"}},
                       HoldShiftCase{u"iSkin", 1, true, {"vk 14 down"}}));
 
+// A long press that selects Shift's alternative moves the press to Caps; the
+// keyboard must then show Caps pressed, not Shift, and after the pen is up
+// nothing that is not latched may look pressed, however the pen left.
+TEST(PenTyping, AfterALongPressSelectsTheAlternativeNoKeyStaysDrawnPressed) {
+    struct Case {
+        const char* how;
+        bool ontoLetter;  // slide onto a letter, or off every key
+        std::string typed;
+    } cases[] = {{"slid off every key", false, "s"}, {"slid onto a letter", true, "as"}};
+    for (const Case& c : cases) {
+        TypingDevice device([] { TypingDevice::Set(u"Skin", std::u16string(u"iSkin")); });
+        KeyboardWindow& kw = device.Keyboard();
+        const platform::Surface idle = platform::SnapshotBitmap(kw.view.backBuffer.bitmap);
+        const int shift = device.KeyWith(kCodeVirtualKey + VK_SHIFT);
+        const int caps = device.KeyWith(kCodeVirtualKey + VK_CAPITAL);
+        device.Down(device.Centre(shift));
+        device.Wait(700);
+        ASSERT_EQ(kw.pen.pressedKey, caps) << c.how;
+        const platform::Surface held = platform::SnapshotBitmap(kw.view.backBuffer.bitmap);
+        auto changed = [&](int key) {
+            const RECT& r = kw.layout.keyMap.keys[key].rect;
+            int n = 0;
+            for (int y = r.top; y < r.bottom; ++y)
+                for (int x = r.left; x < r.right; ++x) n += held.Row(y)[x] != idle.Row(y)[x];
+            return n;
+        };
+        EXPECT_EQ(changed(shift), 0) << c.how << ": Shift still drawn pressed while Caps is chosen";
+        EXPECT_GT(changed(caps), 200) << c.how << ": the chosen Caps is drawn pressed";
+
+        const POINT away = c.ontoLetter ? device.Centre(device.KeyOf(u'a')) : device.Client(-20, -20);
+        device.Move(away);
+        device.Up(away);
+        device.Tap(device.KeyOf(u's'));
+        EXPECT_EQ(TypingDevice::Typed(), c.typed) << c.how;
+        EXPECT_FALSE(kw.pen.shiftOn || kw.pen.capsOn) << c.how;
+        EXPECT_TRUE(platform::SnapshotBitmap(kw.view.backBuffer.bitmap).pixels == idle.pixels)
+            << c.how << ": a key looks pressed after the pen is up";
+    }
+}
+
 TEST(PenTyping, SlidingMovesThePressAndOffEveryKeyTypesNothing) {
     TypingDevice device;
     const int a = device.KeyOf(u'a');
@@ -102,6 +143,28 @@ TEST(PenTyping, SlidingMovesThePressAndOffEveryKeyTypesNothing) {
     EXPECT_EQ(device.Keyboard().pen.pressedKey, 0);
     device.Up(device.Client(-20, -20));
     EXPECT_EQ(device.Sent(), std::vector<std::string>{});
+}
+
+// Keys that show no preview of their own (Shift, the mode and command keys)
+// must not leave the last letter's preview standing over the keyboard.
+TEST(PenTyping, SlidingOntoAKeyWithoutPreviewHidesThePreviousOne) {
+    TypingDevice device([] { TypingDevice::Set(u"ButtonPreview", 1); });
+    const KeyboardWindow& kw = device.Keyboard();
+    ASSERT_NE(kw.view.previewWindow, nullptr);
+    const INT silent[] = {kCodeVirtualKey + VK_SHIFT, kCodeNumbers, kCodeFx, kCodeVariant};
+    for (const INT code : silent) {
+        const int a = device.KeyOf(u'a');
+        const int key = device.KeyWith(code);
+        device.Down(device.Centre(a));
+        ASSERT_TRUE(IsWindowVisible(kw.view.previewWindow));
+        device.Move(device.Centre(key));
+        ASSERT_EQ(kw.pen.pressedKey, key);
+        EXPECT_FALSE(IsWindowVisible(kw.view.previewWindow)) << "code " << typing_testing::Hex(code);
+        // Back onto a letter, the preview shows again.
+        device.Move(device.Centre(a));
+        EXPECT_TRUE(IsWindowVisible(kw.view.previewWindow));
+        device.Up(device.Centre(a));
+    }
 }
 
 TEST(KeyFeedback, ASoundTappedTwiceWithinItsLengthPlaysOnce) {

@@ -81,7 +81,7 @@ TEST_P(ModeSwitchSkins, SwitchThroughAllSixModes) {
         EXPECT_GT(keys[29].rect.top, keys[16].rect.top);
         EXPECT_GT(keys[57].rect.top, keys[42].rect.top);
         EXPECT_NE(kw.layout.variantTable, nullptr);
-        EXPECT_EQ(kw.layout.variantCount, 4);  // French: ä à æ â
+        EXPECT_EQ(kw.layout.variantCount, 9);  // French: ä æ à ... ě, as the layout's AltGr and accents make them
     }
 }
 

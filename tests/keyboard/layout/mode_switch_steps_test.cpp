@@ -141,6 +141,10 @@ TEST(ModeSwitchSteps, LetterVariantsNeedTheVariantKeysRectangle) {
     ModeSwitchDevice device;
     AddTestSkin("Test");
     AddTestSkin("NoVariants", false);
+    // A German map of five variant layers, è the first.
+    std::filesystem::copy_file(ZKBD_SOURCE_DIR "/tests/fixtures/keymaps/handmade_de.map",
+                               ModeSwitchDevice::Host("Zantro/Languages/DE.map"),
+                               std::filesystem::copy_options::overwrite_existing);
     KeyboardWindow& kw = device.State(u"Test", u"DE");
     ASSERT_EQ(SetMode(&kw, 0), TRUE);
     ASSERT_NE(kw.layout.variantTable, nullptr);

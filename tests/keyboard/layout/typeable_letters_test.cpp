@@ -5,6 +5,8 @@
 // panel), the meanings from the installed key maps; the alphabets are ours.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -47,12 +49,42 @@ std::vector<Letter> Greek() {
     return letters;
 }
 
+// A script's letters from a lower-case and an upper-case string of equal
+// length (a zero: no capital).
+std::vector<Letter> Letters(std::u16string lower, std::u16string upper) {
+    std::vector<Letter> letters;
+    for (size_t i = 0; i < lower.size(); ++i) letters.push_back({lower[i], upper[i]});
+    return letters;
+}
+
+std::vector<Letter> Turkish() {
+    // No q, w or x; the dotless ı has the capital I, the dotted i the İ.
+    return Letters(u"abcçdefgğhıijklmnoöprsştuüvyz", u"ABCÇDEFGĞHIİJKLMNOÖPRSŞTUÜVYZ");
+}
+
+// Each language's standard alphabet.
 const std::map<std::u16string, std::vector<Letter>>& Alphabets() {
     static const std::map<std::u16string, std::vector<Letter>> alphabets = {
         {u"US", Latin(u"", u"")},
+        {u"GB", Latin(u"", u"")},
         {u"DE", Latin(u"äöüß", u"ÄÖÜ\0"s)},
         {u"FR", Latin(u"àâæçéèêëîïôœùûüÿ", u"ÀÂÆÇÉÈÊËÎÏÔŒÙÛÜŸ")},
         {u"GR", Greek()},
+        {u"ES", Latin(u"ñáéíóúü", u"ÑÁÉÍÓÚÜ")},
+        {u"IT", Latin(u"àèéìòù", u"ÀÈÉÌÒÙ")},
+        {u"PT", Latin(u"áâãàçéêíóôõú", u"ÁÂÃÀÇÉÊÍÓÔÕÚ")},
+        {u"NL", Latin(u"éëïóöü", u"ÉËÏÓÖÜ")},
+        {u"SE", Latin(u"åäö", u"ÅÄÖ")},
+        {u"FI", Latin(u"åäö", u"ÅÄÖ")},
+        {u"DK", Latin(u"æøå", u"ÆØÅ")},
+        {u"NO", Latin(u"æøå", u"ÆØÅ")},
+        {u"PL", Latin(u"ąćęłńóśźż", u"ĄĆĘŁŃÓŚŹŻ")},
+        {u"CZ", Latin(u"áčďéěíňóřšťúůýž", u"ÁČĎÉĚÍŇÓŘŠŤÚŮÝŽ")},
+        {u"SK", Latin(u"áäčďéíĺľňóôŕšťúýž", u"ÁÄČĎÉÍĹĽŇÓÔŔŠŤÚÝŽ")},
+        {u"HU", Latin(u"áéíóöőúüű", u"ÁÉÍÓÖŐÚÜŰ")},
+        {u"TR", Turkish()},
+        {u"RU", Letters(u"абвгдеёжзийклмнопрстуфхцчшщъыьэюя", u"АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ")},
+        {u"UA", Letters(u"абвгґдеєжзиіїйклмнопрстуфхцчшщьюя", u"АБВГҐДЕЄЖЗИІЇЙКЛМНОПРСТУФХЦЧШЩЬЮЯ")},
     };
     return alphabets;
 }
@@ -139,6 +171,47 @@ TEST_P(TypeableLetters, EveryLetterOfEveryLanguageInBothTextModes) {
                     if (letter.upper) {
                         EXPECT_TRUE(typed.count(letter.upper)) << Hex(letter.upper) << " cannot be typed";
                     }
+                }
+                if (mode != 0) continue;
+                // The full keyboard also types every printable ASCII character
+                // and the euro sign.
+                for (char16_t c = 0x20; c < 0x7F; ++c)
+                    EXPECT_TRUE(typed.count(c)) << "'" << static_cast<char>(c) << "' cannot be typed";
+                EXPECT_TRUE(typed.count(u'€')) << "the euro sign cannot be typed";
+            }
+        }
+    }
+}
+
+// The maps made from the layouts type everything the hand-made German,
+// French and Greek maps typed, in the same mode of the same skin.
+TEST_P(TypeableLetters, MadeMapsKeepEveryCharacterOfTheHandMadeOnes) {
+    ModeSwitchDevice device(GetParam());
+    ASSERT_TRUE(ModeSwitchDevice::AddBuiltSkins()) << "the build has no skins";
+    ListSkins(nullptr);
+    // Each with a letter that only it types, so that a fallback to US shows.
+    const std::pair<const char*, char16_t> languages[] = {{"DE", u'ä'}, {"FR", u'é'}, {"GR", u'α'}};
+    for (const auto& [language, own] : languages) {
+        std::string fixture = std::string("handmade_") + language + ".map";
+        for (char& c : fixture) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        std::filesystem::copy_file(ZKBD_SOURCE_DIR "/tests/fixtures/keymaps/" + fixture,
+                                   ModeSwitchDevice::Host("Zantro/Languages/OLD.map"),
+                                   std::filesystem::copy_options::overwrite_existing);
+        for (const char16_t* skin : {u"iSkin", u"Classic"}) {
+            for (int mode : {0, 1}) {
+                SCOPED_TRACE(platform::ToUtf8(skin) + " " + language + " mode " + std::to_string(mode));
+                std::set<WORD> typed[2];
+                for (int made = 0; made < 2; ++made) {
+                    KeyboardWindow& kw = device.State(skin, made ? platform::FromUtf8(language).c_str() : u"OLD");
+                    ReleaseModeImages(&kw, nullptr);
+                    kw.settings.textMode = mode;
+                    ASSERT_EQ(SetMode(&kw, mode), TRUE);
+                    typed[made] = Typeable(kw);
+                }
+                ASSERT_TRUE(typed[0].count(own)) << "the hand-made map did not load";
+                for (WORD c : typed[0]) {
+                    if (!c) continue;
+                    EXPECT_TRUE(typed[1].count(c)) << Hex(c) << " was typed by the hand-made map";
                 }
             }
         }

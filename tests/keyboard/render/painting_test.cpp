@@ -170,6 +170,51 @@ TEST(ShapedKey, PressedChangesOnlyThePixelsOfItsOwnMapArea) {
     EXPECT_EQ(CountOther(after, RectOf(kw, 27), kNormal), CountOther(before, RectOf(kw, 27), kNormal));
 }
 
+// A shaped key that is latched and under the pen at once is drawn pressed
+// once: its pressed look is laid by XOR, and a second drawing takes it off.
+TEST(ShapedKey, LatchedAndUnderThePenLooksPressed) {
+    struct Case {
+        INT code;
+        bool latched, underPen, pressedLook;
+    } cases[] = {
+        {0x10010, true, true, true},   {0x10010, true, false, true}, {0x10010, false, true, true},
+        {0x10010, false, false, false}, {0x10014, true, true, true},  {0x10011, true, true, true},
+        {0x20001, true, true, true},
+    };
+    for (const Case& c : cases) {
+        RenderDevice device;
+        KeyboardWindow& kw = device.Painted();
+        KeyDefinition& key = kw.layout.keyMap.keys[40];
+        ASSERT_NE(key.mapColour, 0u);
+        key.code = c.code;
+        if (c.latched) {
+            kw.pen.shiftOn = c.code == 0x10010;
+            kw.pen.capsOn = c.code == 0x10014;
+            kw.pen.ctrlOn = c.code == 0x10011;
+            kw.pen.accentLayer = c.code > 0x20000 ? c.code - 0x20000 : 0;
+        }
+        kw.pen.pressedKey = c.underPen ? 40 : 0;
+        RefreshKeyboard(&kw, &key.rect);
+        const platform::Surface s = RenderDevice::Buffer(kw);
+        int pressed = 0, normal = 0;
+        for (int y = key.rect.top; y < key.rect.bottom; ++y)
+            for (int x = key.rect.left; x < key.rect.right; ++x)
+                if (ReadMapPixel(&kw, x, y, TRUE) == key.mapColour) {
+                    pressed += s.Row(y)[x] == kPressed;
+                    normal += s.Row(y)[x] == kNormal;
+                }
+        const std::string what = "code " + std::to_string(c.code) + (c.latched ? " latched" : "") +
+                                 (c.underPen ? " under the pen" : "");
+        if (c.pressedLook) {
+            EXPECT_GT(pressed, 1500) << what;
+            EXPECT_EQ(normal, 0) << what;
+        } else {
+            EXPECT_EQ(pressed, 0) << what;
+            EXPECT_GT(normal, 1500) << what;
+        }
+    }
+}
+
 TEST(VariantLayer, LettersWithoutAVariantAreDrawnInNoDiakrColor) {
     RenderDevice device("[General]\r\nTextColor=0x000000\r\nNoDiakrColor=0x0000FF\r\n");
     KeyboardWindow& kw = device.Painted(kModeDefault, u"DE");

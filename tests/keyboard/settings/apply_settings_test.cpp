@@ -158,6 +158,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, KeyFonts,
                          ::testing::Values(FontCase{"240x320", 0, -9, -18, -9},
                                            FontCase{"480x640-doubled", 0, -18, -36, -18},
                                            FontCase{"480x640", 0, -18, -36, -9},
+                                           FontCase{"480x800", 0, -18, -36, -9},
                                            FontCase{"240x320", -12, -12, -24, -12}));
 
 TEST(KeyFonts, ASteppedSkinFontIsNotStored) {

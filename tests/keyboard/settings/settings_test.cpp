@@ -53,15 +53,35 @@ TEST(Settings, WrittenAndReadBackWhole) {
     EXPECT_EQ(KeyboardFixture::Setting(u"FontSize"), -11);
 }
 
-TEST(Settings, AStringOfMoreThanThirtyCharactersKeepsItsDefault) {
+// The pages store names of up to 31 characters; the keyboard must read back
+// every name they can store, and nothing longer.
+TEST(Settings, ANameOfThirtyOneCharactersIsReadWholeAndALongerOneKeepsItsDefault) {
     KeyboardFixture device;
-    KeyboardFixture::SetSetting(u"Skin", u"ABCDEFGHIJKLMNOPQRSTUVWXYZ12345");  // 31
-    KeyboardFixture::SetSetting(u"PriLanguage", u"ABCDEFGHIJKLMNOPQRSTUVWXYZ1234");  // 30
+    const std::u16string thirtyOne = u"ABCDEFGHIJKLMNOPQRSTUVWXYZ12345";
+    KeyboardFixture::SetSetting(u"Skin", thirtyOne);
+    KeyboardFixture::SetSetting(u"SoundFile", thirtyOne + u"6");  // 32
+    KeyboardFixture::SetSetting(u"FontFace", thirtyOne);
+    // 32 characters stored without a terminator are 64 bytes, as many as 31
+    // with one: still too long for the field.
+    const std::u16string bare = thirtyOne + u"6";
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Zantro\\Keyboard", 0, 0, &key), ERROR_SUCCESS);
+    RegSetValueExW(key, u"PriLanguage", 0, REG_SZ, reinterpret_cast<const BYTE*>(bare.data()),
+                   static_cast<DWORD>(bare.size() * 2));
+    RegCloseKey(key);
     KeyboardSettings s;
     s.SetDefaults();
     s.Transfer(false);
-    EXPECT_EQ(std::u16string(s.skin), u"iSkin");
-    EXPECT_EQ(std::u16string(s.primaryLanguage), u"ABCDEFGHIJKLMNOPQRSTUVWXYZ1234");
+    EXPECT_EQ(std::u16string(s.skin), thirtyOne);
+    EXPECT_EQ(std::u16string(s.fontFace), thirtyOne);
+    EXPECT_EQ(std::u16string(s.soundFile), u"Default.wav");
+    EXPECT_EQ(std::u16string(s.primaryLanguage), u"US");
+    // What was read whole is written back whole.
+    ASSERT_TRUE(s.Transfer(true));
+    KeyboardSettings again;
+    again.SetDefaults();
+    again.Transfer(false);
+    EXPECT_EQ(std::u16string(again.skin), thirtyOne);
 }
 
 class FxTexts : public ::testing::Test {

@@ -50,7 +50,7 @@ TEST(KeyMapTool, TableOfAShippedMap) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out.rfind("key  code     shifted  chars\n  1  0x10100  0x10100  \n", 0), 0u) << run.out;
-    EXPECT_NE(run.out.find("\n 23  'ι'      'Ι'      ιΙίΊϊΪΐ\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\n 23  'ι'      'Ι'      ιΙίΊϊΪΐ\\0ͻϽiI\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("\n 38  0x20001  0x20002  ΄\\0¨\n"), std::string::npos);
     ToolRun missing = RunTool({"keymap", "/no/such/file.map"});
     EXPECT_EQ(missing.status, 1);
