@@ -10,6 +10,7 @@
 #include <iostream>
 #include <thread>
 
+#include "desktop/app/device_open.h"
 #include "desktop/app/installed_source.h"
 #include "desktop/plan/desktop_place.h"
 #include "desktop/plan/screen_plan.h"
@@ -169,6 +170,8 @@ struct Run {
     }
 };
 
+}  // namespace
+
 std::optional<handheld::ClaimedDevice> OpenDevice(const Options& options, const ScreenPlan& plan) {
     const auto folder = std::filesystem::absolute(options.device.empty() ? UserDeviceFolder() : options.device);
     std::error_code ec;
@@ -205,13 +208,12 @@ std::optional<handheld::ClaimedDevice> OpenDevice(const Options& options, const 
     return claim;
 }
 
-}  // namespace
-
 int RunDesktop(const Options& options) {
     if (!options.control.empty()) {
         Say("--" + options.control + " needs the keyboard's control service, which this build does not have yet");
         return 2;
     }
+    if (const int status = RunWaylandDesktop(options); status >= 0) return status;
     Run run;
     run.display = XOpenDisplay(nullptr);
     if (!run.display) {
