@@ -51,6 +51,10 @@ struct WaylandRun {
     DesktopShell shell;
     std::u16string signature;
     bool lost = false;
+    // The options program puts the panel down while its sheet is up; the
+    // keyboard comes back when it closes, unless the user hid it.
+    bool userVisible = true;
+    bool optionsWereOpen = false;
 
     // Waits at most milliseconds for the compositor, runs the device and
     // shows what changed.
@@ -70,6 +74,11 @@ struct WaylandRun {
             keys->SetCharacters(KeyMapCharacters(shell.PanelWindow()));
         }
         windows->Refresh();
+        if (optionsWereOpen && !windows->OptionsOpen() && userVisible && !shell.IsVisible()) {
+            shell.SetVisible(true);
+            windows->Refresh();
+        }
+        optionsWereOpen = windows->OptionsOpen();
     }
 
     bool AwaitPen(int before) {
