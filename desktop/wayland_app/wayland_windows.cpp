@@ -1,8 +1,6 @@
 #include "desktop/wayland_app/wayland_windows.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
 #include "platform/display/display.h"
 #include "platform/display/screen.h"
@@ -79,7 +77,6 @@ void WaylandWindows::RefreshPanel() {
     RECT rect{};
     auto surface = panel_ && IsWindowVisible(panel_) ? platform::WindowSurface(panel_) : nullptr;
     if (!surface || !GetWindowRect(panel_, &rect) || rect.right <= rect.left || rect.bottom <= rect.top) {
-        if (std::getenv("ZKBD_DESKTOP_DEBUG") && panelShown_) fprintf(stderr, "panel hidden %d %d\n", !!surface, panel_ && IsWindowVisible(panel_));
         if (panelShown_) panelSurface_->Hide();
         panelShown_ = false;
         return;
@@ -100,7 +97,6 @@ void WaylandWindows::RefreshPanel() {
         panelSurface_->Present(panelFrame_, damage);
     }
     if (!panelShown_) {
-        if (std::getenv("ZKBD_DESKTOP_DEBUG")) fprintf(stderr, "panel shown %d %d\n", static_cast<int>(rect.right - rect.left), static_cast<int>(rect.bottom - rect.top));
         panelSurface_->Show();
         panelShown_ = true;
     }
