@@ -215,8 +215,11 @@ int RunWaylandDesktop(const Options& options) {
         // Shown once the compositor has configured the panel and taken its first frame.
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (!run.lost && !run.windows->PanelMapped() && std::chrono::steady_clock::now() < until) run.Turn(5);
-        Say("keyboard shown on Wayland " + std::string(socket ? socket : "") + ", device " + folder.string() +
-            ", scale " + std::to_string(plan.scale));
+        if (run.windows->PanelMapped())
+            Say("keyboard shown on Wayland " + std::string(socket ? socket : "") + ", device " + folder.string() +
+                ", scale " + std::to_string(plan.scale));
+        else
+            Say("the compositor has not shown the keyboard within ten seconds; it shows once it does");
         if (options.options) run.shell.Options();
         if (!options.clicks.empty() && !run.RunClicks(options.clicks)) status = 1;
         while (!stopAsked && !run.lost && !run.shell.QuitAsked()) run.Turn(kFrameMilliseconds);

@@ -96,7 +96,9 @@ void WaylandWindows::RefreshPanel() {
         panelFrame_ = frame;
         panelSurface_->Present(panelFrame_, damage);
     }
-    if (!panelShown_) {
+    // After the compositor took it away (its output went), it comes back
+    // once there is an output to show on.
+    if (!panelShown_ && connection_.OutputSize().cx > 0) {
         panelSurface_->Show();
         panelShown_ = true;
     }
