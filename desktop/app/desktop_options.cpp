@@ -38,6 +38,13 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
         } else if (arg == "--type" || arg == "--key") {
             if (!value(&text)) return false;
             options->clicks.push_back({arg == "--key", text});
+        } else if (arg == "--backend") {
+            if (!value(&text)) return false;
+            if (text != "x11" && text != "wayland") {
+                *error = "--backend takes x11 or wayland, not \"" + text + "\"";
+                return false;
+            }
+            options->backend = text;
         } else if (arg == "--show" || arg == "--hide" || arg == "--toggle" || arg == "--status") {
             options->control = arg.substr(2);
         } else {
@@ -51,19 +58,23 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error) {
 std::string HelpText() {
     return "usage: zkbd-desktop [OPTION]...\n"
            "\n"
-           "Zantro Keyboard as the on-screen keyboard of the X11 desktop: docked along\n"
-           "the bottom of the screen, never taking the focus, typing into the program\n"
-           "that has it. Right-click the keyboard for its menu (Options, Hide, Quit);\n"
-           "drag it with the middle button.\n"
+           "Zantro Keyboard as the on-screen keyboard of the X11 or Wayland desktop:\n"
+           "docked along the bottom of the screen, never taking the focus, typing into\n"
+           "the program that has it. On X11, right-click the keyboard for its menu\n"
+           "(Options, Hide, Quit); drag it with the middle button.\n"
            "\n"
            "  --width PIXELS  the keyboard's width on the screen, kept for the next\n"
            "                  runs (0: half the screen); drawn at a whole scale\n"
            "  --options       open the keyboard's options at once\n"
            "  --device DIR    the device folder (default $XDG_DATA_HOME/zkbd-desktop/device)\n"
            "  --install       install the keyboard into the device again\n"
-           "  --type TEXT     once shown, click the keys that type TEXT (xdotool)\n"
+           "  --type TEXT     once shown, click the keys that type TEXT (xdotool on\n"
+           "                  X11, a virtual pointer on Wayland)\n"
            "  --key NAME      once shown, click a key by its name (Shift, Fx, Language,\n"
            "                  Calculator, 123, Return, ..., or a letter: --key Ctrl --key c)\n"
+           "  --backend x11|wayland\n"
+           "                  the desktop to show on (default: wayland when\n"
+           "                  WAYLAND_DISPLAY is set, else x11)\n"
            "  --show, --hide, --toggle\n"
            "                  show or hide the running keyboard\n"
            "  --status        say whether the running keyboard is shown\n"

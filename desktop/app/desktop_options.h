@@ -24,6 +24,8 @@ struct Options {
     std::vector<ClickStep> clicks;
     // A control request for the running keyboard (--show, --hide, --toggle).
     std::string control;
+    // "x11" or "wayland" (--backend); empty: Wayland when WAYLAND_DISPLAY is set.
+    std::string backend;
 };
 
 bool ParseOptions(int argc, char** argv, Options* options, std::string* error);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "desktop/app/control_services.h"
+#include "desktop/app/device_open.h"
 #include "desktop/app/installed_source.h"
 #include "desktop/plan/desktop_place.h"
 #include "desktop/plan/screen_plan.h"
@@ -201,6 +202,8 @@ struct Run {
     }
 };
 
+}  // namespace
+
 std::optional<handheld::ClaimedDevice> OpenDevice(const Options& options, const ScreenPlan& plan) {
     const auto folder = std::filesystem::absolute(options.device.empty() ? UserDeviceFolder() : options.device);
     std::error_code ec;
@@ -231,19 +234,16 @@ std::optional<handheld::ClaimedDevice> OpenDevice(const Options& options, const 
             return std::nullopt;
         }
         Say("installed the keyboard into " + folder.string());
-    } else {
-        InstalledSource();  // the system libraries of an installed program
     }
     return claim;
 }
-
-}  // namespace
 
 int RunDesktop(const Options& options) {
     if (!options.control.empty()) {
         const auto request = ControlRequestFromOption("--" + options.control);
         return request ? RunControlRequest(*request, stdout, stderr) : 2;
     }
+    if (const int status = RunWaylandDesktop(options); status >= 0) return status;
     Run run;
     run.display = XOpenDisplay(nullptr);
     if (!run.display) {
