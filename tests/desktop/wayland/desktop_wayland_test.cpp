@@ -160,7 +160,15 @@ protected:
     // zkbd-desktop on the device in the background, WAYLAND_DISPLAY chosen
     // by itself; its stderr in NAME.log.
     void StartKeyboard(const fs::path& device, const std::string& arguments, const std::string& name) {
-        const std::string line = "(SDL_AUDIODRIVER=dummy " + std::string(ZKBD_DESKTOP_PATH) + " --device " +
+        // A runtime folder of the test's own (the one keyboard a user may run
+        // is one per test here), the compositor's socket by its whole path.
+        const fs::path run = folder_ / (name + "-run");
+        fs::create_directories(run);
+        fs::permissions(run, fs::perms::owner_all);
+        const std::string socket = std::string(std::getenv("XDG_RUNTIME_DIR")) + "/" + std::getenv("WAYLAND_DISPLAY");
+        const std::string line = "(XDG_RUNTIME_DIR=" + run.string() + " WAYLAND_DISPLAY=" + socket +
+                                 " DBUS_SESSION_BUS_ADDRESS=unix:path=" + (run / "no-bus").string() +
+                                 " SDL_AUDIODRIVER=dummy " + std::string(ZKBD_DESKTOP_PATH) + " --device " +
                                  device.string() + " " + arguments + " >" + Path(name + ".log") + " 2>&1 & echo $! >" +
                                  Path(name + ".pid") + ")";
         Shell(line);
