@@ -1,5 +1,6 @@
 #include "handheld/app/session.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -8,6 +9,7 @@
 #include <optional>
 #include <sstream>
 
+#include "handheld/app/display_watch.h"
 #include "handheld/device/device_folder.h"
 #include "handheld/device/profile_check.h"
 #include "handheld/install/install_keyboard.h"
@@ -39,6 +41,23 @@ bool KeyboardControlIsPlain(std::uint64_t wParam, std::uint64_t lParam) {
 }
 
 constexpr int kFrameMilliseconds = 16;
+
+// How long the window may sleep waiting for the user: until the next timer
+// of the device is due, or the loudspeaker has played out, or for ever
+// (the display's sockets wake it too). On the virtual clock the programs on
+// the screen learn the time only from the handheld's frames, so while any
+// runs it keeps the frame tick.
+int WaitForUser(const SdlAudio* audio) {
+    if (platform::IsVirtualClock() && platform::DisplayClientCount() > 0) return kFrameMilliseconds;
+    std::int64_t wait = -1;
+    if (const auto due = platform::NextTimerDue()) {
+        const std::uint64_t now = platform::Now64();
+        wait = *due > now ? static_cast<std::int64_t>(*due - now) : 0;
+    }
+    if (audio)
+        if (const int played = audio->MillisecondsUntilDone(); played >= 0 && (wait < 0 || played < wait)) wait = played;
+    return static_cast<int>(std::min<std::int64_t>(wait, 1 << 30));
+}
 
 bool ReadScript(const std::filesystem::path& file, Script* script) {
     std::string error;
@@ -133,7 +152,7 @@ void TypeFromKeyboard(const platform::ScreenEvent& e) {
 
 // The user at the window: pen and commands as they come, the device's
 // clock going with the wall's.
-void RunInteractive(Shell& shell, platform::ScreenBackend& screen, ScreenView& view,
+void RunInteractive(Shell& shell, platform::ScreenBackend& screen, ScreenView& view, SdlAudio* audio,
                     std::vector<std::filesystem::path>* shots) {
     using Clock = std::chrono::steady_clock;
     const auto wallStart = Clock::now();
@@ -142,8 +161,10 @@ void RunInteractive(Shell& shell, platform::ScreenBackend& screen, ScreenView& v
     platform::RunMessagesUntilIdle();
     shell.Layout();
     view.Refresh();
+    DisplayWatch watch([&screen] { screen.Wake(); });
     for (;;) {
-        int wait = kFrameMilliseconds;
+        int wait = WaitForUser(audio);
+        if (wait != 0) watch.Arm(platform::DisplayServerSockets());
         while (auto e = screen.NextEvent(wait)) {
             wait = 0;
             if (e->kind == platform::ScreenEvent::Kind::Pen) {
@@ -183,6 +204,7 @@ void RunInteractive(Shell& shell, platform::ScreenBackend& screen, ScreenView& v
         platform::RunMessagesUntilIdle();
         shell.Layout();
         view.Refresh();
+        if (audio) audio->CloseWhenDone();
         if (!going) return;
     }
 }
@@ -241,7 +263,7 @@ int RunSession(const Options& options) {
             view.Refresh();
             if (auto path = TakeShot(); !path.empty()) shots.push_back(path);
         } else {
-            RunInteractive(shell, *screen, view, &shots);
+            RunInteractive(shell, *screen, view, audio.get(), &shots);
         }
         const std::u16string notes = shell.NotesText();
         shell.Shutdown();

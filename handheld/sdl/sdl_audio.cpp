@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -26,6 +27,15 @@ bool NothingToPlayOn() {
 
 }  // namespace
 
+namespace {
+
+constexpr int kRate = 22050;
+constexpr int kBufferFrames = 256;  // about 12 ms a buffer
+// After the last sample, the buffers still on their way to the speaker.
+constexpr auto kPlayOut = std::chrono::milliseconds(50);
+
+}  // namespace
+
 std::unique_ptr<SdlAudio> SdlAudio::Open(std::string* error) {
     if (NothingToPlayOn()) {
         *error = "no sound card and no sound server on this machine";
@@ -35,25 +45,34 @@ std::unique_ptr<SdlAudio> SdlAudio::Open(std::string* error) {
         *error = SDL_GetError();
         return nullptr;
     }
-    SDL_AudioSpec want{}, have{};
-    want.freq = 22050;
-    want.format = AUDIO_S16SYS;
-    want.channels = 1;
-    want.samples = 256;  // about 12 ms a buffer
+    // Opened once to learn that it opens and what it plays; closed until a
+    // sound comes.
     std::unique_ptr<SdlAudio> audio(new SdlAudio);
-    audio->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
-                                         SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
-    if (audio->device_ == 0) {
+    if (!audio->OpenDevice()) {
         *error = SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
-    audio->rate_ = have.freq;
-    audio->channels_ = have.channels;
     const char* driver = SDL_GetCurrentAudioDriver();
     audio->driver_ = driver ? driver : "?";
-    SDL_PauseAudioDevice(audio->device_, 0);
+    SDL_CloseAudioDevice(audio->device_);
+    audio->device_ = 0;
     return audio;
+}
+
+bool SdlAudio::OpenDevice() {
+    SDL_AudioSpec want{}, have{};
+    want.freq = rate_ ? rate_ : kRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = static_cast<Uint8>(channels_ ? channels_ : 1);
+    want.samples = kBufferFrames;
+    // The first opening settles the rate and channels; later ones keep them.
+    const int changes = rate_ ? 0 : SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE;
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, changes);
+    if (device_ == 0) return false;
+    rate_ = have.freq;
+    channels_ = have.channels;
+    SDL_PauseAudioDevice(device_, 0);
+    return true;
 }
 
 SdlAudio::~SdlAudio() {
@@ -64,6 +83,7 @@ SdlAudio::~SdlAudio() {
 void SdlAudio::Play(std::shared_ptr<const platform::PcmSound> sound) {
     if (!sound || sound->format.FrameBytes() == 0) return;
     const SDL_AudioFormat from = sound->format.bitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16LSB;
+    std::lock_guard lock(mutex_);
     SDL_AudioStream* stream = SDL_NewAudioStream(from, static_cast<Uint8>(sound->format.channels),
                                                  static_cast<int>(sound->format.sampleRate), AUDIO_S16SYS,
                                                  static_cast<Uint8>(channels_), rate_);
@@ -73,11 +93,33 @@ void SdlAudio::Play(std::shared_ptr<const platform::PcmSound> sound) {
     std::vector<Uint8> converted(static_cast<std::size_t>(SDL_AudioStreamAvailable(stream)));
     const int got = SDL_AudioStreamGet(stream, converted.data(), static_cast<int>(converted.size()));
     SDL_FreeAudioStream(stream);
+    if (got <= 0) return;
+    if (!device_ && !OpenDevice()) return;
     // A new sound replaces the one still playing.
     SDL_ClearQueuedAudio(device_);
-    if (got > 0) SDL_QueueAudio(device_, converted.data(), static_cast<Uint32>(got));
+    SDL_QueueAudio(device_, converted.data(), static_cast<Uint32>(got));
+    const auto frames = static_cast<std::int64_t>(got) / (2 * std::max(1, channels_));
+    doneAt_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(frames * 1000 / std::max(1, rate_)) + kPlayOut;
 }
 
-void SdlAudio::Stop() { SDL_ClearQueuedAudio(device_); }
+void SdlAudio::Stop() {
+    std::lock_guard lock(mutex_);
+    if (device_) SDL_ClearQueuedAudio(device_);
+}
+
+int SdlAudio::MillisecondsUntilDone() const {
+    std::lock_guard lock(mutex_);
+    if (!device_) return -1;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(doneAt_ - std::chrono::steady_clock::now());
+    // Past its end with buffers still queued: look again a little later.
+    return left.count() > 0 ? static_cast<int>(left.count()) + 1 : 10;
+}
+
+void SdlAudio::CloseWhenDone() {
+    std::lock_guard lock(mutex_);
+    if (!device_ || std::chrono::steady_clock::now() < doneAt_ || SDL_GetQueuedAudioSize(device_) > 0) return;
+    SDL_CloseAudioDevice(device_);
+    device_ = 0;
+}
 
 }  // namespace handheld

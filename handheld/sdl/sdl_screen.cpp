@@ -146,7 +146,7 @@ std::optional<platform::ScreenEvent> SdlScreen::NextEvent(int milliseconds) {
         return next;
     }
     SDL_Event e;
-    if (!SDL_WaitEventTimeout(&e, std::max(0, milliseconds))) return std::nullopt;
+    if (!SDL_WaitEventTimeout(&e, milliseconds < 0 ? -1 : milliseconds)) return std::nullopt;
     platform::ScreenEvent pen;
     pen.kind = platform::ScreenEvent::Kind::Pen;
     switch (e.type) {
@@ -186,6 +186,12 @@ std::optional<platform::ScreenEvent> SdlScreen::NextEvent(int milliseconds) {
         default:
             return std::nullopt;
     }
+}
+
+void SdlScreen::Wake() {
+    SDL_Event e{};
+    e.type = SDL_USEREVENT;
+    SDL_PushEvent(&e);
 }
 
 }  // namespace handheld

@@ -31,6 +31,7 @@ public:
 
     void Present(const platform::Surface& frame, const RECT& damage) override;
     std::optional<platform::ScreenEvent> NextEvent(int milliseconds) override;
+    void Wake() override;
 
     int Zoom() const { return zoom_; }
 

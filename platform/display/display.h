@@ -47,6 +47,10 @@ void PollDisplayClients(int milliseconds);
 // happened on the way (frames, posts), so the caller runs its own messages
 // and settles again.
 bool SettleDisplayClients();
+// The sockets to watch while the handheld waits for its user: the listening
+// one and each program's; empty without a server. Read them with
+// PollDisplayClients on the handheld's thread when one is ready.
+std::vector<int> DisplayServerSockets();
 // How many programs are on the screen.
 int DisplayClientCount();
 // The window of the program in front that typed input goes to, or null when

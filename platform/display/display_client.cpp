@@ -135,6 +135,19 @@ public:
         }
     }
 
+    // Sleeps until the handheld sends something (a tick, the pen, a post)
+    // or, on the real clock, this thread's next timer is due. Checked under
+    // the lock that every waker takes, so no wake is missed.
+    void Sleep(const std::shared_ptr<wm::ThreadQueue>& queue) {
+        auto lock = wm::Locked();
+        if (lost_ || HasWorkLocked(*queue) || tickWanted_.load() != tickAcked_) return;
+        const wm::Timer* next = IsVirtualClock() ? nullptr : wm::NextTimerLocked(*queue, nullptr);
+        if (next)
+            queue->wake.wait_for(lock, std::chrono::milliseconds(next->due - Now64()));
+        else
+            queue->wake.wait(lock);
+    }
+
 private:
     static bool HasWorkLocked(wm::ThreadQueue& queue) {
         if (!queue.sent.empty() || !queue.posted.empty() || !wm::S().pen.empty() || queue.quit) return true;
@@ -266,8 +279,7 @@ void WaitOnHandheld(const std::shared_ptr<wm::ThreadQueue>& queue) {
         return;
     }
     connection.load()->Idle(queue);
-    auto lock = wm::Locked();
-    queue->wake.wait_for(lock, std::chrono::milliseconds(20));
+    connection.load()->Sleep(queue);
 }
 
 void CloseConnection() {

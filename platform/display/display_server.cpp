@@ -533,6 +533,15 @@ bool SettleDisplayClients() {
     return server->activity != before;
 }
 
+std::vector<int> DisplayServerSockets() {
+    std::vector<int> fds;
+    if (!server) return fds;
+    fds.push_back(server->listenFd);
+    for (auto& c : server->clients)
+        if (!c->gone) fds.push_back(c->fd);
+    return fds;
+}
+
 int DisplayClientCount() {
     if (!server) return 0;
     return static_cast<int>(std::count_if(server->clients.begin(), server->clients.end(),

@@ -37,8 +37,11 @@ public:
     // Shows the frame. damage is the part that changed since the last frame
     // (the whole frame when its size changed); empty when nothing did.
     virtual void Present(const Surface& frame, const RECT& damage) = 0;
-    // The next thing the user did, waiting at most milliseconds for it.
+    // The next thing the user did, waiting at most milliseconds for it
+    // (negative: until something comes or Wake is called).
     virtual std::optional<ScreenEvent> NextEvent(int milliseconds) = 0;
+    // From any thread: a NextEvent waiting now (or next) returns at once.
+    virtual void Wake() {}
 };
 
 // No display: frames are kept, events come from Push (tests, scripts).

@@ -55,6 +55,14 @@ bool PumpUntil(std::uint64_t tick) {
     return !quit;
 }
 
+std::optional<std::uint64_t> NextTimerDue() {
+    auto queue = wm::CurrentQueue();
+    auto lock = wm::Locked();
+    const wm::Timer* next = wm::NextTimerLocked(*queue, nullptr);
+    if (!next) return std::nullopt;
+    return next->due;
+}
+
 int LiveWindowCount() {
     auto lock = wm::Locked();
     int count = 0;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "platform/base/types.h"
 
@@ -33,6 +34,10 @@ int RunMessagesUntilIdle();
 // real clock sleeps instead). Returns false when it stopped at a WM_QUIT,
 // which is left in the queue.
 bool PumpUntil(std::uint64_t tick);
+
+// When the calling thread's next timer is due on the device clock; nothing
+// when it has none. A loop that waits for its user sleeps until then.
+std::optional<std::uint64_t> NextTimerDue();
 
 // How many windows of the process exist now, children included, on every
 // thread: the figure that finds a window left behind over a long run.

@@ -301,7 +301,8 @@ TEST(Window, AClickOfARealXEventReachesTheHandheld) {
         EXPECT_EQ(Shell(x + "key --window " + window + " BackSpace Return"), 0);
         EXPECT_TRUE(waitForJournal("\"text\":\"q\"")) << "the click typed nothing";
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        EXPECT_EQ(Shell(x + "key --window " + window + " Escape"), 0);
+        // Esc quits at its press: the window is gone before a release could reach it.
+        EXPECT_EQ(Shell(x + "keydown --window " + window + " Escape"), 0);
         auto run = process.Wait();
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_NE(run.out.find("notes: \"qhello, qui\\n\""), std::string::npos) << run.out;
