@@ -164,13 +164,24 @@ struct Run {
             return false;
         }
         int before = windows->PenEvents();
-        if (!Xdotool({"mousemove", std::to_string(at->x), std::to_string(at->y), "mousedown", "1"})) {
-            *reason = "xdotool could not press the pointer (is it installed?)";
-            return false;
-        }
-        if (!AwaitPen(before)) {
+        // A window manager that is still laying out the dock (or a window
+        // that lay over it a moment ago) can take a press: let go and press
+        // again, a few times.
+        bool reached = false;
+        for (int attempt = 0; attempt < 3 && !reached; ++attempt) {
+            if (!Xdotool({"mousemove", std::to_string(at->x), std::to_string(at->y), "mousedown", "1"})) {
+                *reason = "xdotool could not press the pointer (is it installed?)";
+                return false;
+            }
+            reached = AwaitPen(before);
             // Never leave the button held for whoever comes next.
-            Xdotool({"mouseup", "1"});
+            if (!reached) {
+                Xdotool({"mouseup", "1"});
+                Say("the press at " + std::to_string(at->x) + ", " + std::to_string(at->y) +
+                    " did not reach the keyboard; pressing again");
+            }
+        }
+        if (!reached) {
             *reason = "the press at " + std::to_string(at->x) + ", " + std::to_string(at->y) +
                       " never reached the keyboard";
             return false;
