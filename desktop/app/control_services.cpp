@@ -5,11 +5,7 @@
 namespace desktop {
 
 bool ControlServices::Start(const VisibilityHooks& hooks, std::string* error) {
-    switch (StartControlServer(hooks, &server_, error)) {
-        case ControlStart::Started: break;
-        case ControlStart::AnotherRuns: return false;
-        case ControlStart::Failed: return false;
-    }
+    if (StartControlServer(hooks, &server_, error) != ControlStart::Started) return false;
     std::string message;
     if (StartOskBus(hooks, &bus_, &message) != OskBusStart::Started)
         std::cerr << "zkbd-desktop: " << message << "\n";
