@@ -366,7 +366,6 @@ void RootlessWindows::Pen(Shown& shown, platform::PenKind kind, int x, int y) {
 }
 
 WindowAction RootlessWindows::Handle(XEvent& event) {
-    if (std::getenv("ZKBD_DESKTOP_DEBUG")) fprintf(stderr, "event %d window %lx\n", event.type, event.xany.window);
     if (event.type == GenericEvent && xiOpcode_ >= 0 && event.xcookie.extension == xiOpcode_ &&
         XGetEventData(display_, &event.xcookie)) {
         const auto* e = static_cast<const XIDeviceEvent*>(event.xcookie.data);
