@@ -35,7 +35,7 @@ Command Verb() { return {"keymap from-xkb", "", kFromXkbUsage, nullptr}; }
 }  // namespace
 
 int RunKeymapFromXkb(const std::vector<std::string>& args) {
-    std::string spec, out;
+    std::string layoutName, out;
     keymaps::XkbSources sources;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -46,20 +46,20 @@ int RunKeymapFromXkb(const std::vector<std::string>& args) {
             target = args[++i];
         } else if (!arg.empty() && arg[0] == '-') {
             return UsageError(Verb(), "unknown option " + arg);
-        } else if (spec.empty()) {
-            spec = arg;
+        } else if (layoutName.empty()) {
+            layoutName = arg;
         } else {
             return UsageError(Verb(), "more than one LAYOUT");
         }
     }
-    if (spec.empty()) return UsageError(Verb(), "LAYOUT missing");
+    if (layoutName.empty()) return UsageError(Verb(), "LAYOUT missing");
     if (out.empty()) return UsageError(Verb(), "--out FILE missing");
 
     keymaps::Layout layout, us;
     std::string reason;
-    if (!keymaps::ReadXkbLayout(spec, sources, &layout, &reason) ||
+    if (!keymaps::ReadXkbLayout(layoutName, sources, &layout, &reason) ||
         !keymaps::ReadXkbLayout("us", sources, &us, &reason))
-        return Fail("keymap from-xkb", spec, reason);
+        return Fail("keymap from-xkb", layoutName, reason);
     // A file that cannot be written fails before the warnings about a map
     // nobody gets.
     std::ofstream file(out, std::ios::binary | std::ios::trunc);
@@ -67,7 +67,7 @@ int RunKeymapFromXkb(const std::vector<std::string>& args) {
     keymaps::BuiltMap map;
     keymaps::BuildKeyMap(layout, us, &map);
     for (const std::string& warning : map.warnings)
-        std::fprintf(stderr, "zkbd-tool: keymap from-xkb: %s: warning: %s\n", spec.c_str(), warning.c_str());
+        std::fprintf(stderr, "zkbd-tool: keymap from-xkb: %s: warning: %s\n", layoutName.c_str(), warning.c_str());
     const std::string bytes = keymaps::KeyMapBytes(map);
     file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     file.close();

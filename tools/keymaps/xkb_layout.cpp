@@ -68,17 +68,17 @@ private:
 
 }  // namespace
 
-bool ReadXkbLayout(const std::string& spec, const XkbSources& sources, Layout* layout, std::string* reason) {
-    std::string name = spec, variant;
-    if (size_t open = spec.find('('); open != std::string::npos) {
-        if (spec.back() != ')' || open == 0) {
+bool ReadXkbLayout(const std::string& layoutName, const XkbSources& sources, Layout* layout, std::string* reason) {
+    std::string name = layoutName, variant;
+    if (size_t open = layoutName.find('('); open != std::string::npos) {
+        if (layoutName.back() != ')' || open == 0) {
             *reason = "a layout is LAYOUT or LAYOUT(VARIANT)";
             return false;
         }
-        name = spec.substr(0, open);
-        variant = spec.substr(open + 1, spec.size() - open - 2);
+        name = layoutName.substr(0, open);
+        variant = layoutName.substr(open + 1, layoutName.size() - open - 2);
     }
-    for (char c : spec)
+    for (char c : layoutName)
         if (c == ',' || c == ' ') {
             *reason = "one layout only";
             return false;
@@ -93,7 +93,7 @@ bool ReadXkbLayout(const std::string& spec, const XkbSources& sources, Layout* l
     const xkb_rule_names names = {"evdev", "pc105", name.c_str(), variant.c_str(), ""};
     Keymap keymap(xkb_keymap_new_from_names(context.get(), &names, XKB_KEYMAP_COMPILE_NO_FLAGS));
     if (!keymap) {
-        *reason = "the XKB data has no layout " + spec;
+        *reason = "the XKB data has no layout " + layoutName;
         return false;
     }
     FILE* file = std::fopen(sources.compose.c_str(), "r");

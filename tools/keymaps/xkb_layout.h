@@ -46,6 +46,6 @@ struct XkbSources {
 // Reads LAYOUT or LAYOUT(VARIANT) with the rules "evdev" and the model
 // "pc105", ignoring the environment and the user's own files, so the same
 // data always gives the same layout. False with the reason on failure.
-bool ReadXkbLayout(const std::string& spec, const XkbSources& sources, Layout* layout, std::string* reason);
+bool ReadXkbLayout(const std::string& layoutName, const XkbSources& sources, Layout* layout, std::string* reason);
 
 }  // namespace keymaps
